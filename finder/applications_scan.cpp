@@ -1,0 +1,31 @@
+#include "finder/applications_scan.h"
+
+#include "finder/display_name.h"
+#include "finder/installation_rules.h"
+#include "finder/profile.h"
+#include "platform/text.h"
+
+namespace finder {
+
+std::vector<std::string> getBundles(const platform::BundleReader& reader, const std::string& folder,
+                                    std::vector<std::string>& names, std::int32_t depth) {
+  std::vector<std::string> found;
+  for (const BundleFacts& entry : reader.bundlesFromDirectory(folder)) {
+    if (entry.identifier) {
+      // A bundle is never searched, whether it qualifies or not.
+      if (scanTest(entry)) {
+        found.push_back(platform::installationFolder(entry.bundlePath));
+        names.push_back(getDisplayName(names));
+      }
+      continue;
+    }
+    if (depth <= 0 || !platform::containsIgnoringCase(entry.bundlePath, cCSAppFolder)) continue;
+    // The lowered depth stays lowered for the later entries of this listing.
+    --depth;
+    std::vector<std::string> inner = getBundles(reader, entry.bundlePath, names, depth);
+    found.insert(found.end(), inner.begin(), inner.end());
+  }
+  return found;
+}
+
+}  // namespace finder

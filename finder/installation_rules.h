@@ -1,0 +1,29 @@
+// The rules that decide from a bundle's facts whether it is a supported installation.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bundle_reader.h"
+
+namespace finder {
+
+using platform::BundleFacts;
+
+inline constexpr std::uint32_t kPackageTypeAPPL = 0x4150504C;
+
+// The identifier equals cCSAppId, ignoring case.
+bool identityRule(const BundleFacts& facts);
+// The version's integer value, divided by cCSBundleVersionDivFactor with the fraction dropped,
+// equals cCSVersionSupported.
+bool versionRule(const BundleFacts& facts);
+// The package type is APPL.
+bool typeRule(const BundleFacts& facts);
+
+// What the Applications folder scan accepts: identity, version, type.
+bool scanTest(const BundleFacts& facts);
+// What discovery accepts of a query result, whose identifier the query has fixed: version, type.
+bool queryResultTest(const BundleFacts& facts);
+// What browsing accepts: identity, version; any package type.
+bool browseTest(const BundleFacts& facts);
+
+}  // namespace finder

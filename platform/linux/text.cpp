@@ -1,0 +1,85 @@
+// Caseless comparison through ICU's full case folding, and the leading integer of a string.
+#include "platform/text.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <limits>
+#include <string>
+
+namespace platform {
+namespace {
+
+// Folds text to UTF-16. A byte that is not part of valid UTF-8 becomes a lone low surrogate
+// (0xDC00 + byte), which no valid text folds to, so invalid bytes only ever match themselves.
+std::u16string folded(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) {
+      for (std::int32_t b = start; b < i; ++b) {
+        out.push_back(static_cast<char16_t>(0xDC00 + bytes[b]));
+      }
+      continue;
+    }
+    if (c < 0x80) {  // ASCII folds within ASCII: only A-Z change
+      out.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+      continue;
+    }
+    UChar units[U16_MAX_LENGTH];
+    std::int32_t unitCount = 0;
+    U16_APPEND_UNSAFE(units, unitCount, c);
+    // Full folding can grow a character (ß folds to ss); three units is the most it needs.
+    UChar foldedUnits[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t foldedCount =
+        u_strFoldCase(foldedUnits, 8, units, unitCount, U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) {
+      out.append(reinterpret_cast<const char16_t*>(units), static_cast<std::size_t>(unitCount));
+    } else {
+      out.append(reinterpret_cast<const char16_t*>(foldedUnits),
+                 static_cast<std::size_t>(foldedCount));
+    }
+  }
+  return out;
+}
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  return folded(a) == folded(b);
+}
+
+bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
+  if (needle.empty() || haystack.find(needle) != std::string_view::npos) return true;
+  return folded(haystack).find(folded(needle)) != std::u16string::npos;
+}
+
+std::int32_t leadingIntValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Accumulate towards the sign's limit so that INT32_MIN itself is reachable.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kMax + 1) break;  // saturated already; the rest cannot change it
+  }
+  if (negative) return static_cast<std::int32_t>(-value < kMin ? kMin : -value);
+  return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+}  // namespace platform
