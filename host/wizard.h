@@ -1,0 +1,57 @@
+// The installer's steps around the pane, independent of how they are shown: an introduction (where
+// the destination may change), the pane, and a summary. Every user interface drives one of these.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/host_section.h"
+#include "platform/installer_pane.h"
+
+namespace host {
+
+class Wizard {
+ public:
+  enum class Step { kIntroduction, kPane, kSummary, kFinished };
+
+  // Builds the pane's step, which asks the pane for its title.
+  Wizard(platform::InstallerPane& pane, HostSection& section);
+
+  Step step() const { return step_; }
+  // The title of the current step; the pane's step shows the title the pane gave.
+  std::string stepTitle() const;
+  // The title the pane gave when last asked.
+  const std::string& paneTitle() const { return paneTitle_; }
+  // Asks the pane for its title again, as a host does when it rebuilds the step.
+  const std::string& refreshPaneTitle();
+
+  // Continue. From the introduction it enters the pane; from the pane it leaves forward when the
+  // pane lets it; from the summary it finishes. False when the step stayed.
+  bool goForward();
+  // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
+  // it enters the pane again. False when the step stayed.
+  bool goBack();
+
+  // Only on the introduction, as an installer offers it.
+  bool setDestination(std::optional<std::string> targetVolumePath);
+  std::optional<std::string> destination() const;
+
+  // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
+  // the file system.
+  std::optional<std::string> chosenFolder() const;
+  std::string handOffLinkPath() const;
+  std::optional<std::string> handOffLinkTarget() const;
+
+ private:
+  platform::InstallerPane& pane_;
+  HostSection& section_;
+  Step step_ = Step::kIntroduction;
+  std::string paneTitle_;
+};
+
+// Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
+// prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
+std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
+                            const std::string& className);
+
+}  // namespace host
