@@ -1,0 +1,338 @@
+// make_volume SIZE DIR: writes a synthetic volume into DIR/volume and describes it in
+// DIR/volume.json, for the discovery and scan measurements.
+//
+// The volume is the same, byte for byte, on every run for one SIZE. It holds an Applications folder
+// of application bundles (Info.plist alternately XML and binary, a PkgInfo, a fixed number of
+// filler files each), some of them in vendor folders, a few copies of the target among them, and
+// a user area of plain folders with files. Filler files are empty: nothing measured reads them, and
+// a million of them should cost inodes, not gigabytes.
+//
+// volume.json holds what a correct run must give, so that a fast but wrong run is caught:
+// "discovery" (the installation folders the metadata search yields, sorted), "scan" (the folders
+// of a depth-1 scan of Applications, in order), and "scanReads" (every Info.plist and PkgInfo that
+// scan reads).
+
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Size {
+  const char* name;
+  int bundles;          // application bundles in Applications
+  int fillers;          // filler files in each bundle
+  long userAreaTarget;  // entries of the user area, roughly
+};
+
+constexpr Size kSizes[] = {
+    {"S", 100, 80, 10'800},
+    {"M", 1'000, 80, 108'000},
+    {"L", 5'000, 80, 540'000},
+};
+
+// splitmix64: a fixed sequence from a fixed seed, the same on every machine.
+class Sequence {
+ public:
+  explicit Sequence(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+
+ private:
+  std::uint64_t state_;
+};
+
+class Writer {
+ public:
+  explicit Writer(std::string root) : root_(std::move(root)) {}
+
+  bool failed() const { return failed_; }
+  long entries() const { return entries_; }
+  const std::string& root() const { return root_; }
+
+  void folder(const std::string& relative) {
+    if (::mkdir((root_ + "/" + relative).c_str(), 0755) != 0) fail(relative);
+    ++entries_;
+  }
+
+  void file(const std::string& relative, std::string_view content = {}) {
+    const std::string path = root_ + "/" + relative;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      fail(relative);
+      return;
+    }
+    std::size_t done = 0;
+    while (done < content.size()) {
+      const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+      if (n <= 0) {
+        fail(relative);
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    ++entries_;
+  }
+
+ private:
+  void fail(const std::string& relative) {
+    if (!failed_) std::fprintf(stderr, "make_volume: %s: %s\n", relative.c_str(), strerror(errno));
+    failed_ = true;
+  }
+
+  std::string root_;
+  long entries_ = 0;
+  bool failed_ = false;
+};
+
+struct App {
+  std::string name;  // folder name, ".app" included
+  std::string identifier;
+  std::string version;
+  bool binary = false;
+};
+
+std::string infoPlist(const App& app, Sequence& seq) {
+  const std::string stem = app.name.substr(0, app.name.size() - 4);
+  plist_t dict = plist_new_dict();
+  plist_dict_set_item(dict, "CFBundleDevelopmentRegion", plist_new_string("English"));
+  plist_dict_set_item(dict, "CFBundleExecutable", plist_new_string(stem.c_str()));
+  plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string(app.identifier.c_str()));
+  plist_dict_set_item(dict, "CFBundleInfoDictionaryVersion", plist_new_string("6.0"));
+  plist_dict_set_item(dict, "CFBundleName", plist_new_string(stem.c_str()));
+  plist_dict_set_item(dict, "CFBundlePackageType", plist_new_string("APPL"));
+  plist_dict_set_item(dict, "CFBundleShortVersionString", plist_new_string(app.version.c_str()));
+  plist_dict_set_item(dict, "CFBundleSignature", plist_new_string("????"));
+  plist_dict_set_item(dict, "CFBundleVersion", plist_new_string(app.version.c_str()));
+  plist_dict_set_item(dict, "LSMinimumSystemVersion", plist_new_string("10.7.0"));
+  plist_dict_set_item(dict, "NSHighResolutionCapable", plist_new_bool(1));
+  plist_dict_set_item(dict, "NSPrincipalClass", plist_new_string("NSApplication"));
+  // Document types give the dictionaries the bulk and nesting that real ones have.
+  plist_t types = plist_new_array();
+  const int typeCount = 2 + seq.below(6);
+  for (int t = 0; t < typeCount; ++t) {
+    plist_t type = plist_new_dict();
+    const std::string ext = "x" + std::to_string(t) + std::to_string(seq.below(1000));
+    plist_t exts = plist_new_array();
+    plist_array_append_item(exts, plist_new_string(ext.c_str()));
+    plist_dict_set_item(type, "CFBundleTypeExtensions", exts);
+    plist_dict_set_item(type, "CFBundleTypeIconFile", plist_new_string((ext + ".icns").c_str()));
+    plist_dict_set_item(type, "CFBundleTypeName", plist_new_string((stem + " document").c_str()));
+    plist_dict_set_item(type, "CFBundleTypeRole", plist_new_string("Editor"));
+    plist_dict_set_item(type, "LSHandlerRank", plist_new_string("Owner"));
+    plist_array_append_item(types, type);
+  }
+  plist_dict_set_item(dict, "CFBundleDocumentTypes", types);
+
+  char* data = nullptr;
+  std::uint32_t length = 0;
+  std::string out;
+  if (app.binary) {
+    plist_to_bin(dict, &data, &length);
+    if (data) out.assign(data, length);
+    plist_to_bin_free(data);
+  } else {
+    plist_to_xml(dict, &data, &length);
+    if (data) out.assign(data, length);
+    plist_to_xml_free(data);
+  }
+  plist_free(dict);
+  return out;
+}
+
+// Writes the bundle at relative (its folder, ".app" included) and gives the two files it reads.
+std::vector<std::string> writeBundle(Writer& w, const std::string& relative, const App& app,
+                                     int fillers, Sequence& seq) {
+  const std::string contents = relative + "/Contents";
+  const std::string stem = app.name.substr(0, app.name.size() - 4);
+  w.folder(relative);
+  w.folder(contents);
+  w.file(contents + "/Info.plist", infoPlist(app, seq));
+  w.file(contents + "/PkgInfo", "APPL????");
+  w.folder(contents + "/MacOS");
+  w.file(contents + "/MacOS/" + stem);
+  w.folder(contents + "/Resources");
+  w.folder(contents + "/Frameworks");
+  // Fillers in resource folders of twenty, as localisations and plug-ins are laid out.
+  std::string group;
+  for (int f = 0; f < fillers; ++f) {
+    if (f % 20 == 0) {
+      group = contents + "/Resources/r" + std::to_string(f / 20) + ".lproj";
+      w.folder(group);
+    }
+    w.file(group + "/f" + std::to_string(f % 20) + ".nib");
+  }
+  return {contents + "/Info.plist", contents + "/PkgInfo"};
+}
+
+std::string padded(int n, int width) {
+  std::string s = std::to_string(n);
+  return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, '0') + s;
+}
+
+// The user area: Users/userNN/<area>/Project NNN/part N/<files>, grown project by project until it
+// holds about target entries.
+void writeUserArea(Writer& w, long target, Sequence& seq) {
+  static constexpr const char* kAreas[] = {"Desktop", "Documents", "Downloads",
+                                           "Library", "Movies",    "Pictures"};
+  constexpr int kProjectsPerArea = 40;
+  const long start = w.entries();
+  w.folder("Users");
+  for (int user = 0; w.entries() - start < target; ++user) {
+    const std::string home = "Users/user" + padded(user, 2);
+    w.folder(home);
+    for (const char* area : kAreas) w.folder(home + "/" + area);
+    for (int p = 0; p < kProjectsPerArea && w.entries() - start < target; ++p) {
+      for (const char* area : kAreas) {
+        const std::string project = home + "/" + area + "/Project " + padded(p, 3);
+        w.folder(project);
+        const int parts = 2 + seq.below(5);
+        for (int part = 0; part < parts; ++part) {
+          const std::string folder = project + "/part " + std::to_string(part);
+          w.folder(folder);
+          const int files = 2 + seq.below(15);
+          for (int f = 0; f < files; ++f) w.file(folder + "/file " + padded(f, 2) + ".txt");
+        }
+      }
+    }
+  }
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: make_volume S|M|L DIR (DIR must be missing or empty)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return usage();
+  const Size* size = nullptr;
+  for (const Size& s : kSizes) {
+    if (std::strcmp(argv[1], s.name) == 0) size = &s;
+  }
+  if (!size) return usage();
+  const std::string dir = argv[2];
+  ::mkdir(dir.c_str(), 0755);
+  const std::string volume = dir + "/volume";
+  if (::mkdir(volume.c_str(), 0755) != 0) {
+    std::fprintf(stderr, "make_volume: cannot make %s: %s\n", volume.c_str(), strerror(errno));
+    return 2;
+  }
+
+  Sequence seq(0x1A57A11EDULL + static_cast<std::uint64_t>(size->bundles));
+  Writer w(volume);
+  std::vector<std::string> scanReads;
+  std::vector<std::string> discovery;  // bundle paths of the supported copies, relative
+  std::vector<std::string> scan;       // installation folders of a depth-1 scan, relative
+  int bundleCount = 0;
+  int targetTextPlists = 0;  // Info.plists that hold the target's identifier as text
+  auto add = [&](const std::string& relative, App app, bool readByScan) {
+    app.binary = bundleCount % 2 == 1;
+    if (app.identifier.find("com.adobe.InDesign") != std::string::npos) ++targetTextPlists;
+    std::vector<std::string> reads = writeBundle(w, relative, app, size->fillers, seq);
+    if (readByScan) scanReads.insert(scanReads.end(), reads.begin(), reads.end());
+    ++bundleCount;
+  };
+
+  w.folder("Applications");
+  // The target's copies and its look-alikes. Listed bytewise, "Adobe InDesign CC 2014" is the first
+  // plain folder with the keyword, the one a depth-1 scan searches.
+  const std::string id = "com.adobe.InDesign";
+  w.folder("Applications/Adobe InDesign CC 2014");
+  add("Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app",
+      {"Adobe InDesign CC 2014.app", id, "10.0.0.70"}, true);
+  discovery.push_back("Applications/Adobe InDesign CC 2014");
+  scan.push_back("Applications/Adobe InDesign CC 2014");
+  w.folder("Applications/Adobe InDesign CC 2015");
+  add("Applications/Adobe InDesign CC 2015/Adobe InDesign CC 2015.app",
+      {"Adobe InDesign CC 2015.app", id, "11.0.0.72"}, false);
+  w.folder("Applications/Adobe InDesign CS6");
+  add("Applications/Adobe InDesign CS6/Adobe InDesign CS6.app",
+      {"Adobe InDesign CS6.app", id, "8.0.1.406"}, false);
+  w.folder("Applications/Design Suite");
+  add("Applications/Design Suite/Adobe InDesign CC 2014.app",
+      {"Adobe InDesign CC 2014.app", id, "10.1.0.71"}, false);
+  discovery.push_back("Applications/Design Suite");
+  add("Applications/InDesign CC 2014 Trial.app", {"InDesign CC 2014 Trial.app", id, "10.2.0.69"},
+      true);
+  discovery.push_back("Applications");
+  scan.push_back("Applications");
+  add("Applications/InDesign Server.app",
+      {"InDesign Server.app", "com.adobe.InDesignServer", "10.0.0.70"}, true);
+
+  // The other applications: four in five directly in Applications, the rest in vendor folders of
+  // about five. Names are unique, so the bytewise listing order is fixed.
+  int vendor = 0;
+  int inVendor = 0;
+  while (bundleCount < size->bundles) {
+    const int n = bundleCount;
+    const std::string name = "Tool " + padded(n, 5) + ".app";
+    App app{name, "org.example.tool" + std::to_string(n),
+            std::to_string(1 + seq.below(20)) + "." + std::to_string(seq.below(10))};
+    if (n % 5 == 4) {
+      if (inVendor == 0) w.folder("Applications/Vendor " + padded(vendor, 4));
+      add("Applications/Vendor " + padded(vendor, 4) + "/" + name, app, false);
+      if (++inVendor == 5) {
+        inVendor = 0;
+        ++vendor;
+      }
+    } else {
+      add("Applications/" + name, app, true);
+    }
+  }
+
+  // A copy outside Applications, which only the metadata search finds.
+  writeUserArea(w, size->userAreaTarget, seq);
+  w.folder("Users/user00/Applications");
+  add("Users/user00/Applications/Adobe InDesign CC 2014.app",
+      {"Adobe InDesign CC 2014.app", id, "10.0.0.70"}, false);
+  discovery.push_back("Users/user00/Applications");
+
+  if (w.failed()) return 1;
+
+  auto absolute = [&](std::vector<std::string> list, bool sorted) {
+    for (std::string& s : list) s = volume + "/" + s;
+    if (sorted) std::sort(list.begin(), list.end());
+    return list;
+  };
+  nlohmann::json summary = {
+      {"size", size->name},
+      {"volume", volume},
+      {"entries", w.entries()},
+      {"bundles", bundleCount},
+      {"fillersPerBundle", size->fillers},
+      {"targetTextPlists", targetTextPlists},
+      {"discovery", absolute(discovery, true)},
+      {"scan", absolute(scan, false)},
+      {"scanReads", absolute(scanReads, false)},
+  };
+  const std::string summaryPath = dir + "/volume.json";
+  FILE* out = std::fopen(summaryPath.c_str(), "w");
+  if (!out) {
+    std::fprintf(stderr, "make_volume: cannot write %s\n", summaryPath.c_str());
+    return 1;
+  }
+  std::fprintf(out, "%s\n", summary.dump(1).c_str());
+  std::fclose(out);
+  std::printf("%s: %ld entries, %d bundles in %s\n", size->name, w.entries(), bundleCount,
+              volume.c_str());
+  return 0;
+}

@@ -1,0 +1,375 @@
+// side_by_side --installpane PATH [--runs N] DIR...: times discovery and the Applications scan
+// against the find, grep and cat commands that do the same walking and reading, on volumes that
+// make_volume wrote into each DIR, and prints the table with the ratios and their targets.
+//
+// Every command runs as a whole process, timed from fork to wait4, and wait4's rusage gives its
+// CPU time and peak resident memory. Per volume, each command first runs once unmeasured, which
+// checks its answer against volume.json and leaves the page cache as warm for every command; then
+// the measured rounds alternate the commands, so drift on the machine touches all of them alike.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+struct Command {
+  Command(std::string label, std::string what, std::vector<std::string> argv,
+          std::string input = {}, std::set<int> exitCodes = {0})
+      : label(std::move(label)),
+        what(std::move(what)),
+        argv(std::move(argv)),
+        input(std::move(input)),
+        exitCodes(std::move(exitCodes)) {}
+
+  std::string label;
+  std::string what;
+  std::vector<std::string> argv;
+  std::string input;        // written to the command's standard input
+  std::set<int> exitCodes;  // the exit codes of a run that did its work
+};
+
+struct Sample {
+  double wallMs = 0;
+  double cpuMs = 0;
+  long maxRssKiB = 0;
+};
+
+struct Outcome {
+  bool ran = false;
+  int exitCode = -1;
+  Sample sample;
+  std::string output;
+};
+
+// Runs command once. Its output is kept when keep is set, else it goes to /dev/null.
+Outcome runOnce(const Command& command, bool keep) {
+  Outcome outcome;
+  int in[2];
+  int out[2] = {-1, -1};
+  if (::pipe2(in, O_CLOEXEC) != 0) return outcome;
+  if (keep && ::pipe2(out, O_CLOEXEC) != 0) return outcome;
+  std::vector<char*> argv;
+  for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return outcome;
+  if (pid == 0) {
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(in[0], 0);
+    ::dup2(keep ? out[1] : devnull, 1);
+    if (!keep) ::dup2(devnull, 2);
+    ::execvp(argv[0], argv.data());
+    std::fprintf(stderr, "side_by_side: cannot run %s: %s\n", argv[0], strerror(errno));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  // The input is a few lines, well within a pipe's buffer.
+  if (!command.input.empty()) {
+    [[maybe_unused]] const ssize_t n = ::write(in[1], command.input.data(), command.input.size());
+  }
+  ::close(in[1]);
+  if (keep) {
+    ::close(out[1]);
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
+    ::close(out[0]);
+  }
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  const auto end = std::chrono::steady_clock::now();
+  outcome.ran = WIFEXITED(status);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.sample.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  outcome.sample.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+  outcome.sample.maxRssKiB = usage.ru_maxrss;
+  return outcome;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> strings(const json& array) {
+  std::vector<std::string> out;
+  for (const json& s : array) out.push_back(s.get<std::string>());
+  return out;
+}
+
+// The reason the first run's answer is wrong, or none when it is right.
+std::optional<std::string> wrongAnswer(const std::string& label, const std::string& output,
+                                       const json& volume) {
+  try {
+    const std::vector<std::string> out = lines(output);
+    if (label == "D") {
+      if (out.size() != 2) return "expected one answer for enter and one for quit";
+      const json enter = json::parse(out[0]);
+      std::vector<std::string> folders = strings(enter.at("folders"));
+      std::sort(folders.begin(), folders.end());
+      if (enter.at("cmd") != "enter" || folders != strings(volume.at("discovery"))) {
+        return "enter listed " + enter.at("folders").dump();
+      }
+    } else if (label == "S") {
+      std::vector<std::string> folders;
+      for (const json& i : json::parse(output).at("installations")) {
+        folders.push_back(i.at("folder").get<std::string>());
+      }
+      if (folders != strings(volume.at("scan"))) return "scan listed " + json(folders).dump();
+    } else if (label == "W") {
+      if (static_cast<long>(out.size()) != volume.at("bundles").get<long>()) {
+        return "find printed " + std::to_string(out.size()) + " bundles";
+      }
+    } else if (label == "G") {
+      if (static_cast<long>(out.size()) != volume.at("targetTextPlists").get<long>()) {
+        return "grep listed " + std::to_string(out.size()) + " files";
+      }
+    }
+  } catch (const json::exception& e) {
+    return std::string("unreadable answer: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+struct Stats {
+  double median = 0, min = 0, max = 0;
+};
+
+Stats stats(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+struct VolumeResult {
+  std::string size;
+  long entries = 0;
+  long bundles = 0;
+  std::vector<std::string> labels;
+  std::vector<std::string> whats;
+  std::vector<std::vector<Sample>> samples;  // per command
+
+  Stats wall(const std::string& label) const { return stats(column(label, &Sample::wallMs)); }
+  Stats cpu(const std::string& label) const { return stats(column(label, &Sample::cpuMs)); }
+  double peakMiB(const std::string& label) const {
+    long peak = 0;
+    for (const Sample& s : samples[index(label)]) peak = std::max(peak, s.maxRssKiB);
+    return peak / 1024.0;
+  }
+
+ private:
+  std::size_t index(const std::string& label) const {
+    return std::find(labels.begin(), labels.end(), label) - labels.begin();
+  }
+  std::vector<double> column(const std::string& label, double Sample::*field) const {
+    std::vector<double> out;
+    for (const Sample& s : samples[index(label)]) out.push_back(s.*field);
+    return out;
+  }
+};
+
+std::string thousands(long n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::optional<VolumeResult> measure(const std::string& dir, const std::string& installpane,
+                                    int runs) {
+  std::ifstream file(dir + "/volume.json");
+  json volume = json::parse(file, nullptr, false);
+  if (volume.is_discarded()) {
+    std::fprintf(stderr, "side_by_side: %s/volume.json is missing or unreadable\n", dir.c_str());
+    return std::nullopt;
+  }
+  const std::string root = volume.at("volume");
+  std::vector<Command> commands = {
+      {"D",
+       "discovery: `installpane run --ui script`, `enter`, `quit`",
+       {installpane, "run", "--ui", "script", "--target", root, "--search-root", root},
+       "enter\nquit\n"},
+      {"W", "walk: `find VOLUME -name '*.app' -prune`", {"find", root, "-name", "*.app", "-prune"}},
+      // grep -l fails for a batch with no match, and find passes that on.
+      {"G",
+       "grep: `find VOLUME -name Info.plist -exec grep -l com.adobe.InDesign {} +`",
+       {"find", root, "-name", "Info.plist", "-exec", "grep", "-l", "com.adobe.InDesign", "{}",
+        "+"},
+       "",
+       {0, 1}},
+      {"S",
+       "scan: `installpane scan VOLUME/Applications --depth 1`",
+       {installpane, "scan", root + "/Applications", "--depth", "1"}},
+      {"R", "read: `cat` of every Info.plist and PkgInfo the scan reads", {"cat"}},
+  };
+  for (const json& path : volume.at("scanReads")) commands.back().argv.push_back(path);
+
+  VolumeResult result;
+  result.size = volume.at("size");
+  result.entries = volume.at("entries");
+  result.bundles = volume.at("bundles");
+  for (const Command& c : commands) {
+    result.labels.push_back(c.label);
+    result.whats.push_back(c.what);
+  }
+  result.samples.resize(commands.size());
+
+  bool wrong = false;
+  for (const Command& c : commands) {
+    const Outcome o = runOnce(c, true);
+    std::optional<std::string> why;
+    if (!o.ran || !c.exitCodes.count(o.exitCode)) {
+      why = "exit code " + std::to_string(o.exitCode);
+    } else {
+      why = wrongAnswer(c.label, o.output, volume);
+    }
+    if (why) {
+      std::fprintf(stderr, "side_by_side: %s on %s: %s\n", c.label.c_str(), result.size.c_str(),
+                   why->c_str());
+      wrong = true;
+    }
+  }
+  if (wrong) return std::nullopt;
+
+  for (int round = 0; round < runs; ++round) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const Outcome o = runOnce(commands[i], false);
+      if (!o.ran || !commands[i].exitCodes.count(o.exitCode)) {
+        std::fprintf(stderr, "side_by_side: %s on %s: exit code %d\n", commands[i].label.c_str(),
+                     result.size.c_str(), o.exitCode);
+        return std::nullopt;
+      }
+      result.samples[i].push_back(o.sample);
+    }
+  }
+  return result;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: side_by_side --installpane PATH [--runs N] DIR...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string installpane;
+  int runs = 7;
+  std::vector<std::string> dirs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--installpane" && i + 1 < argc) {
+      installpane = argv[++i];
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::atoi(argv[++i]);
+      if (runs < 1) return usage();
+    } else if (!arg.empty() && arg[0] != '-') {
+      dirs.push_back(arg);
+    } else {
+      return usage();
+    }
+  }
+  if (installpane.empty() || dirs.empty()) return usage();
+
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+  std::printf(
+      "%d cores; warm page cache (every command ran once, unmeasured, before timing); "
+      "%d runs of each, alternating D W G S R; wall-clock times in ms\n\n",
+      cores, runs);
+
+  std::vector<VolumeResult> results;
+  for (const std::string& dir : dirs) {
+    std::optional<VolumeResult> r = measure(dir, installpane, runs);
+    if (!r) return 1;
+    std::printf("%s: %s entries, %s bundles\n\n", r->size.c_str(), thousands(r->entries).c_str(),
+                thousands(r->bundles).c_str());
+    std::printf("| | command | median | min–max | CPU median | peak RSS MiB |\n");
+    std::printf("|---|---|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < r->labels.size(); ++i) {
+      const Stats w = r->wall(r->labels[i]);
+      std::printf("| %s | %s | %s | %s–%s | %s | %s |\n", r->labels[i].c_str(), r->whats[i].c_str(),
+                  fixed(w.median, 1).c_str(), fixed(w.min, 1).c_str(), fixed(w.max, 1).c_str(),
+                  fixed(r->cpu(r->labels[i]).median, 1).c_str(),
+                  fixed(r->peakMiB(r->labels[i]), 1).c_str());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    results.push_back(std::move(*r));
+  }
+
+  // The targets hold on M; the other sizes show how the ratios move with the tree.
+  std::printf("| | ");
+  for (const VolumeResult& r : results) std::printf("%s | ", r.size.c_str());
+  std::printf("target |\n|---|");
+  for (std::size_t i = 0; i < results.size(); ++i) std::printf("---:|");
+  std::printf("---|\n");
+  auto row = [&](const char* name, auto value, const char* target) {
+    std::printf("| %s | ", name);
+    for (const VolumeResult& r : results) std::printf("%s | ", value(r).c_str());
+    std::printf("%s |\n", target);
+  };
+  auto ratio = [](const char* a, const char* b) {
+    return [=](const VolumeResult& r) { return fixed(r.wall(a).median / r.wall(b).median, 2); };
+  };
+  row("D/W", ratio("D", "W"), "≤ 0.5 on M");
+  row("D/G", ratio("D", "G"), "");
+  row("S/R", ratio("S", "R"), "≤ 1.5 on M");
+  row(
+      "peak RSS of D, MiB", [](const VolumeResult& r) { return fixed(r.peakMiB("D"), 1); },
+      "≤ 16 on M and L");
+  row(
+      "peak RSS of S, MiB", [](const VolumeResult& r) { return fixed(r.peakMiB("S"), 1); }, "");
+  std::printf("\n");
+
+  for (std::size_t i = 1; i < results.size(); ++i) {
+    const VolumeResult& a = results[i - 1];
+    const VolumeResult& b = results[i];
+    const double time = b.wall("D").median / a.wall("D").median;
+    const double entries = static_cast<double>(b.entries) / a.entries;
+    std::printf(
+        "D from %s to %s: time ×%s for entries ×%s, %s the growth of entries "
+        "(target ≤ 1.2 from M to L)\n",
+        a.size.c_str(), b.size.c_str(), fixed(time, 2).c_str(), fixed(entries, 2).c_str(),
+        (fixed(time / entries, 2) + "×").c_str());
+  }
+  return 0;
+}
