@@ -13,7 +13,6 @@
 // scan reads).
 
 #include <fcntl.h>
-#include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bench/synthetic_info_plist.h"
 
 namespace {
 
@@ -102,69 +103,18 @@ class Writer {
   bool failed_ = false;
 };
 
-struct App {
-  std::string name;  // folder name, ".app" included
-  std::string identifier;
-  std::string version;
-  bool binary = false;
-};
-
-std::string infoPlist(const App& app, Sequence& seq) {
-  const std::string stem = app.name.substr(0, app.name.size() - 4);
-  plist_t dict = plist_new_dict();
-  plist_dict_set_item(dict, "CFBundleDevelopmentRegion", plist_new_string("English"));
-  plist_dict_set_item(dict, "CFBundleExecutable", plist_new_string(stem.c_str()));
-  plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string(app.identifier.c_str()));
-  plist_dict_set_item(dict, "CFBundleInfoDictionaryVersion", plist_new_string("6.0"));
-  plist_dict_set_item(dict, "CFBundleName", plist_new_string(stem.c_str()));
-  plist_dict_set_item(dict, "CFBundlePackageType", plist_new_string("APPL"));
-  plist_dict_set_item(dict, "CFBundleShortVersionString", plist_new_string(app.version.c_str()));
-  plist_dict_set_item(dict, "CFBundleSignature", plist_new_string("????"));
-  plist_dict_set_item(dict, "CFBundleVersion", plist_new_string(app.version.c_str()));
-  plist_dict_set_item(dict, "LSMinimumSystemVersion", plist_new_string("10.7.0"));
-  plist_dict_set_item(dict, "NSHighResolutionCapable", plist_new_bool(1));
-  plist_dict_set_item(dict, "NSPrincipalClass", plist_new_string("NSApplication"));
-  // Document types give the dictionaries the bulk and nesting that real ones have.
-  plist_t types = plist_new_array();
-  const int typeCount = 2 + seq.below(6);
-  for (int t = 0; t < typeCount; ++t) {
-    plist_t type = plist_new_dict();
-    const std::string ext = "x" + std::to_string(t) + std::to_string(seq.below(1000));
-    plist_t exts = plist_new_array();
-    plist_array_append_item(exts, plist_new_string(ext.c_str()));
-    plist_dict_set_item(type, "CFBundleTypeExtensions", exts);
-    plist_dict_set_item(type, "CFBundleTypeIconFile", plist_new_string((ext + ".icns").c_str()));
-    plist_dict_set_item(type, "CFBundleTypeName", plist_new_string((stem + " document").c_str()));
-    plist_dict_set_item(type, "CFBundleTypeRole", plist_new_string("Editor"));
-    plist_dict_set_item(type, "LSHandlerRank", plist_new_string("Owner"));
-    plist_array_append_item(types, type);
-  }
-  plist_dict_set_item(dict, "CFBundleDocumentTypes", types);
-
-  char* data = nullptr;
-  std::uint32_t length = 0;
-  std::string out;
-  if (app.binary) {
-    plist_to_bin(dict, &data, &length);
-    if (data) out.assign(data, length);
-    plist_to_bin_free(data);
-  } else {
-    plist_to_xml(dict, &data, &length);
-    if (data) out.assign(data, length);
-    plist_to_xml_free(data);
-  }
-  plist_free(dict);
-  return out;
-}
+using bench::SyntheticApp;
 
 // Writes the bundle at relative (its folder, ".app" included) and gives the two files it reads.
-std::vector<std::string> writeBundle(Writer& w, const std::string& relative, const App& app,
-                                     int fillers, Sequence& seq) {
+std::vector<std::string> writeBundle(Writer& w, const std::string& relative,
+                                     const SyntheticApp& app, int fillers, Sequence& seq) {
   const std::string contents = relative + "/Contents";
   const std::string stem = app.name.substr(0, app.name.size() - 4);
   w.folder(relative);
   w.folder(contents);
-  w.file(contents + "/Info.plist", infoPlist(app, seq));
+  const int documentTypes = 2 + seq.below(6);
+  const auto seed = static_cast<unsigned>(seq.next());
+  w.file(contents + "/Info.plist", bench::syntheticInfoPlist(app, documentTypes, seed));
   w.file(contents + "/PkgInfo", "APPL????");
   w.folder(contents + "/MacOS");
   w.file(contents + "/MacOS/" + stem);
@@ -244,7 +194,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> scan;       // installation folders of a depth-1 scan, relative
   int bundleCount = 0;
   int targetTextPlists = 0;  // Info.plists that hold the target's identifier as text
-  auto add = [&](const std::string& relative, App app, bool readByScan) {
+  auto add = [&](const std::string& relative, SyntheticApp app, bool readByScan) {
     app.binary = bundleCount % 2 == 1;
     if (app.identifier.find("com.adobe.InDesign") != std::string::npos) ++targetTextPlists;
     std::vector<std::string> reads = writeBundle(w, relative, app, size->fillers, seq);
@@ -285,8 +235,8 @@ int main(int argc, char** argv) {
   while (bundleCount < size->bundles) {
     const int n = bundleCount;
     const std::string name = "Tool " + padded(n, 5) + ".app";
-    App app{name, "org.example.tool" + std::to_string(n),
-            std::to_string(1 + seq.below(20)) + "." + std::to_string(seq.below(10))};
+    SyntheticApp app{name, "org.example.tool" + std::to_string(n),
+                     std::to_string(1 + seq.below(20)) + "." + std::to_string(seq.below(10))};
     if (n % 5 == 4) {
       if (inVendor == 0) w.folder("Applications/Vendor " + padded(vendor, 4));
       add("Applications/Vendor " + padded(vendor, 4) + "/" + name, app, false);
