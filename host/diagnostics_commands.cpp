@@ -89,7 +89,7 @@ int scanCommand(std::span<const std::string> args) {
       if (depth || i + 1 == args.size()) return usageError(kUsage);
       depth = parseDepth(args[++i]);
       if (!depth) {
-        return usageError("--depth takes a signed 32-bit decimal integer, not " +
+        return usageError("installpane scan: --depth takes a signed 32-bit decimal integer, not " +
                           jsonText(args[i]));
       }
     } else if (args[i].starts_with("-") || folder) {

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     for (const Subcommand& subcommand : kSubcommands) {
       if (args[0] == subcommand.name) return subcommand.run(std::span(args).subspan(1));
     }
-    return host::usageError("unknown subcommand " + host::jsonText(args[0]) +
+    return host::usageError("installpane: unknown subcommand " + host::jsonText(args[0]) +
                             "; subcommands: " + subcommandNames());
   } catch (const std::exception& error) {
     // Only running out of memory gets here; it is no usage error.

@@ -5,8 +5,8 @@
 
 namespace host {
 
-int usageError(std::string_view message) {
-  std::cerr << "installpane: " << message << '\n';
+int usageError(std::string_view line) {
+  std::cerr << line << '\n';
   return kUsageExitStatus;
 }
 

@@ -8,8 +8,8 @@ namespace host {
 
 inline constexpr int kUsageExitStatus = 2;
 
-// Prints "installpane: MESSAGE" as one line on stderr and gives kUsageExitStatus.
-int usageError(std::string_view message);
+// Prints line on stderr and gives kUsageExitStatus.
+int usageError(std::string_view line);
 
 // text as a JSON string: quoted, escaped, invalid UTF-8 replaced by U+FFFD, so an argument named in
 // a message can never break it over lines.
