@@ -1,11 +1,10 @@
 // Property lists through libplist, with the checks that libplist 2.2 lacks done first.
 //
-// libplist 2.2 builds and frees its trees by recursion, so a deeply nested list overflows the stack
-// (about 100000 levels of binary arrays, a few hundred kilobytes, crash it). Its binary reader
-// copies a shared object once for every reference to it, so twenty objects that each refer twice to
-// the next stand for a million nodes, and a few bytes more for more than memory holds. Both shapes
-// are refused here before libplist sees them; no real information dictionary comes close to the
-// limits.
+// libplist 2.2 builds and frees its trees by recursion, so a deeply nested list overflows the
+// stack: 100000 levels of binary arrays, under a megabyte, crash it. Its binary reader copies a
+// shared object once for every reference to it, so twenty objects that each refer twice to the next
+// stand for a million nodes, and a few bytes more for more than memory holds. Both shapes are
+// refused here before libplist sees them; no real information dictionary comes close to the limits.
 #include "platform/linux/info_dictionary.h"
 
 #include <plist/plist.h>
