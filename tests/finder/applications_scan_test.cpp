@@ -10,7 +10,7 @@
 
 namespace {
 
-using tests::BundleSpec;
+using tests::BundleContents;
 using tests::BundleTree;
 
 const std::string kName = "InDesign CC 2014";

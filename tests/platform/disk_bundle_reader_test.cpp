@@ -13,7 +13,7 @@ namespace {
 
 using platform::BundleFacts;
 using platform::DiskBundleReader;
-using tests::BundleSpec;
+using tests::BundleContents;
 using tests::BundleTree;
 using tests::PlistFormat;
 
@@ -30,7 +30,7 @@ std::vector<std::string> pathsOf(const std::vector<BundleFacts>& listing) {
 TEST(DiskBundleReader, ReadsTheFactsOfABundle) {
   const struct {
     const char* name;
-    BundleSpec spec;
+    BundleContents contents;
     std::optional<std::string> identifier, version;
     std::uint32_t packageType;
   } cases[] = {
@@ -72,7 +72,7 @@ TEST(DiskBundleReader, ReadsTheFactsOfABundle) {
   const DiskBundleReader reader;
   for (const auto& c : cases) {
     BundleTree tree;
-    tree.bundle("Applications/Tested.app", c.spec);
+    tree.bundle("Applications/Tested.app", c.contents);
     const BundleFacts expected{c.identifier, c.version, c.packageType,
                                tree.path("Applications/Tested.app")};
     EXPECT_EQ(reader.bundleWithPath(tree.path("Applications/Tested.app")), expected) << c.name;

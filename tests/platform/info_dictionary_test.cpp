@@ -11,7 +11,7 @@
 namespace {
 
 using platform::parseInfoDictionary;
-using tests::BundleSpec;
+using tests::BundleContents;
 using tests::PlistFormat;
 
 const std::string kXmlHead =

@@ -20,17 +20,17 @@ void makeParents(const std::string& path) {
 
 }  // namespace
 
-std::string infoPlist(const BundleSpec& spec) {
+std::string infoPlist(const BundleContents& contents) {
   const std::unique_ptr<void, decltype(&plist_free)> dict(plist_new_dict(), &plist_free);
   auto put = [&](const char* key, const std::optional<std::string>& value) {
     if (value) plist_dict_set_item(dict.get(), key, plist_new_string(value->c_str()));
   };
-  put("CFBundleIdentifier", spec.identifier);
-  put("CFBundleVersion", spec.version);
-  put("CFBundlePackageType", spec.packageType);
+  put("CFBundleIdentifier", contents.identifier);
+  put("CFBundleVersion", contents.version);
+  put("CFBundlePackageType", contents.packageType);
   char* bytes = nullptr;
   std::uint32_t length = 0;
-  if (spec.format == PlistFormat::binary) {
+  if (contents.format == PlistFormat::binary) {
     plist_to_bin(dict.get(), &bytes, &length);
     std::string out(bytes, length);
     plist_to_bin_free(bytes);
@@ -58,11 +58,11 @@ std::string BundleTree::path(std::string_view relative) const {
   return root_ + "/" + std::string(relative);
 }
 
-BundleTree& BundleTree::bundle(std::string_view relative, const BundleSpec& spec) {
+BundleTree& BundleTree::bundle(std::string_view relative, const BundleContents& contents) {
   folder(relative);
-  const std::string info = spec.flat ? "Info.plist" : "Contents/Info.plist";
-  file(std::string(relative) + "/" + info, infoPlist(spec));
-  if (spec.pkgInfo) file(std::string(relative) + "/Contents/PkgInfo", *spec.pkgInfo);
+  const std::string info = contents.flat ? "Info.plist" : "Contents/Info.plist";
+  file(std::string(relative) + "/" + info, infoPlist(contents));
+  if (contents.pkgInfo) file(std::string(relative) + "/Contents/PkgInfo", *contents.pkgInfo);
   return *this;
 }
 

@@ -10,7 +10,7 @@ namespace tests {
 enum class PlistFormat { xml, binary };
 
 // What a bundle written by BundleTree holds. The default is a supported copy of the target.
-struct BundleSpec {
+struct BundleContents {
   std::optional<std::string> identifier = "com.adobe.InDesign";
   std::optional<std::string> version = "10500";
   std::optional<std::string> packageType = std::nullopt;  // CFBundlePackageType in Info.plist
@@ -19,8 +19,8 @@ struct BundleSpec {
   bool flat = false;  // Info.plist at the bundle's root rather than in Contents/
 };
 
-// The property list of spec's strings (those present), XML or binary, written with libplist.
-std::string infoPlist(const BundleSpec& spec);
+// The Info.plist holding the strings present in contents, XML or binary, written with libplist.
+std::string infoPlist(const BundleContents& contents);
 
 // A new temporary folder, removed with everything in it when the tree goes. Paths given to the
 // builders are relative to it; missing parent folders are made.
@@ -34,7 +34,7 @@ class BundleTree {
   const std::string& root() const { return root_; }
   std::string path(std::string_view relative) const;
 
-  BundleTree& bundle(std::string_view relative, const BundleSpec& spec = {});
+  BundleTree& bundle(std::string_view relative, const BundleContents& contents = {});
   BundleTree& folder(std::string_view relative);
   BundleTree& file(std::string_view relative, std::string_view bytes);
   BundleTree& link(std::string_view relative, std::string_view target);
