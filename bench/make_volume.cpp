@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -179,8 +180,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], s.name) == 0) size = &s;
   }
   if (!size) return usage();
-  const std::string dir = argv[2];
-  ::mkdir(dir.c_str(), 0755);
+  ::mkdir(argv[2], 0755);
+  // volume.json names every path absolutely, wherever the measurements run from.
+  char* resolved = ::realpath(argv[2], nullptr);
+  if (!resolved) {
+    std::fprintf(stderr, "make_volume: cannot make %s: %s\n", argv[2], strerror(errno));
+    return 2;
+  }
+  const std::string dir = resolved;
+  std::free(resolved);
   const std::string volume = dir + "/volume";
   if (::mkdir(volume.c_str(), 0755) != 0) {
     std::fprintf(stderr, "make_volume: cannot make %s: %s\n", volume.c_str(), strerror(errno));
@@ -208,25 +216,24 @@ int main(int argc, char** argv) {
   const std::string id = "com.adobe.InDesign";
   w.folder("Applications/Adobe InDesign CC 2014");
   add("Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app",
-      {"Adobe InDesign CC 2014.app", id, "10.0.0.70"}, true);
+      {"Adobe InDesign CC 2014.app", id, "10070"}, true);
   discovery.push_back("Applications/Adobe InDesign CC 2014");
   scan.push_back("Applications/Adobe InDesign CC 2014");
   w.folder("Applications/Adobe InDesign CC 2015");
   add("Applications/Adobe InDesign CC 2015/Adobe InDesign CC 2015.app",
-      {"Adobe InDesign CC 2015.app", id, "11.0.0.72"}, false);
+      {"Adobe InDesign CC 2015.app", id, "11072"}, false);
   w.folder("Applications/Adobe InDesign CS6");
   add("Applications/Adobe InDesign CS6/Adobe InDesign CS6.app",
-      {"Adobe InDesign CS6.app", id, "8.0.1.406"}, false);
+      {"Adobe InDesign CS6.app", id, "8001"}, false);
   w.folder("Applications/Design Suite");
   add("Applications/Design Suite/Adobe InDesign CC 2014.app",
-      {"Adobe InDesign CC 2014.app", id, "10.1.0.71"}, false);
+      {"Adobe InDesign CC 2014.app", id, "10171"}, false);
   discovery.push_back("Applications/Design Suite");
-  add("Applications/InDesign CC 2014 Trial.app", {"InDesign CC 2014 Trial.app", id, "10.2.0.69"},
-      true);
+  add("Applications/InDesign CC 2014 Trial.app", {"InDesign CC 2014 Trial.app", id, "10269"}, true);
   discovery.push_back("Applications");
   scan.push_back("Applications");
   add("Applications/InDesign Server.app",
-      {"InDesign Server.app", "com.adobe.InDesignServer", "10.0.0.70"}, true);
+      {"InDesign Server.app", "com.adobe.InDesignServer", "10070"}, true);
 
   // The other applications: four in five directly in Applications, the rest in vendor folders of
   // about five. Names are unique, so the bytewise listing order is fixed.
@@ -253,7 +260,7 @@ int main(int argc, char** argv) {
   writeUserArea(w, size->userAreaTarget, seq);
   w.folder("Users/user00/Applications");
   add("Users/user00/Applications/Adobe InDesign CC 2014.app",
-      {"Adobe InDesign CC 2014.app", id, "10.0.0.70"}, false);
+      {"Adobe InDesign CC 2014.app", id, "10070"}, false);
   discovery.push_back("Users/user00/Applications");
 
   if (w.failed()) return 1;

@@ -2,14 +2,74 @@
 // facts from disk, XML and binary, and getDisplayName over long name lists.
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_info_plist.h"
 #include "finder/display_name.h"
 #include "finder/profile.h"
+#include "platform/linux/disk_bundle_reader.h"
 
 namespace {
+
+// Two bundles written once into a temporary folder, one with each kind of Info.plist, shaped as
+// make_volume writes them; removed when the benchmarks end.
+class BundleFolder {
+ public:
+  BundleFolder() {
+    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                          "/installpane-micro.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    root_ = pattern;
+    for (const bool binary : {false, true}) {
+      const bench::SyntheticApp app{"Adobe InDesign CC 2014.app", "com.adobe.InDesign", "10070",
+                                    binary};
+      const std::string bundle = root_ + (binary ? "/binary.app" : "/xml.app");
+      ::mkdir(bundle.c_str(), 0755);
+      ::mkdir((bundle + "/Contents").c_str(), 0755);
+      std::ofstream(bundle + "/Contents/Info.plist", std::ios::binary)
+          << bench::syntheticInfoPlist(app, 5, 42);
+      std::ofstream(bundle + "/Contents/PkgInfo", std::ios::binary) << "APPL????";
+    }
+  }
+  ~BundleFolder() {
+    if (root_.empty()) return;
+    for (const char* bundle : {"/xml.app", "/binary.app"}) {
+      for (const char* file : {"/Contents/Info.plist", "/Contents/PkgInfo"}) {
+        ::unlink((root_ + bundle + file).c_str());
+      }
+      ::rmdir((root_ + bundle + "/Contents").c_str());
+      ::rmdir((root_ + bundle).c_str());
+    }
+    ::rmdir(root_.c_str());
+  }
+  std::string bundle(bool binary) const { return root_ + (binary ? "/binary.app" : "/xml.app"); }
+
+ private:
+  std::string root_;
+};
+
+const BundleFolder& bundleFolder() {
+  static const BundleFolder folder;
+  return folder;
+}
+
+void BM_ReadBundleFacts(benchmark::State& state, bool binary) {
+  const platform::DiskBundleReader reader;
+  const std::string path = bundleFolder().bundle(binary);
+  if (!reader.bundleWithPath(path) || !reader.bundleWithPath(path)->identifier) {
+    state.SkipWithError("the fixture bundle does not read");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(reader.bundleWithPath(path));
+}
+BENCHMARK_CAPTURE(BM_ReadBundleFacts, xml, false);
+BENCHMARK_CAPTURE(BM_ReadBundleFacts, binary, true);
 
 // Names that each match the candidate in turn, as the scan's own list grows: "NAME", "NAME (1)",
 // ... Every comparison is equal as it stands, so no text is folded.

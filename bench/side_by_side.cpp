@@ -1,6 +1,7 @@
-// side_by_side --installpane PATH [--runs N] DIR...: times discovery and the Applications scan
-// against the find, grep and cat commands that do the same walking and reading, on volumes that
-// make_volume wrote into each DIR, and prints the table with the ratios and their targets.
+// side_by_side --installpane PATH [--runs N] [--only LABELS] DIR...: times discovery and the
+// Applications scan against the find, grep and cat commands that do the same walking and reading,
+// on volumes that make_volume wrote into each DIR, and prints the table with the ratios and their
+// targets.
 //
 // Every command runs as a whole process, timed from fork to wait4, and wait4's rusage gives its
 // CPU time and peak resident memory. Per volume, each command first runs once unmeasured, which
@@ -57,15 +58,18 @@ struct Outcome {
   int exitCode = -1;
   Sample sample;
   std::string output;
+  std::string errors;  // the first of what it wrote to standard error, when kept
 };
 
-// Runs command once. Its output is kept when keep is set, else it goes to /dev/null.
+// Runs command once. Its output is kept when keep is set, else it goes to /dev/null; so do its
+// errors, which are kept in a file so that neither pipe can fill while the other is read.
 Outcome runOnce(const Command& command, bool keep) {
   Outcome outcome;
   int in[2];
   int out[2] = {-1, -1};
   if (::pipe2(in, O_CLOEXEC) != 0) return outcome;
   if (keep && ::pipe2(out, O_CLOEXEC) != 0) return outcome;
+  FILE* errors = keep ? std::tmpfile() : nullptr;
   std::vector<char*> argv;
   for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -77,7 +81,7 @@ Outcome runOnce(const Command& command, bool keep) {
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(in[0], 0);
     ::dup2(keep ? out[1] : devnull, 1);
-    if (!keep) ::dup2(devnull, 2);
+    ::dup2(errors ? ::fileno(errors) : devnull, 2);
     ::execvp(argv[0], argv.data());
     std::fprintf(stderr, "side_by_side: cannot run %s: %s\n", argv[0], strerror(errno));
     ::_exit(127);
@@ -100,6 +104,13 @@ Outcome runOnce(const Command& command, bool keep) {
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   const auto end = std::chrono::steady_clock::now();
+  if (errors) {
+    std::rewind(errors);
+    char buffer[512];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, errors);
+    outcome.errors.assign(buffer, n);
+    std::fclose(errors);
+  }
   outcome.ran = WIFEXITED(status);
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.sample.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
@@ -138,8 +149,9 @@ std::optional<std::string> wrongAnswer(const std::string& label, const std::stri
         return "enter listed " + enter.at("folders").dump();
       }
     } else if (label == "S") {
+      const json scan = json::parse(output);
       std::vector<std::string> folders;
-      for (const json& i : json::parse(output).at("installations")) {
+      for (const json& i : scan.at("installations")) {
         folders.push_back(i.at("folder").get<std::string>());
       }
       if (folders != strings(volume.at("scan"))) return "scan listed " + json(folders).dump();
@@ -177,6 +189,7 @@ struct VolumeResult {
   std::vector<std::string> whats;
   std::vector<std::vector<Sample>> samples;  // per command
 
+  bool has(const std::string& label) const { return index(label) < labels.size(); }
   Stats wall(const std::string& label) const { return stats(column(label, &Sample::wallMs)); }
   Stats cpu(const std::string& label) const { return stats(column(label, &Sample::cpuMs)); }
   double peakMiB(const std::string& label) const {
@@ -213,7 +226,7 @@ std::string fixed(double value, int decimals) {
 }
 
 std::optional<VolumeResult> measure(const std::string& dir, const std::string& installpane,
-                                    int runs) {
+                                    int runs, const std::string& only) {
   std::ifstream file(dir + "/volume.json");
   json volume = json::parse(file, nullptr, false);
   if (volume.is_discarded()) {
@@ -240,6 +253,8 @@ std::optional<VolumeResult> measure(const std::string& dir, const std::string& i
       {"R", "read: `cat` of every Info.plist and PkgInfo the scan reads", {"cat"}},
   };
   for (const json& path : volume.at("scanReads")) commands.back().argv.push_back(path);
+  std::erase_if(commands,
+                [&](const Command& c) { return only.find(c.label) == std::string::npos; });
 
   VolumeResult result;
   result.size = volume.at("size");
@@ -261,8 +276,8 @@ std::optional<VolumeResult> measure(const std::string& dir, const std::string& i
       why = wrongAnswer(c.label, o.output, volume);
     }
     if (why) {
-      std::fprintf(stderr, "side_by_side: %s on %s: %s\n", c.label.c_str(), result.size.c_str(),
-                   why->c_str());
+      std::fprintf(stderr, "side_by_side: %s on %s: %s\n%s", c.label.c_str(), result.size.c_str(),
+                   why->c_str(), o.errors.c_str());
       wrong = true;
     }
   }
@@ -283,7 +298,8 @@ std::optional<VolumeResult> measure(const std::string& dir, const std::string& i
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: side_by_side --installpane PATH [--runs N] DIR...\n");
+  std::fprintf(stderr,
+               "usage: side_by_side --installpane PATH [--runs N] [--only LABELS] DIR...\n");
   return 2;
 }
 
@@ -292,6 +308,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string installpane;
   int runs = 7;
+  std::string only = "DWGSR";
   std::vector<std::string> dirs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -300,6 +317,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
       if (runs < 1) return usage();
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else if (!arg.empty() && arg[0] != '-') {
       dirs.push_back(arg);
     } else {
@@ -318,7 +337,7 @@ int main(int argc, char** argv) {
 
   std::vector<VolumeResult> results;
   for (const std::string& dir : dirs) {
-    std::optional<VolumeResult> r = measure(dir, installpane, runs);
+    std::optional<VolumeResult> r = measure(dir, installpane, runs, only);
     if (!r) return 1;
     std::printf("%s: %s entries, %s bundles\n\n", r->size.c_str(), thousands(r->entries).c_str(),
                 thousands(r->bundles).c_str());
@@ -348,21 +367,27 @@ int main(int argc, char** argv) {
     std::printf("%s |\n", target);
   };
   auto ratio = [](const char* a, const char* b) {
-    return [=](const VolumeResult& r) { return fixed(r.wall(a).median / r.wall(b).median, 2); };
+    return [=](const VolumeResult& r) {
+      if (!r.has(a) || !r.has(b)) return std::string("–");
+      return fixed(r.wall(a).median / r.wall(b).median, 2);
+    };
+  };
+  auto peak = [](const char* label) {
+    return [=](const VolumeResult& r) {
+      return r.has(label) ? fixed(r.peakMiB(label), 1) : std::string("–");
+    };
   };
   row("D/W", ratio("D", "W"), "≤ 0.5 on M");
   row("D/G", ratio("D", "G"), "");
   row("S/R", ratio("S", "R"), "≤ 1.5 on M");
-  row(
-      "peak RSS of D, MiB", [](const VolumeResult& r) { return fixed(r.peakMiB("D"), 1); },
-      "≤ 16 on M and L");
-  row(
-      "peak RSS of S, MiB", [](const VolumeResult& r) { return fixed(r.peakMiB("S"), 1); }, "");
+  row("peak RSS of D, MiB", peak("D"), "≤ 16 on M and L");
+  row("peak RSS of S, MiB", peak("S"), "");
   std::printf("\n");
 
   for (std::size_t i = 1; i < results.size(); ++i) {
     const VolumeResult& a = results[i - 1];
     const VolumeResult& b = results[i];
+    if (!a.has("D") || !b.has("D")) continue;
     const double time = b.wall("D").median / a.wall("D").median;
     const double entries = static_cast<double>(b.entries) / a.entries;
     std::printf(
