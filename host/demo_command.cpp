@@ -6,6 +6,7 @@
 #include "host/pane_commands.h"
 #include "host/run_options.h"
 #include "host/script_ui.h"
+#include "host/usage.h"
 
 namespace host {
 namespace {
@@ -28,14 +29,11 @@ std::string tour(const DemoComputer& demo) {
 
 }  // namespace
 
-int demoCommand(const std::vector<std::string>& args) {
+int demoCommand(std::span<const std::string> args) {
   std::string error;
   std::optional<RunOptions> options =
       parseRunOptions("demo", args, RunFlags{.target = false, .searchRoots = false}, error);
-  if (!options) {
-    std::cerr << error << '\n';
-    return 2;
-  }
+  if (!options) return usageError(error);
   const std::optional<DemoComputer> demo = buildDemoComputer(error);
   if (!demo) {
     std::cerr << error << '\n';

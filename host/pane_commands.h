@@ -3,13 +3,13 @@
 // be loaded prints one line on stderr and gives 2.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 namespace host {
 
-int runCommand(const std::vector<std::string>& args);
-int demoCommand(const std::vector<std::string>& args);
-int stringsCommand(const std::vector<std::string>& args);
+int runCommand(std::span<const std::string> args);
+int demoCommand(std::span<const std::string> args);
+int stringsCommand(std::span<const std::string> args);
 
 }  // namespace host

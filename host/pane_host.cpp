@@ -1,11 +1,13 @@
 #include "host/pane_host.h"
 
+#include <chrono>
+
 #include "host/watched_metadata_queries.h"
 #include "host/wizard.h"
 #include "pane/in_design_cc2014.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/event_run_loop.h"
-#include "platform/linux/file_tree_metadata_queries.h"
+#include "platform/linux/file_tree_metadata_search.h"
 #include "platform/linux/local_notification_center.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/stderr_system_log.h"
@@ -40,7 +42,7 @@ struct PaneHost::Services {
   WatchedMetadataQueries watchedSearch;
   platform::PosixFileSystem fileSystem;
   platform::XattrCatalogInfo catalogInfo;
-  platform::StderrSystemLog systemLog{platform::StderrSystemLog::kCollect};
+  platform::StderrSystemLog systemLog{platform::StderrSystemLog::Options{.collectLines = true}};
   platform::PaneServices paneServices;
 };
 
@@ -49,7 +51,10 @@ PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& 
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
   const std::string broken = "installpane: pane bundle " + options.bundlePath + ": ";
-  if (!host->pane_) return {nullptr, broken + "its library made no pane of its principal class"};
+  // Only the pane class built here is one whose state this host can show.
+  if (!host->pane_ || host->pane_->className() != "InDesignCC2014") {
+    return {nullptr, broken + "its library made no pane of class InDesignCC2014"};
+  }
   platform::InstallerPane& pane = *host->pane_;
   if (!pane.connectOutlet(kComboBoxOutlet, view.comboBox) ||
       !pane.connectOutlet(kBrowseButtonOutlet, view.browseButton) ||
@@ -77,21 +82,33 @@ void PaneHost::comboBoxAction() { pane_->sendAction(kComboBoxAction, view_.combo
 void PaneHost::browseButtonAction() { pane_->sendAction(kBrowseButtonAction, view_.browseButton); }
 
 void PaneHost::waitWhileGathering() {
-  services_->runLoop.runUntil([this] { return !gathering(); });
+  // However long the search takes: a script waits for its answer.
+  while (!services_->runLoop.runUntil([this] { return !gathering(); }, std::chrono::seconds(1))) {
+  }
 }
 
 void PaneHost::runPending() { services_->runLoop.runOnce(); }
 
-int PaneHost::wakeDescriptor() const { return services_->runLoop.wakeDescriptor(); }
+int PaneHost::wakeDescriptor() const { return services_->runLoop.wakeFd(); }
 
 bool PaneHost::gathering() const { return services_->watchedSearch.gathering(); }
 
 int PaneHost::queryStarts() const { return services_->watchedSearch.queryStarts(); }
 
+namespace {
+
+// Reads the pane's folder list for the automation interface's answers. The pane keeps it to itself;
+// a member pointer formed in a derived class reads it without being linked against the pane.
+struct PaneFields : InDesignCC2014 {
+  static constexpr auto kBundles = &PaneFields::mBundles;
+};
+
+}  // namespace
+
 std::vector<std::string> PaneHost::installationFolders() const {
-  // The plug-in's principal class is the pane class this host was built with.
+  // createPane made sure the pane is of the bundle's principal class, the class built here.
   const auto& pane = static_cast<const InDesignCC2014&>(*pane_);
-  return pane.installationFolders().value_or(std::vector<std::string>());
+  return (pane.*PaneFields::kBundles).value_or(std::vector<std::string>());
 }
 
 std::optional<std::string> PaneHost::handOffLinkTarget() const {

@@ -3,16 +3,14 @@
 
 #include "host/pane_commands.h"
 #include "host/run_options.h"
+#include "host/usage.h"
 
 namespace host {
 
-int runCommand(const std::vector<std::string>& args) {
+int runCommand(std::span<const std::string> args) {
   std::string error;
   const std::optional<RunOptions> options = parseRunOptions("run", args, RunFlags{}, error);
-  if (!options) {
-    std::cerr << error << '\n';
-    return 2;
-  }
+  if (!options) return usageError(error);
   for (const UiEntry& entry : userInterfaces()) {
     if (entry.name == options->ui) return entry.run(options->host);
   }

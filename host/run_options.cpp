@@ -7,6 +7,7 @@
 #include "host/pane_plugin.h"
 #include "host/script_ui.h"
 #include "host/terminal_ui.h"
+#include "host/usage.h"
 
 namespace host {
 
@@ -23,13 +24,13 @@ const std::vector<UiEntry>& userInterfaces() {
 }
 
 std::optional<RunOptions> parseRunOptions(const std::string& command,
-                                          const std::vector<std::string>& args, RunFlags flags,
+                                          std::span<const std::string> args, RunFlags flags,
                                           std::string& error) {
   RunOptions options;
   options.host.searchRoots.clear();
   options.host.bundlePath = defaultPaneBundlePath();
   options.ui = ::isatty(STDIN_FILENO) == 1 ? "terminal" : "script";
-  const std::string prefix = "installpane " + command + ": ";
+  const std::string prefix = command + ": ";
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
@@ -37,7 +38,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
                        (flag == "--target" && flags.target) ||
                        (flag == "--search-root" && flags.searchRoots);
     if (!known) {
-      error = prefix + "unknown argument " + flag;
+      error = prefix + "unknown argument " + jsonText(flag);
       return std::nullopt;
     }
     if (i + 1 == args.size() || args[i + 1].empty()) {
@@ -56,7 +57,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       bool found = false;
       for (const UiEntry& entry : userInterfaces()) found = found || entry.name == value;
       if (!found) {
-        error = prefix + "no user interface called " + value;
+        error = prefix + "no user interface called " + jsonText(value);
         return std::nullopt;
       }
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,12 @@ struct RunFlags {
   bool searchRoots = true;  // --search-root DIR, repeatable
 };
 
-// The options of args; none, with error set to one line, for a wrong argument. --ui defaults to
-// terminal when standard input is a terminal and to script otherwise; --search-root to "/";
+// The options of args; none, with error set to the message of the one line, for a wrong argument.
+// --ui defaults to terminal when standard input is a terminal and to script otherwise;
+// --search-root to "/";
 // --bundle to the bundle the build made.
 std::optional<RunOptions> parseRunOptions(const std::string& command,
-                                          const std::vector<std::string>& args, RunFlags flags,
+                                          std::span<const std::string> args, RunFlags flags,
                                           std::string& error);
 
 // The user interfaces by name; each runs the pane and gives the program's exit code.

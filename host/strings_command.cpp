@@ -5,19 +5,16 @@
 #include "host/pane_commands.h"
 #include "host/pane_plugin.h"
 #include "host/pane_strings.h"
+#include "host/usage.h"
 
 namespace host {
 
-int stringsCommand(const std::vector<std::string>& args) {
+int stringsCommand(std::span<const std::string> args) {
   std::string bundlePath = defaultPaneBundlePath();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--bundle") {
-      std::cerr << "installpane strings: unknown argument " << args[i] << '\n';
-      return 2;
-    }
+    if (args[i] != "--bundle") return usageError("strings: unknown argument " + jsonText(args[i]));
     if (i + 1 == args.size() || args[i + 1].empty()) {
-      std::cerr << "installpane strings: --bundle needs a value\n";
-      return 2;
+      return usageError("strings: --bundle needs a value");
     }
     bundlePath = args[++i];
   }

@@ -20,6 +20,13 @@
 
 namespace {
 
+// The languages come from the process's own environment, read when the bundle is made.
+std::optional<std::string> environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 // The bundle folder around the library at libraryPath, which the bundle keeps in
 // Contents/Linux/.
 std::filesystem::path bundleHolding(const std::filesystem::path& libraryPath) {
@@ -67,8 +74,8 @@ platform::InstallerPane* InstallerPaneCreate(const platform::PaneServices* servi
         info.dli_fname == nullptr) {
       return nullptr;
     }
-    auto bundle = std::make_unique<platform::LprojPaneBundle>(bundleHolding(info.dli_fname),
-                                                              platform::preferredLanguages());
+    auto bundle = std::make_unique<platform::LprojPaneBundle>(
+        bundleHolding(info.dli_fname), platform::preferredLanguages(environment));
     return new InDesignCC2014(*services, std::move(bundle));
   } catch (...) {
     return nullptr;

@@ -1,0 +1,22 @@
+// Runs the installpane program as a user or a script would, with the given standard input.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace host::testing {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// build/installpane with args, its standard input read from input.
+ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input = "");
+
+// The JSON object on each line of out; a line that is not one fails the calling test.
+std::vector<nlohmann::ordered_json> answerLines(const std::string& out);
+
+}  // namespace host::testing
