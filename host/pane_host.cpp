@@ -23,6 +23,13 @@ constexpr char kPathCellOutlet[] = "mPathOfSelectedApp";
 constexpr char kComboBoxAction[] = "installationChanged:";
 constexpr char kBrowseButtonAction[] = "browseBtnClick:";
 
+// The lines go to stderr as usual, and are kept for the automation interface's answers.
+platform::StderrSystemLog::Options collectingLog() {
+  platform::StderrSystemLog::Options options;
+  options.collectLines = true;
+  return options;
+}
+
 }  // namespace
 
 struct PaneHost::Services {
@@ -42,7 +49,7 @@ struct PaneHost::Services {
   WatchedMetadataQueries watchedSearch;
   platform::PosixFileSystem fileSystem;
   platform::XattrCatalogInfo catalogInfo;
-  platform::StderrSystemLog systemLog{platform::StderrSystemLog::Options{.collectLines = true}};
+  platform::StderrSystemLog systemLog{collectingLog()};
   platform::PaneServices paneServices;
 };
 
@@ -51,10 +58,7 @@ PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& 
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
   const std::string broken = "installpane: pane bundle " + options.bundlePath + ": ";
-  // Only the pane class built here is one whose state this host can show.
-  if (!host->pane_ || host->pane_->className() != "InDesignCC2014") {
-    return {nullptr, broken + "its library made no pane of class InDesignCC2014"};
-  }
+  if (!host->pane_) return {nullptr, broken + "its library made no pane of its principal class"};
   platform::InstallerPane& pane = *host->pane_;
   if (!pane.connectOutlet(kComboBoxOutlet, view.comboBox) ||
       !pane.connectOutlet(kBrowseButtonOutlet, view.browseButton) ||

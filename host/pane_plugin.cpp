@@ -15,6 +15,8 @@
 namespace host {
 namespace {
 
+constexpr char kPaneClassName[] = "InDesignCC2014";
+
 struct PlistDeleter {
   void operator()(plist_t node) const { plist_free(node); }
 };
@@ -83,8 +85,10 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
   if (!executable || executable->empty() || executable->find('/') != std::string::npos) {
     return failure(bundlePath, "Info.plist names no CFBundleExecutable");
   }
-  if (!principalClass || principalClass->empty()) {
-    return failure(bundlePath, "Info.plist names no NSPrincipalClass");
+  // The host shows the state of the one pane class it is built with.
+  if (principalClass != kPaneClassName) {
+    return failure(bundlePath,
+                   std::string("Info.plist names no NSPrincipalClass ") + kPaneClassName);
   }
 
   const std::filesystem::path library = bundle / "Contents" / "Linux" / *executable;

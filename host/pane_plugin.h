@@ -45,7 +45,7 @@ struct PanePluginLoad {
 };
 
 // Opens the bundle at bundlePath: its Contents/Info.plist names the library (CFBundleExecutable,
-// kept in Contents/Linux/) and the pane class (NSPrincipalClass).
+// kept in Contents/Linux/) and the pane class (NSPrincipalClass), which must be InDesignCC2014.
 PanePluginLoad loadPanePlugin(const std::string& bundlePath);
 
 // The bundle that the build makes beside the installpane program.

@@ -6,6 +6,7 @@
 // readline's header needs stdio's FILE declared first.
 #include <readline/readline.h>
 
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -241,6 +242,8 @@ class TerminalWizard {
 }  // namespace
 
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
+  // The terminal's character set decides the alert's frame and how readline takes multibyte input.
+  std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
   if (!wizard.opened()) {
     err << wizard.openError() << '\n';
