@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace host::testing {
+namespace host_tests {
 namespace {
 
 // A temporary file, removed again when it goes.
@@ -36,11 +36,12 @@ class ScratchFile {
 
 }  // namespace
 
-ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input) {
+ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input,
+                          const std::vector<std::string>& environment) {
   ScratchFile in, out, err;
   std::ofstream(in.path(), std::ios::binary) << input;
 
-  std::vector<std::string> argv{INSTALLPANE_PROGRAM};
+  std::vector<std::string> argv{INSTALLPANE_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (std::string& arg : argv) pointers.push_back(arg.data());
@@ -55,6 +56,7 @@ ProgramRun runInstallpane(const std::vector<std::string>& args, const std::strin
     ::dup2(fdIn, STDIN_FILENO);
     ::dup2(fdOut, STDOUT_FILENO);
     ::dup2(fdErr, STDERR_FILENO);
+    for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
     ::execv(pointers[0], pointers.data());
     ::_exit(127);
   }
@@ -81,4 +83,4 @@ std::vector<nlohmann::ordered_json> answerLines(const std::string& out) {
   return answers;
 }
 
-}  // namespace host::testing
+}  // namespace host_tests

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace host::testing {
+namespace host_tests {
 
 struct ProgramRun {
   int exitCode = -1;  // -1 when it did not exit normally
@@ -13,10 +13,12 @@ struct ProgramRun {
   std::string err;
 };
 
-// build/installpane with args, its standard input read from input.
-ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input = "");
+// build/installpane with args, its standard input read from input (not a terminal), and the
+// environment of the test with the NAME=VALUE entries of environment added.
+ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input = "",
+                          const std::vector<std::string>& environment = {});
 
 // The JSON object on each line of out; a line that is not one fails the calling test.
 std::vector<nlohmann::ordered_json> answerLines(const std::string& out);
 
-}  // namespace host::testing
+}  // namespace host_tests
