@@ -32,12 +32,13 @@ class ScriptSession {
     const ScriptLine parsed = parseScriptLine(line);
     ordered_json result = nullptr;
     std::optional<std::string> error;
-    if (const auto* failure = std::get_if<ScriptError>(&parsed)) {
+    if (const auto* command = std::get_if<ScriptCommand>(&parsed)) {
+      quit = command->kind == Kind::kQuit;
+      error = perform(*command, result);
+    } else if (const auto* failure = std::get_if<ScriptError>(&parsed)) {
       error = failure->message;
     } else {
-      const auto& command = std::get<ScriptCommand>(parsed);
-      quit = command.kind == Kind::kQuit;
-      error = perform(command, result);
+      error = "no command";
     }
     return state(line, error, result);
   }
