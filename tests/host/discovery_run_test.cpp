@@ -80,6 +80,18 @@ TEST_F(Discovery, EnterNowaitReturnsWhileGatheringAndWaitEndsThePass) {
   EXPECT_EQ(answers[2]["queryStarts"], 1);
 }
 
+TEST_F(Discovery, EnteringAnotherVolumeWhileGatheringEndsWithTheNewPassOnly) {
+  tree.bundle("other/Applications/C.app");
+
+  const std::vector<Answer> answers =
+      run({"enter-nowait", "target " + tree.path("other"), "enter", "wait"});
+
+  EXPECT_EQ(answers[2]["gathering"], false);
+  EXPECT_EQ(answers[2]["queryStarts"], 2);
+  EXPECT_EQ(answers[2]["folders"], Answer(Strings{tree.path("other/Applications")}));
+  EXPECT_EQ(answers[3]["folders"], answers[2]["folders"]) << "the abandoned pass never reports";
+}
+
 // Entering again after the user picked entry 1 of a volume's two installations.
 struct ReentryCase {
   const char* name;
