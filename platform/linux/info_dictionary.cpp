@@ -22,6 +22,15 @@ constexpr std::size_t kMaxNesting = 256;
 // About what the largest XML list we read could hold, so binary data stands for no more than that.
 constexpr std::uint64_t kMaxNodes = std::uint64_t{1} << 20;
 
+// The first position from from on that holds a or b, or npos. find_first_of calls memchr on its
+// needle for every character it passes; this runs once over every Info.plist we read.
+std::size_t firstOfEither(std::string_view text, std::size_t from, char a, char b) {
+  for (std::size_t k = from; k < text.size(); ++k) {
+    if (text[k] == a || text[k] == b) return k;
+  }
+  return std::string_view::npos;
+}
+
 // The deepest element nesting the XML parser could reach. It follows libplist's tokenizer where
 // that matters: the same comment, CDATA, DOCTYPE and processing-instruction spans are skipped, a
 // tag ends at the first '>', and "/>" closes it at once. Where the parser would stop with an error,
@@ -43,7 +52,7 @@ bool xmlNestingWithinLimit(std::string_view text) {
     } else if (rest.starts_with("<![CDATA[")) {
       if (!skipPast(i + 9, "]]>")) break;
     } else if (rest.starts_with("<!DOCTYPE")) {
-      const std::size_t at = text.find_first_of("[>", i + 9);
+      const std::size_t at = firstOfEither(text, i + 9, '[', '>');
       if (at == std::string_view::npos) break;
       if (text[at] == '[') {
         if (!skipPast(at, "]>")) break;
@@ -53,7 +62,7 @@ bool xmlNestingWithinLimit(std::string_view text) {
     } else if (rest.starts_with("<!")) {
       break;
     } else {
-      const std::size_t end = text.find_first_of("<>", i + 1);
+      const std::size_t end = firstOfEither(text, i + 1, '<', '>');
       if (end == std::string_view::npos || text[end] == '<') break;
       if (rest.starts_with("</")) {
         if (depth == 0) break;
