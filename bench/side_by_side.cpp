@@ -3,10 +3,11 @@
 // on volumes that make_volume wrote into each DIR, and prints the table with the ratios and their
 // targets.
 //
-// Every command runs as a whole process, timed from fork to wait4, and wait4's rusage gives its
-// CPU time and peak resident memory. Per volume, each command first runs once unmeasured, which
-// checks its answer against volume.json and leaves the page cache as warm for every command; then
-// the measured rounds alternate the commands, so drift on the machine touches all of them alike.
+// Every command runs as a whole process, started by spawn_measured and timed from fork to wait4;
+// wait4's rusage gives its CPU time and peak resident memory. Per volume, each command first runs
+// once unmeasured, which checks its answer against volume.json and leaves the page cache as warm
+// for every command; then the measured rounds alternate the commands, so drift on the machine
+// touches all of them alike.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -18,14 +19,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/spawn_protocol.h"
 
 namespace {
 
@@ -61,62 +66,117 @@ struct Outcome {
   std::string errors;  // the first of what it wrote to standard error, when kept
 };
 
-// Runs command once. Its output is kept when keep is set, else it goes to /dev/null; so do its
-// errors, which are kept in a file so that neither pipe can fill while the other is read.
-Outcome runOnce(const Command& command, bool keep) {
-  Outcome outcome;
-  int in[2];
-  int out[2] = {-1, -1};
-  if (::pipe2(in, O_CLOEXEC) != 0) return outcome;
-  if (keep && ::pipe2(out, O_CLOEXEC) != 0) return outcome;
-  FILE* errors = keep ? std::tmpfile() : nullptr;
-  std::vector<char*> argv;
-  for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+// The small process that starts every command (see spawn_measured.cpp), reached through two pipes.
+class Spawner {
+ public:
+  bool start(const std::string& program) {
+    int request[2];
+    int answer[2];
+    if (::pipe2(request, O_CLOEXEC) != 0 || ::pipe2(answer, O_CLOEXEC) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      ::dup2(request[0], 0);
+      ::dup2(answer[1], 1);
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      std::fprintf(stderr, "side_by_side: cannot run %s: %s\n", program.c_str(), strerror(errno));
+      ::_exit(127);
+    }
+    ::close(request[0]);
+    ::close(answer[1]);
+    to_ = request[1];
+    from_ = answer[0];
+    return true;
+  }
 
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) return outcome;
-  if (pid == 0) {
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(in[0], 0);
-    ::dup2(keep ? out[1] : devnull, 1);
-    ::dup2(errors ? ::fileno(errors) : devnull, 2);
-    ::execvp(argv[0], argv.data());
-    std::fprintf(stderr, "side_by_side: cannot run %s: %s\n", argv[0], strerror(errno));
-    ::_exit(127);
+  ~Spawner() {
+    if (to_ >= 0) ::close(to_);
+    if (from_ >= 0) ::close(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
-  ::close(in[0]);
-  // The input is a few lines, well within a pipe's buffer.
-  if (!command.input.empty()) {
-    [[maybe_unused]] const ssize_t n = ::write(in[1], command.input.data(), command.input.size());
+
+  std::optional<bench::Answer> run(const Command& command, const std::string& outPath,
+                                   const std::string& errPath) {
+    std::string blob;
+    for (const std::string* text : {&outPath, &errPath, &command.input}) {
+      blob += *text;
+      blob += '\0';
+    }
+    for (const std::string& arg : command.argv) {
+      blob += arg;
+      blob += '\0';
+    }
+    const std::uint64_t size = blob.size();
+    bench::Answer answer;
+    if (!writeAll(&size, sizeof size) || !writeAll(blob.data(), blob.size()) ||
+        !readAll(&answer, sizeof answer)) {
+      return std::nullopt;
+    }
+    return answer;
   }
-  ::close(in[1]);
+
+ private:
+  bool writeAll(const void* data, std::size_t size) {
+    const auto* at = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::write(to_, at, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool readAll(void* data, std::size_t size) {
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::read(from_, at, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int to_ = -1;
+  int from_ = -1;
+};
+
+std::string fileText(const std::string& path, std::size_t limit) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+// Runs command once. Its output and the start of its errors are kept when keep is set, in files
+// that are removed again; else both go to /dev/null.
+Outcome runOnce(Spawner& spawner, const Command& command, bool keep) {
+  Outcome outcome;
+  std::string outPath;
+  std::string errPath;
   if (keep) {
-    ::close(out[1]);
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
-    ::close(out[0]);
+    const char* tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    for (std::string* path : {&outPath, &errPath}) {
+      *path = std::string(tmp) + "/side_by_side.XXXXXX";
+      const int fd = ::mkstemp(path->data());
+      if (fd < 0) return outcome;
+      ::close(fd);
+    }
   }
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  const std::optional<bench::Answer> answer = spawner.run(command, outPath, errPath);
+  if (keep) {
+    outcome.output = fileText(outPath, std::string::npos);
+    outcome.errors = fileText(errPath, 512);
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
   }
-  const auto end = std::chrono::steady_clock::now();
-  if (errors) {
-    std::rewind(errors);
-    char buffer[512];
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, errors);
-    outcome.errors.assign(buffer, n);
-    std::fclose(errors);
-  }
-  outcome.ran = WIFEXITED(status);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.sample.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-  outcome.sample.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-  outcome.sample.maxRssKiB = usage.ru_maxrss;
+  if (!answer) return outcome;
+  outcome.ran = answer->ran != 0;
+  outcome.exitCode = answer->exitCode;
+  outcome.sample = {answer->wallMs, answer->cpuMs, static_cast<long>(answer->maxRssKiB)};
   return outcome;
 }
 
@@ -225,8 +285,9 @@ std::string fixed(double value, int decimals) {
   return buffer;
 }
 
-std::optional<VolumeResult> measure(const std::string& dir, const std::string& installpane,
-                                    int runs, const std::string& only) {
+std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
+                                    const std::string& installpane, int runs,
+                                    const std::string& only) {
   std::ifstream file(dir + "/volume.json");
   json volume = json::parse(file, nullptr, false);
   if (volume.is_discarded()) {
@@ -268,7 +329,7 @@ std::optional<VolumeResult> measure(const std::string& dir, const std::string& i
 
   bool wrong = false;
   for (const Command& c : commands) {
-    const Outcome o = runOnce(c, true);
+    const Outcome o = runOnce(spawner, c, true);
     std::optional<std::string> why;
     if (!o.ran || !c.exitCodes.count(o.exitCode)) {
       why = "exit code " + std::to_string(o.exitCode);
@@ -285,7 +346,7 @@ std::optional<VolumeResult> measure(const std::string& dir, const std::string& i
 
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
-      const Outcome o = runOnce(commands[i], false);
+      const Outcome o = runOnce(spawner, commands[i], false);
       if (!o.ran || !commands[i].exitCodes.count(o.exitCode)) {
         std::fprintf(stderr, "side_by_side: %s on %s: exit code %d\n", commands[i].label.c_str(),
                      result.size.c_str(), o.exitCode);
@@ -327,17 +388,34 @@ int main(int argc, char** argv) {
   }
   if (installpane.empty() || dirs.empty()) return usage();
 
+  // spawn_measured is built beside this program.
+  std::string spawnerPath = "spawn_measured";
+  if (char* self = ::realpath("/proc/self/exe", nullptr)) {
+    const std::string path = self;
+    std::free(self);
+    spawnerPath = path.substr(0, path.rfind('/') + 1) + spawnerPath;
+  }
+  Spawner spawner;
+  if (!spawner.start(spawnerPath)) {
+    std::fprintf(stderr, "side_by_side: cannot start %s\n", spawnerPath.c_str());
+    return 1;
+  }
+
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+  std::string order;
+  for (const char label : std::string("DWGSR")) {
+    if (only.find(label) != std::string::npos) (order += ' ') += label;
+  }
   std::printf(
       "%d cores; warm page cache (every command ran once, unmeasured, before timing); "
-      "%d runs of each, alternating D W G S R; wall-clock times in ms\n\n",
-      cores, runs);
+      "%d runs of each, alternating%s; wall-clock times in ms\n\n",
+      cores, runs, order.c_str());
 
   std::vector<VolumeResult> results;
   for (const std::string& dir : dirs) {
-    std::optional<VolumeResult> r = measure(dir, installpane, runs, only);
+    std::optional<VolumeResult> r = measure(spawner, dir, installpane, runs, only);
     if (!r) return 1;
     std::printf("%s: %s entries, %s bundles\n\n", r->size.c_str(), thousands(r->entries).c_str(),
                 thousands(r->bundles).c_str());
