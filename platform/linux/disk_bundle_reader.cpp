@@ -27,35 +27,49 @@ struct FolderCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// The bytes of the regular file at path, or none. Anything else is never opened: a device can act
-// on open, and a FIFO would block. The non-blocking open and the second look at what was opened
-// cover the file being swapped between the two calls.
-std::optional<std::string> readRegularFile(const std::string& path) {
+// Why a file was not read: stat found nothing at the path, or what it found is not read.
+enum class Unread { kStatFailed, kNotReadable };
+
+// Reads the regular file at path into bytes, whose capacity is kept from call to call. Anything
+// else is never opened: a device can act on open, and a FIFO would block. The non-blocking open and
+// the second look at what was opened cover the file being swapped between the two calls.
+std::optional<Unread> readRegularFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
   struct stat before {};
-  if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return std::nullopt;
+  if (::stat(path.c_str(), &before) != 0) return Unread::kStatFailed;
+  if (!S_ISREG(before.st_mode)) return Unread::kNotReadable;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return Unread::kNotReadable;
   const FileCloser closer{fd};
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return std::nullopt;
-  if (static_cast<std::uintmax_t>(opened.st_size) > kMaxFileBytes) return std::nullopt;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Unread::kNotReadable;
+  if (static_cast<std::uintmax_t>(opened.st_size) > kMaxFileBytes) return Unread::kNotReadable;
 
   // One byte beyond the size shows a file that grew since fstat; it is read on up to the limit.
-  std::string bytes(static_cast<std::size_t>(opened.st_size) + 1, '\0');
+  bytes.resize(static_cast<std::size_t>(opened.st_size) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
-      if (bytes.size() > kMaxFileBytes) return std::nullopt;
+      if (bytes.size() > kMaxFileBytes) return Unread::kNotReadable;
       bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
     }
     const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return Unread::kNotReadable;
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
   bytes.resize(filled);
-  return bytes;
+  return std::nullopt;
+}
+
+// The buffer the reads of this thread share. Allocating one per file cost more than the reading:
+// each allocation of its size had the allocator sort the small blocks that parsing had freed. It is
+// let go again once a large file has grown it.
+std::string& fileBuffer() {
+  thread_local std::string buffer;
+  if (buffer.capacity() > (std::size_t{64} << 10)) std::string().swap(buffer);
+  return buffer;
 }
 
 std::uint32_t fourCharCode(std::string_view text) {
@@ -80,24 +94,25 @@ std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
   BundleFacts facts;
   facts.bundlePath = bundlePath;
   // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
-  // leaves the facts absent rather than letting another file speak for the bundle.
-  std::string infoPath = childPath(bundlePath, "Contents/Info.plist");
+  // leaves the facts absent rather than letting another file speak for the bundle. A dangling link
+  // there is something too, so where stat fails, lstat decides.
+  std::string& bytes = fileBuffer();
+  const std::string infoPath = childPath(bundlePath, "Contents/Info.plist");
+  std::optional<Unread> unread = readRegularFile(infoPath, bytes);
   struct stat entry {};
-  if (::lstat(infoPath.c_str(), &entry) != 0) infoPath = childPath(bundlePath, "Info.plist");
-  std::optional<InfoStrings> strings;
-  if (const std::optional<std::string> bytes = readRegularFile(infoPath)) {
-    strings = parseInfoDictionary(*bytes);
+  if (unread == Unread::kStatFailed && ::lstat(infoPath.c_str(), &entry) != 0) {
+    unread = readRegularFile(childPath(bundlePath, "Info.plist"), bytes);
   }
+  std::optional<InfoStrings> strings;
+  if (!unread) strings = parseInfoDictionary(bytes);
   if (strings) {
     facts.identifier = std::move(strings->identifier);
     facts.version = std::move(strings->version);
   }
 
   // PkgInfo is the type code and then the creator code, eight bytes in all.
-  const std::optional<std::string> pkgInfo =
-      readRegularFile(childPath(bundlePath, "Contents/PkgInfo"));
-  if (pkgInfo && pkgInfo->size() >= 8) {
-    facts.packageType = fourCharCode(*pkgInfo);
+  if (!readRegularFile(childPath(bundlePath, "Contents/PkgInfo"), bytes) && bytes.size() >= 8) {
+    facts.packageType = fourCharCode(bytes);
   } else if (strings && strings->packageType && strings->packageType->size() == 4) {
     facts.packageType = fourCharCode(*strings->packageType);
   }

@@ -121,6 +121,12 @@ TEST(DiskBundleReader, AnUnreadableInformationDictionaryLeavesTheFactsAbsent) {
          t.file("X.app/Contents/Info.plist", "broken")
              .file("X.app/Info.plist", tests::infoPlist({}));
        }},
+      // A link that leads nowhere is something at Contents/Info.plist all the same.
+      {"dangling link beside flat",
+       [](BundleTree& t, const std::string&) {
+         t.link("X.app/Contents/Info.plist", "nowhere")
+             .file("X.app/Info.plist", tests::infoPlist({}));
+       }},
   };
   for (const auto& c : cases) {
     BundleTree tree;
@@ -128,6 +134,13 @@ TEST(DiskBundleReader, AnUnreadableInformationDictionaryLeavesTheFactsAbsent) {
     const BundleFacts absent{std::nullopt, std::nullopt, 0, tree.path("X.app")};
     EXPECT_EQ(DiskBundleReader().bundleWithPath(tree.path("X.app")), absent) << c.name;
   }
+}
+
+// Nothing can be at Contents/Info.plist when Contents is a file, so the flat layout speaks.
+TEST(DiskBundleReader, AContentsFileLeavesTheFlatLayout) {
+  BundleTree tree;
+  tree.file("X.app/Contents", "x").file("X.app/Info.plist", tests::infoPlist({.version = "10999"}));
+  EXPECT_EQ(DiskBundleReader().bundleWithPath(tree.path("X.app"))->version, "10999");
 }
 
 TEST(DiskBundleReader, ReadsFilesUpTo4MiBAndThroughLinks) {
