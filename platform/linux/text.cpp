@@ -55,16 +55,43 @@ std::u32string folded(std::string_view text) {
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char asciiFolded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool asciiEqualsFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiFolded(a[i]) != asciiFolded(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+// Texts that are both ASCII fold as folded() folds them, A-Z alone changing, and are compared so
+// without building the folded copies. Only both: other characters fold to ASCII (K, the Kelvin
+// sign, folds to k).
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a == b) return true;
+  if (isAscii(a) && isAscii(b)) return asciiEqualsFolded(a, b);
   return folded(a) == folded(b);
 }
 
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
   // No bytewise shortcut: an invalid needle byte could match inside a valid character.
   if (needle.empty()) return true;
+  if (isAscii(haystack) && isAscii(needle)) {
+    for (std::size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+      if (asciiEqualsFolded(haystack.substr(at, needle.size()), needle)) return true;
+    }
+    return false;
+  }
   return folded(haystack).find(folded(needle)) != std::u32string::npos;
 }
 

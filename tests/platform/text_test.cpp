@@ -53,6 +53,8 @@ TEST(IgnoringCase, EqualityFoldsUnicodeWithoutNormalising) {
       {"straße", "STRASSE", true},
       {"\u00e9", "e\u0301", false},  // composed and decomposed é: no normalisation
       {"I", "\u0131", false},        // no Turkish locale: I does not fold to dotless i
+      {"\u212a", "K", true},         // the Kelvin sign folds to ASCII k
+      {"\u017fcan", "SCAN", true},   // and the long s to s
       {"", "", true},
       {"a", "", false},
       {"a\xff"
@@ -82,6 +84,8 @@ TEST(IgnoringCase, SearchFindsTheKeywordAnywhereInAnyCase) {
       {"/Applications/Utilities", "InDesign", false},
       {"/Volumes/DONNÉES/x", "données", true},
       {"STRASSE", "ß", true},
+      {"/Applications/\u212aeynote", "keynote", true},
+      {"/Applications/Keynote", "\u212aEYNOTE", true},
       {"In", "InDesign", false},
       {"anything", "", true},
       // U+10080 is F0 90 82 80; a stray continuation byte is not a part of it.
