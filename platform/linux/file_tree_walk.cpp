@@ -158,11 +158,26 @@ void FileTreeWalk::release() {
   if (busy_ == 0 && pending_.empty()) changed_.notify_all();
 }
 
-int FileTreeWalk::open(const Folder& folder) {
+// onRootMount tells whether the folder opened is on its root's mount: then it is on the root's file
+// system, and that was found to be no pseudo file system when the root was read. Most folders are,
+// so most are spared an fstatfs; the first open that crosses a mount fails and is made again
+// without the check, and the folders below it are opened without trying.
+int FileTreeWalk::open(const Folder& folder, bool& onRootMount) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  onRootMount = false;
   if (folder.isRoot) return ::open(folder.path.c_str(), kFlags);
   const int rootFd = rootFds_[folder.root];
   const char* relative = folder.path.c_str() + relativeStart_[folder.root];
+  if (!noOpenat2_.load(std::memory_order_relaxed) && !folder.beyondMount) {
+    open_how how{};
+    how.flags = kFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+    const long fd = syscall(SYS_openat2, rootFd, relative, &how, sizeof how);
+    if (fd >= 0) {
+      onRootMount = true;
+      return static_cast<int>(fd);
+    }
+  }
   if (!noOpenat2_.load(std::memory_order_relaxed)) {
     open_how how{};
     how.flags = kFlags;
@@ -180,13 +195,15 @@ int FileTreeWalk::open(const Folder& folder) {
 void FileTreeWalk::read(const Folder& folder, char* buffer, std::vector<Folder>& children,
                         std::vector<std::string>& candidates) {
   if (isPseudoByName(folder.path)) return;
-  const int fd = open(folder);
+  bool onRootMount = false;
+  const int fd = open(folder, onRootMount);
   if (fd < 0) return;
   struct statfs fileSystem;
-  if (fstatfs(fd, &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type)) {
+  if (!onRootMount && fstatfs(fd, &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type)) {
     close(fd);
     return;
   }
+  const bool childrenBeyondMount = !folder.isRoot && !onRootMount;
   if (entered_) entered_(folder.path);
 
   bool hasInfoPlist = false;
@@ -213,7 +230,7 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::vector<Folder>&
         continue;
       }
       if (std::strcmp(name, "Contents") == 0) contents = children.size();
-      children.push_back(Folder{std::move(child), folder.root, false, false});
+      children.push_back(Folder{std::move(child), folder.root, false, false, childrenBeyondMount});
     }
   }
   if (folder.isRoot) {

@@ -19,8 +19,9 @@ namespace platform {
 //   RESOLVE_NO_SYMLINKS, so that a folder swapped for a link during the walk is not entered either
 //   (where the kernel lacks openat2, O_NOFOLLOW guards the last component).
 // - Pseudo file systems are not entered. Each folder's file system type is read with fstatfs after
-//   opening it, and proc, sysfs, devpts, cgroup, debugfs, tracefs, securityfs, pstore, bpf,
-//   configfs, efivarfs, binfmt_misc, mqueue, hugetlbfs, autofs and their kind are left alone,
+//   opening it (unless openat2's RESOLVE_NO_XDEV showed the folder on its root's own mount, whose
+//   type was read already), and proc, sysfs, devpts, cgroup, debugfs, tracefs, securityfs, pstore,
+//   bpf, configfs, efivarfs, binfmt_misc, mqueue, hugetlbfs, autofs and their kind are left alone,
 //   wherever they are mounted. devtmpfs and the tmpfs of /run report the magic of every tmpfs, so
 //   /dev and /run, like /proc and /sys, are also passed over by name.
 // - Folders that cannot be opened or read are passed over silently.
@@ -53,6 +54,7 @@ class FileTreeWalk {
     std::uint32_t root = 0;
     bool isRoot = false;
     bool parentTested = false;  // a Contents folder whose parent has its own Info.plist
+    bool beyondMount = false;   // reached across a mount point below its root
   };
 
   bool take(Folder& folder);
@@ -60,7 +62,7 @@ class FileTreeWalk {
   void release();
   void read(const Folder& folder, char* buffer, std::vector<Folder>& children,
             std::vector<std::string>& candidates);
-  int open(const Folder& folder);
+  int open(const Folder& folder, bool& onRootMount);
 
   Visit candidate_;
   Visit entered_;

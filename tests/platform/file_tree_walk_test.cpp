@@ -80,6 +80,12 @@ TEST(FileTreeWalk, PseudoFileSystemMountedInsideARootIsNotEntered) {
       skipReason = std::string("cannot mount proc and tmpfs: ") + std::strerror(errno);
       return {};
     }
+    // Below a mount that was crossed, the type is read all the same.
+    tree.folder("mnt/ram/inner/proc");
+    if (mount("proc", tree.path("mnt/ram/inner/proc").c_str(), "proc", 0, nullptr) != 0) {
+      skipReason = std::string("cannot mount proc in tmpfs: ") + std::strerror(errno);
+      return {};
+    }
     tree.bundle("mnt/ram/Found.app");
     const Visited visited = walk({tree.root()}, 4);
     std::ostringstream out;
@@ -91,7 +97,8 @@ TEST(FileTreeWalk, PseudoFileSystemMountedInsideARootIsNotEntered) {
   ASSERT_EQ(outcome.kind, ChildOutcome::Kind::kRan) << outcome.text;
   // The tmpfs is an ordinary file system: crossing into it shows that only the type kept proc out.
   EXPECT_EQ(outcome.text, "entered " + tree.root() + "\nentered " + tree.path("mnt") +
-                              "\nentered " + tree.path("mnt/ram") + "\ncandidate " +
+                              "\nentered " + tree.path("mnt/ram") + "\nentered " +
+                              tree.path("mnt/ram/inner") + "\ncandidate " +
                               tree.path("mnt/ram/Found.app") + "\n");
 }
 
