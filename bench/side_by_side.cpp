@@ -1,4 +1,5 @@
-// side_by_side --installpane PATH [--runs N] [--only LABELS] DIR...: times discovery and the
+// side_by_side --installpane PATH [--compare PATH] [--runs N] [--only LABELS] DIR...: times
+// discovery and the
 // Applications scan against the find, grep and cat commands that do the same walking and reading,
 // on volumes that make_volume wrote into each DIR, and prints the table with the ratios and their
 // targets.
@@ -196,8 +197,9 @@ std::vector<std::string> strings(const json& array) {
 }
 
 // The reason the first run's answer is wrong, or none when it is right.
-std::optional<std::string> wrongAnswer(const std::string& label, const std::string& output,
+std::optional<std::string> wrongAnswer(std::string label, const std::string& output,
                                        const json& volume) {
+  if (label == "d" || label == "s") label = label == "d" ? "D" : "S";
   try {
     const std::vector<std::string> out = lines(output);
     if (label == "D") {
@@ -287,7 +289,7 @@ std::string fixed(double value, int decimals) {
 
 std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
                                     const std::string& installpane, int runs,
-                                    const std::string& only) {
+                                    const std::string& only, const std::string& compare) {
   std::ifstream file(dir + "/volume.json");
   json volume = json::parse(file, nullptr, false);
   if (volume.is_discarded()) {
@@ -316,6 +318,18 @@ std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
   for (const json& path : volume.at("scanReads")) commands.back().argv.push_back(path);
   std::erase_if(commands,
                 [&](const Command& c) { return only.find(c.label) == std::string::npos; });
+  // Another build's D and S, as d and s, in the same rounds: a change measured against its base.
+  if (!compare.empty()) {
+    const std::size_t count = commands.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (commands[i].label != "D" && commands[i].label != "S") continue;
+      Command other = commands[i];
+      other.label = commands[i].label == "D" ? "d" : "s";
+      other.what += ", by " + compare;
+      other.argv[0] = compare;
+      commands.push_back(std::move(other));
+    }
+  }
 
   VolumeResult result;
   result.size = volume.at("size");
@@ -360,7 +374,8 @@ std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
 
 int usage() {
   std::fprintf(stderr,
-               "usage: side_by_side --installpane PATH [--runs N] [--only LABELS] DIR...\n");
+               "usage: side_by_side --installpane PATH [--compare PATH] [--runs N] [--only LABELS] "
+               "DIR...\n");
   return 2;
 }
 
@@ -370,6 +385,7 @@ int main(int argc, char** argv) {
   std::string installpane;
   int runs = 7;
   std::string only = "DWGSR";
+  std::string compare;
   std::vector<std::string> dirs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -378,6 +394,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
       if (runs < 1) return usage();
+    } else if (arg == "--compare" && i + 1 < argc) {
+      compare = argv[++i];
     } else if (arg == "--only" && i + 1 < argc) {
       only = argv[++i];
     } else if (!arg.empty() && arg[0] != '-') {
@@ -408,6 +426,7 @@ int main(int argc, char** argv) {
   for (const char label : std::string("DWGSR")) {
     if (only.find(label) != std::string::npos) (order += ' ') += label;
   }
+  if (!compare.empty()) order += " d s";
   std::printf(
       "%d cores; warm page cache (every command ran once, unmeasured, before timing); "
       "%d runs of each, alternating%s; wall-clock times in ms\n\n",
@@ -415,7 +434,7 @@ int main(int argc, char** argv) {
 
   std::vector<VolumeResult> results;
   for (const std::string& dir : dirs) {
-    std::optional<VolumeResult> r = measure(spawner, dir, installpane, runs, only);
+    std::optional<VolumeResult> r = measure(spawner, dir, installpane, runs, only, compare);
     if (!r) return 1;
     std::printf("%s: %s entries, %s bundles\n\n", r->size.c_str(), thousands(r->entries).c_str(),
                 thousands(r->bundles).c_str());
