@@ -493,5 +493,36 @@ int main(int argc, char** argv) {
         a.size.c_str(), b.size.c_str(), fixed(time, 2).c_str(), fixed(entries, 2).c_str(),
         (fixed(time / entries, 2) + "×").c_str());
   }
+
+  // The verdict on each target whose volumes were measured.
+  auto find = [&](const char* size) -> const VolumeResult* {
+    for (const VolumeResult& r : results) {
+      if (r.size == size) return &r;
+    }
+    return nullptr;
+  };
+  const VolumeResult* m = find("M");
+  const VolumeResult* l = find("L");
+  auto verdict = [](const char* what, double value, double limit, int decimals) {
+    std::printf("- %s: %s, target ≤ %s: %s\n", what, fixed(value, decimals).c_str(),
+                fixed(limit, decimals).c_str(), value <= limit ? "met" : "MISSED");
+  };
+  std::printf("\n");
+  if (m && m->has("D") && m->has("W")) {
+    verdict("D/W on M", m->wall("D").median / m->wall("W").median, 0.5, 2);
+  }
+  if (m && m->has("S") && m->has("R")) {
+    verdict("S/R on M", m->wall("S").median / m->wall("R").median, 1.5, 2);
+  }
+  for (const VolumeResult* r : {m, l}) {
+    if (r && r->has("D")) {
+      verdict(("peak RSS of D on " + r->size + ", MiB").c_str(), r->peakMiB("D"), 16, 1);
+    }
+  }
+  if (m && l && m->has("D") && l->has("D")) {
+    const double time = l->wall("D").median / m->wall("D").median;
+    const double entries = static_cast<double>(l->entries) / m->entries;
+    verdict("growth of D from M to L over the growth of entries", time / entries, 1.2, 2);
+  }
   return 0;
 }
