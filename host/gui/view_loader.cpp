@@ -1,0 +1,84 @@
+#include "host/gui/view_loader.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUiLoader>
+
+namespace host::gui {
+namespace {
+
+constexpr char kInstallations[] = "uiCSInstallations";
+constexpr char kBrowse[] = "uiBrowseBtn";
+constexpr char kFolder[] = "mPathOfSelectedApp";
+
+std::string missing(const QString& path, const char* kind, const char* name) {
+  return "the view description " + path.toStdString() + " has no " + kind + " named " + name;
+}
+
+std::string refused(const char* name) { return std::string("the pane has no outlet ") + name; }
+
+}  // namespace
+
+PaneView::PaneView(std::unique_ptr<QWidget> widget, QComboBox& installations, QPushButton& browse,
+                   std::unique_ptr<QtTextFieldCell> folder)
+    : widget_(widget.release()),
+      installations_(installations),
+      browse_(browse),
+      folder_(std::move(folder)) {}
+
+PaneView::~PaneView() { delete widget_; }
+
+std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::string& paneBundlePath,
+                                                                  platform::InstallerPane& pane) {
+  const QDir resources(
+      QDir(QString::fromStdString(paneBundlePath)).filePath(QStringLiteral("Contents/Resources")));
+  const QString path = resources.filePath(QString::fromStdString(pane.className()) + ".ui");
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return "cannot read the view description " + path.toStdString() + ": " +
+           file.errorString().toStdString();
+  }
+  QUiLoader loader;
+  loader.setWorkingDirectory(resources);
+  std::unique_ptr<QWidget> widget(loader.load(&file));
+  if (!widget) {
+    return "the view description " + path.toStdString() +
+           " cannot be loaded: " + loader.errorString().toStdString();
+  }
+
+  auto* installations = widget->findChild<QComboBox*>(kInstallations);
+  if (!installations) return missing(path, "QComboBox", kInstallations);
+  auto* browse = widget->findChild<QPushButton*>(kBrowse);
+  if (!browse) return missing(path, "QPushButton", kBrowse);
+  std::unique_ptr<QtTextFieldCell> folder;
+  if (auto* line = widget->findChild<QLineEdit*>(kFolder)) {
+    folder = std::make_unique<QtTextFieldCell>(*line);
+  } else if (auto* label = widget->findChild<QLabel*>(kFolder)) {
+    folder = std::make_unique<QtTextFieldCell>(*label);
+  } else {
+    return missing(path, "QLineEdit or QLabel", kFolder);
+  }
+
+  auto view =
+      std::make_unique<PaneView>(std::move(widget), *installations, *browse, std::move(folder));
+  if (!pane.connectOutlet(kInstallations, view->installations())) return refused(kInstallations);
+  if (!pane.connectOutlet(kBrowse, view->browseButton())) return refused(kBrowse);
+  if (!pane.connectOutlet(kFolder, view->folderField())) return refused(kFolder);
+
+  // activated is the user's choice alone; the pane's own selections do not emit it.
+  QObject::connect(installations, &QComboBox::activated, installations,
+                   [&pane, control = &view->installations()] {
+                     pane.sendAction("installationChanged:", *control);
+                   });
+  QObject::connect(browse, &QPushButton::clicked, browse, [&pane, control = &view->browseButton()] {
+    pane.sendAction("browseBtnClick:", *control);
+  });
+  return view;
+}
+
+}  // namespace host::gui
