@@ -4,12 +4,11 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -96,11 +95,6 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   continue_->setDefault(true);
   connect(back_, &QPushButton::clicked, this, &WizardWindow::goBack);
   connect(continue_, &QPushButton::clicked, this, &WizardWindow::goForward);
-  // Enter continues wherever the focus is in the window, as an installer's default button does.
-  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-    auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, continue_, &QPushButton::animateClick);
-  }
 
   auto* separator = new QFrame;
   separator->setFrameShape(QFrame::HLine);
@@ -303,6 +297,18 @@ void WizardWindow::focusFirstControl(QWidget& page) {
     }
   }
   continue_->setFocus(Qt::TabFocusReason);
+}
+
+void WizardWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter continues wherever the focus is, unless the focused control takes the key itself (an
+  // open list does); dialogs are windows of their own and keep their keys.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (continue_->isEnabled()) continue_->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void WizardWindow::closeEvent(QCloseEvent* event) {

@@ -52,6 +52,7 @@ class WizardWindow : public QWidget {
   void cancelled();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -237,13 +237,14 @@ TEST_F(OpenDialogTree, EscapeCancelsTheModalPanel) {
   QtOpenPanels panels;
   panels.setStartFolder(root().toStdString());
   bool shown = false;
-  testing::whenModal([&](QWidget& dialog) {
+  testing::ModalAnswerer answerer([&](QWidget& dialog) {
     shown = qobject_cast<BundleOpenDialog*>(&dialog) != nullptr;
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
   std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
   EXPECT_EQ(panel->runModal(), 0);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(answerer.answers(), 1);
   EXPECT_THAT(panel->URLs(), IsEmpty());
 }
 

@@ -1,4 +1,4 @@
-// Answers a modal dialog from inside its own event loop, as a person at the screen would.
+// Answers modal dialogs from inside their own event loops, as a person at the screen would.
 #pragma once
 
 #include <QApplication>
@@ -8,23 +8,31 @@
 
 namespace host::gui::testing {
 
-// Calls answer once with the next modal dialog, when it is on screen. Nothing happens when no
-// dialog comes within a few seconds.
-inline void whenModal(std::function<void(QWidget&)> answer) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, answer = std::move(answer)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog && dialog->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      answer(*dialog);
-    } else if (++*tries > 500) {
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start(10);
-}
+// While it lives, calls answer with each modal dialog that is on screen, again on each tick until
+// the answer has closed it.
+class ModalAnswerer {
+ public:
+  explicit ModalAnswerer(std::function<void(QWidget&)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || !dialog->isVisible() || answering_) return;
+      answering_ = true;
+      ++answers_;
+      answer_(*dialog);
+      answering_ = false;
+    });
+    timer_.start(10);
+  }
+  ModalAnswerer(const ModalAnswerer&) = delete;
+  ModalAnswerer& operator=(const ModalAnswerer&) = delete;
+
+  int answers() const { return answers_; }
+
+ private:
+  std::function<void(QWidget&)> answer_;
+  QTimer timer_;
+  bool answering_ = false;
+  int answers_ = 0;
+};
 
 }  // namespace host::gui::testing

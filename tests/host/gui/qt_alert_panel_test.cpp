@@ -12,7 +12,7 @@
 namespace host::gui {
 namespace {
 
-using testing::whenModal;
+using testing::ModalAnswerer;
 
 struct Seen {
   QString windowTitle;
@@ -37,7 +37,7 @@ Seen look(QWidget& dialog) {
 TEST(QtAlertPanelTest, WithoutCaptionsShowsTitleMessageAndOneDefaultButton) {
   QtAlertPanel panel;
   Seen seen;
-  whenModal([&](QWidget& dialog) {
+  ModalAnswerer answerer([&](QWidget& dialog) {
     seen = look(dialog);
     QTest::keyClick(&dialog, Qt::Key_Return);
   });
@@ -55,15 +55,11 @@ TEST(QtAlertPanelTest, WithoutCaptionsShowsTitleMessageAndOneDefaultButton) {
 
 TEST(QtAlertPanelTest, EscapeDismissesAOneButtonAlert) {
   QtAlertPanel panel;
-  bool shown = false;
-  whenModal([&](QWidget& dialog) {
-    shown = true;
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-  });
+  ModalAnswerer answerer([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
   EXPECT_EQ(
       panel.runAlertPanel("Warning", "Already listed.", std::nullopt, std::nullopt, std::nullopt),
       QtAlertPanel::kDefaultReturn);
-  EXPECT_TRUE(shown);
+  EXPECT_EQ(answerer.answers(), 1);
 }
 
 TEST(QtAlertPanelTest, GivesWhichOfItsCaptionedButtonsWasPressed) {
@@ -76,7 +72,7 @@ TEST(QtAlertPanelTest, GivesWhichOfItsCaptionedButtonsWasPressed) {
         Case{"Later", QtAlertPanel::kOtherReturn}}) {
     QtAlertPanel panel;
     Seen seen;
-    whenModal([&](QWidget& dialog) {
+    ModalAnswerer answerer([&](QWidget& dialog) {
       seen = look(dialog);
       for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
         if (button->text() == c.press) button->click();
