@@ -32,11 +32,22 @@ PaneView::PaneView(std::unique_ptr<QWidget> widget, QComboBox& installations, QP
 
 PaneView::~PaneView() { delete widget_; }
 
+void PaneView::sendActionsTo(ActionSink sink) {
+  const bool first = !sink_;
+  sink_ = std::move(sink);
+  if (!first) return;
+  // activated is the user's choice alone; the pane's own selections do not emit it.
+  QObject::connect(installations_.widget(), &QComboBox::activated, installations_.widget(),
+                   [this] { sink_("installationChanged:", installations_); });
+  QObject::connect(browse_.widget(), &QPushButton::clicked, browse_.widget(),
+                   [this] { sink_("browseBtnClick:", browse_); });
+}
+
 std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::string& paneBundlePath,
-                                                                  platform::InstallerPane& pane) {
+                                                                  const std::string& className) {
   const QDir resources(
       QDir(QString::fromStdString(paneBundlePath)).filePath(QStringLiteral("Contents/Resources")));
-  const QString path = resources.filePath(QString::fromStdString(pane.className()) + ".ui");
+  const QString path = resources.filePath(QString::fromStdString(className) + ".ui");
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -63,22 +74,26 @@ std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::str
   } else {
     return missing(path, "QLineEdit or QLabel", kFolder);
   }
+  return std::make_unique<PaneView>(std::move(widget), *installations, *browse, std::move(folder));
+}
 
-  auto view =
-      std::make_unique<PaneView>(std::move(widget), *installations, *browse, std::move(folder));
-  if (!pane.connectOutlet(kInstallations, view->installations())) return refused(kInstallations);
-  if (!pane.connectOutlet(kBrowse, view->browseButton())) return refused(kBrowse);
-  if (!pane.connectOutlet(kFolder, view->folderField())) return refused(kFolder);
-
-  // activated is the user's choice alone; the pane's own selections do not emit it.
-  QObject::connect(installations, &QComboBox::activated, installations,
-                   [&pane, control = &view->installations()] {
-                     pane.sendAction("installationChanged:", *control);
-                   });
-  QObject::connect(browse, &QPushButton::clicked, browse, [&pane, control = &view->browseButton()] {
-    pane.sendAction("browseBtnClick:", *control);
+std::optional<std::string> connectPaneView(PaneView& view, platform::InstallerPane& pane) {
+  if (!pane.connectOutlet(kInstallations, view.installations())) return refused(kInstallations);
+  if (!pane.connectOutlet(kBrowse, view.browseButton())) return refused(kBrowse);
+  if (!pane.connectOutlet(kFolder, view.folderField())) return refused(kFolder);
+  view.sendActionsTo([&pane](std::string_view action, platform::Control& sender) {
+    pane.sendAction(action, sender);
   });
-  return view;
+  return std::nullopt;
+}
+
+std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::string& paneBundlePath,
+                                                                  platform::InstallerPane& pane) {
+  auto loaded = loadPaneView(paneBundlePath, pane.className());
+  if (auto* view = std::get_if<std::unique_ptr<PaneView>>(&loaded)) {
+    if (std::optional<std::string> problem = connectPaneView(**view, pane)) return *problem;
+  }
+  return loaded;
 }
 
 }  // namespace host::gui

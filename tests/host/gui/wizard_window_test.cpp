@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <climits>
@@ -24,6 +23,7 @@
 #include "host/gui/gui_wizard.h"
 #include "host/gui/qt_run_loop.h"
 #include "pane/in_design_cc2014.h"
+#include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/lproj_pane_bundle.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/stderr_system_log.h"
@@ -31,6 +31,7 @@
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/pane_services_double.h"
 #include "tests/host/gui/qt_printers.h"
+#include "tests/support/bundle_tree.h"
 
 namespace host::gui {
 namespace {
@@ -39,38 +40,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::string kFinished(platform::NSMetadataQueryDidFinishGatheringNotification);
-
-// Bundles by path, as the reader would find them on the scratch volume.
-class MapBundleReader : public platform::BundleReader {
- public:
-  std::optional<platform::BundleFacts> bundleWithPath(const std::string& path) const override {
-    const auto found = bundles_.find(path);
-    if (found == bundles_.end()) return std::nullopt;
-    return found->second;
-  }
-  // Each folder on disk directly inside folder: a known bundle, or a plain folder.
-  std::vector<platform::BundleFacts> bundlesFromDirectory(
-      const std::string& folder) const override {
-    std::vector<platform::BundleFacts> listing;
-    const QDir dir(QString::fromStdString(folder));
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-      const std::string path = dir.filePath(name).toStdString();
-      platform::BundleFacts plain;
-      plain.bundlePath = path;
-      listing.push_back(bundleWithPath(path).value_or(plain));
-    }
-    return listing;
-  }
-  void add(const std::string& path, const std::string& identifier, const std::string& version) {
-    bundles_[path] = {.identifier = identifier,
-                      .version = version,
-                      .packageType = 0x4150504C,  // APPL
-                      .bundlePath = path};
-  }
-
- private:
-  std::map<std::string, platform::BundleFacts> bundles_;
-};
 
 // The metadata search: each pass finishes through the Qt run loop, on the window's thread, with
 // the paths it was told to find; or waits for the test while held.
@@ -136,24 +105,19 @@ class RunLoopQueries : public platform::MetadataQueries {
 class GuiWizardTest : public ::testing::Test {
  protected:
   GuiWizardTest() {
-    QDir(root()).mkpath("volume/Applications");
-    QDir(root()).mkpath("bundle/Contents");
+    tree.folder("volume/Applications").folder("bundle/Contents");
     EXPECT_TRUE(QFile::link(INSTALLPANE_PANE_RESOURCES, at("bundle/Contents/Resources")));
   }
 
-  QString root() const { return dir_.path(); }
+  QString root() const { return QString::fromStdString(tree.root()); }
   QString at(const QString& relative) const { return root() + "/" + relative; }
   std::string volume() const { return at("volume").toStdString(); }
   std::string onVolume(const std::string& relative) const { return volume() + "/" + relative; }
 
-  // An application bundle folder on the volume that the reader knows.
-  std::string install(const std::string& relative, const std::string& identifier = kAppId,
-                      const std::string& version = "10100") {
-    const std::string path = onVolume(relative);
-    QDir().mkpath(QString::fromStdString(path + "/Contents"));
-    QFile(QString::fromStdString(path + "/Contents/Info.plist")).open(QIODevice::WriteOnly);
-    reader.add(path, identifier, version);
-    return path;
+  // An application bundle on the volume, with its Info.plist and PkgInfo.
+  std::string install(const std::string& relative, const tests::BundleContents& contents = {}) {
+    tree.bundle("volume/" + relative, contents);
+    return onVolume(relative);
   }
 
   static std::string folderOf(const std::string& bundle) {
@@ -236,17 +200,16 @@ class GuiWizardTest : public ::testing::Test {
     bool hasDefault;
   };
 
-  static constexpr const char* kAppId = "com.adobe.InDesign";
   static constexpr const char* kInstalled =
       "Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app";
 
-  QTemporaryDir dir_;
+  tests::BundleTree tree;
   HostSection section{std::nullopt};
   testing::PlainNotificationCenter center;
   QtRunLoop runLoop;
   RunLoopQueries platformQueries{center, runLoop};
   WatchedMetadataQueries queries{platformQueries, center};
-  MapBundleReader reader;
+  platform::DiskBundleReader reader;
   QtAlertPanel alerts;
   std::optional<std::string> panelAnswer;
   QString panelStartedIn;
@@ -350,7 +313,7 @@ TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
 
 TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing) {
   const std::string installed = install(kInstalled);
-  const std::string editor = install("Other/TextEdit.app", "com.apple.TextEdit", "10100");
+  const std::string editor = install("Other/TextEdit.app", {.identifier = "com.apple.TextEdit"});
   const std::string again = install("Applications/Adobe InDesign CC 2014/Second.app");
   platformQueries.found = {installed};
   start();
