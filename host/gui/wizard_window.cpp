@@ -49,6 +49,8 @@ QLabel* wrappedText(const QString& text) {
 void setFieldText(QLineEdit& field, const QString& text) {
   field.setText(text);
   field.setCursorPosition(0);
+  // A long path is cut off in the field; the whole of it shows on hovering.
+  field.setToolTip(text);
 }
 
 }  // namespace
@@ -63,8 +65,8 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   auto* sidebar = new QFrame;
   sidebar->setAutoFillBackground(true);
   sidebar->setBackgroundRole(QPalette::AlternateBase);
-  sidebar->setFrameShape(QFrame::StyledPanel);
-  sidebar->setMinimumWidth(170);
+  // A fixed width, so the marks of the current step do not move the page beside them.
+  sidebar->setFixedWidth(210);
   sidebar->setAccessibleName(tr("Steps"));
   auto* stepsLayout = new QVBoxLayout(sidebar);
   stepsLayout->setContentsMargins(16, 20, 16, 20);
@@ -115,7 +117,11 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  auto* edge = new QFrame;
+  edge->setFrameShape(QFrame::VLine);
+  edge->setFrameShadow(QFrame::Sunken);
   layout->addWidget(sidebar);
+  layout->addWidget(edge);
   layout->addLayout(content, 1);
 
   showStep();
