@@ -1,7 +1,9 @@
 #include "host/gui/gui_wizard.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <ostream>
 
 namespace host::gui {
 namespace {
@@ -14,67 +16,107 @@ std::string browseStartFolder(const std::optional<std::string>& destination) {
   return volume;
 }
 
-}  // namespace
-
-std::variant<std::unique_ptr<GuiWizard>, std::string> GuiWizard::create(
-    platform::InstallerPane& pane, HostSection& section, const std::string& paneBundlePath,
-    const GuiServices& services) {
-  auto loaded = loadPaneView(paneBundlePath, pane);
-  if (auto* problem = std::get_if<std::string>(&loaded)) return *problem;
-  return std::unique_ptr<GuiWizard>(new GuiWizard(
-      std::move(std::get<std::unique_ptr<PaneView>>(loaded)), pane, section, services));
+// Qt ends the program when its platform finds no display, so the window asks first.
+bool displayAvailable() {
+  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
-GuiWizard::GuiWizard(std::unique_ptr<PaneView> view, platform::InstallerPane& pane,
-                     HostSection& section, const GuiServices& services)
-    : services_(services),
-      view_(std::move(view)),
-      wizard_(pane, section),
-      window_(wizard_, *view_->widget()) {
-  services_.alertPanel.setParent(&window_);
-  services_.openPanels.setParent(&window_);
-  if (services_.queries) {
-    services_.queries->setGatheringChanged(
-        [this](bool gathering) { window_.setGathering(gathering); });
-    window_.setGathering(services_.queries->isGathering());
+}  // namespace
+
+GuiWizard::GuiWizard(QtOpenPanel::Runner runner) : openPanels_(nullptr, std::move(runner)) {}
+
+GuiWizard::Opened GuiWizard::open(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
+  std::unique_ptr<GuiWizard> gui(new GuiWizard(std::move(runner)));
+  PaneHost::Opened opened =
+      PaneHost::open(options, {gui->alerts_, gui->openPanels_, gui->form_.installations(),
+                               gui->form_.browseButton(), gui->form_.folderField()});
+  if (!opened.host) return {nullptr, opened.error};
+  gui->host_ = std::move(opened.host);
+  if (std::optional<std::string> problem =
+          gui->form_.load(options.bundlePath, gui->host_->pane().className())) {
+    return {nullptr, "installpane: " + *problem};
   }
-  QObject::connect(&window_, &WizardWindow::stepChanged, &window_, [this](Wizard::Step step) {
-    if (step == Wizard::Step::kPane) {
-      services_.openPanels.setStartFolder(browseStartFolder(wizard_.destination()));
-    }
+  gui->form_.sendActionsTo([host = gui->host_.get()](std::string_view action, platform::Control&) {
+    if (action == "installationChanged:") host->comboBoxAction();
+    if (action == "browseBtnClick:") host->browseButtonAction();
   });
+
+  gui->wizard_ = std::make_unique<Wizard>(gui->host_->pane(), gui->host_->section());
+  gui->window_ = std::make_unique<WizardWindow>(*gui->wizard_, *gui->form_.widget());
+  gui->alerts_.setParent(gui->window_.get());
+  gui->openPanels_.setParent(gui->window_.get());
+
+  GuiWizard* self = gui.get();
+  QObject::connect(
+      gui->window_.get(), &WizardWindow::stepChanged, gui->window_.get(),
+      [self](Wizard::Step step) {
+        if (step == Wizard::Step::kPane) {
+          self->openPanels_.setStartFolder(browseStartFolder(self->wizard_->destination()));
+        }
+        // Entering the pane may have started a pass.
+        self->window_->setGathering(self->host_->gathering());
+      });
+  // The search hands its finish to the host's run loop from its own threads; Qt's event loop
+  // wakes for it, so the pane hears of it on this thread.
+  if (const int wake = gui->host_->wakeDescriptor(); wake >= 0) {
+    gui->wake_ = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
+    QObject::connect(gui->wake_.get(), &QSocketNotifier::activated, gui->window_.get(),
+                     [self] { self->serveRunLoop(); });
+  } else {
+    QObject::connect(&gui->poll_, &QTimer::timeout, gui->window_.get(),
+                     [self] { self->serveRunLoop(); });
+    gui->poll_.start(50);
+  }
+  return {std::move(gui), {}};
 }
 
 GuiWizard::~GuiWizard() {
-  if (services_.queries) services_.queries->setGatheringChanged({});
-  services_.alertPanel.setParent(nullptr);
-  services_.openPanels.setParent(nullptr);
+  wake_.reset();
+  poll_.stop();
+  alerts_.setParent(nullptr);
+  openPanels_.setParent(nullptr);
 }
 
-int GuiWizard::run() {
+void GuiWizard::serveRunLoop() {
+  host_->runPending();
+  window_->setGathering(host_->gathering());
+}
+
+bool GuiWizard::run() {
   QEventLoop loop;
   const QMetaObject::Connection finished =
-      QObject::connect(&window_, &WizardWindow::finished, &loop, [&loop] { loop.exit(0); });
+      QObject::connect(window_.get(), &WizardWindow::finished, &loop, [&loop] { loop.exit(1); });
   const QMetaObject::Connection cancelled =
-      QObject::connect(&window_, &WizardWindow::cancelled, &loop, [&loop] { loop.exit(1); });
-  window_.show();
-  window_.raise();
-  window_.activateWindow();
-  const int code = loop.exec();
+      QObject::connect(window_.get(), &WizardWindow::cancelled, &loop, [&loop] { loop.exit(0); });
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  const bool done = loop.exec() == 1;
   QObject::disconnect(finished);
   QObject::disconnect(cancelled);
-  return code;
+  return done;
 }
 
-int runGuiWizard(platform::InstallerPane& pane, HostSection& section,
-                 const std::string& paneBundlePath, const GuiServices& services,
-                 std::ostream& errors) {
-  auto created = GuiWizard::create(pane, section, paneBundlePath, services);
-  if (auto* problem = std::get_if<std::string>(&created)) {
-    errors << "installpane: " << *problem << '\n';
-    return 1;
+int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
+  int argc = 1;
+  char name[] = "installpane";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QApplication> application;
+  if (!QApplication::instance()) {
+    if (!displayAvailable()) {
+      err << "installpane: --ui gui needs a display (set DISPLAY), or use --ui terminal\n";
+      return 2;
+    }
+    application = std::make_unique<QApplication>(argc, argv);
   }
-  return std::get<std::unique_ptr<GuiWizard>>(created)->run();
+  GuiWizard::Opened opened = GuiWizard::open(options);
+  if (!opened.gui) {
+    err << opened.error << '\n';
+    return 2;
+  }
+  opened.gui->run();
+  return 0;
 }
 
 }  // namespace host::gui

@@ -1,66 +1,69 @@
-// The installer's steps in a desktop window: what `installpane run --ui gui` calls.
+// The installer's steps in a desktop window: `installpane run --ui gui` and `installpane demo
+// --ui gui`.
 #pragma once
 
+#include <QSocketNotifier>
+#include <QTimer>
+#include <iosfwd>
 #include <memory>
-#include <ostream>
 #include <string>
-#include <variant>
 
 #include "host/gui/qt_alert_panel.h"
 #include "host/gui/qt_open_panel.h"
 #include "host/gui/view_loader.h"
-#include "host/gui/watched_metadata_queries.h"
 #include "host/gui/wizard_window.h"
-#include "host/host_section.h"
+#include "host/pane_host.h"
 #include "host/wizard.h"
-#include "platform/installer_pane.h"
 
 namespace host::gui {
 
-// The Qt services the pane was made with, which the window puts in front of itself.
-struct GuiServices {
-  QtAlertPanel& alertPanel;
-  QtOpenPanels& openPanels;
-  // The queries the pane was given, so the window can show while a pass gathers; may be none.
-  WatchedMetadataQueries* queries = nullptr;
-};
-
-// The pane's view, the wizard and the window, wired to each other and to the services. The pane,
-// the section and the services must outlive it.
+// The pane loaded by the host, its view description, the wizard and the window, wired together:
+// the window's dialogs are the pane's, the host's run loop is served from Qt's event loop, and the
+// window shows while a discovery pass gathers.
 class GuiWizard {
  public:
-  // Loads the pane's view from its bundle and connects it, then builds the wizard, which asks the
-  // pane for its title only now that its controls are there. Gives a one-line reason when the
-  // view cannot be loaded.
-  static std::variant<std::unique_ptr<GuiWizard>, std::string> create(
-      platform::InstallerPane& pane, HostSection& section, const std::string& paneBundlePath,
-      const GuiServices& services);
+  struct Opened {
+    std::unique_ptr<GuiWizard> gui;  // none on failure
+    std::string error;               // one line
+  };
+  // Loads the pane bundle and creates the pane with the window's dialogs, then the pane's view
+  // description, and only then builds the wizard, which asks the pane for its title. Open panels
+  // run their dialogs through runner when one is given. Needs a QApplication.
+  static Opened open(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+
   ~GuiWizard();
   GuiWizard(const GuiWizard&) = delete;
   GuiWizard& operator=(const GuiWizard&) = delete;
 
-  Wizard& wizard() { return wizard_; }
-  WizardWindow& window() { return window_; }
-  PaneView& view() { return *view_; }
+  PaneHost& host() { return *host_; }
+  Wizard& wizard() { return *wizard_; }
+  WizardWindow& window() { return *window_; }
+  PaneForm& form() { return form_; }
 
-  // Shows the window and runs Qt's event loop until the wizard has passed its last step (0) or
-  // the user closed the window (1).
-  int run();
+  // Shows the window and runs Qt's event loop until the wizard has passed its last step (true) or
+  // the user closed the window (false).
+  bool run();
 
  private:
-  GuiWizard(std::unique_ptr<PaneView> view, platform::InstallerPane& pane, HostSection& section,
-            const GuiServices& services);
+  explicit GuiWizard(QtOpenPanel::Runner runner);
+  // Runs what the host's run loop holds, and shows whether a pass is still gathering.
+  void serveRunLoop();
 
-  GuiServices services_;
-  std::unique_ptr<PaneView> view_;
-  Wizard wizard_;
-  WizardWindow window_;
+  // The host's services refer to the dialogs and the pane to the controls, so they are declared
+  // first and go last.
+  QtAlertPanel alerts_;
+  QtOpenPanels openPanels_;
+  PaneForm form_;
+  std::unique_ptr<PaneHost> host_;
+  std::unique_ptr<Wizard> wizard_;
+  std::unique_ptr<WizardWindow> window_;
+  std::unique_ptr<QSocketNotifier> wake_;
+  QTimer poll_;
 };
 
-// Builds a GuiWizard and runs it. A view that cannot be loaded gives a one-line message on errors
-// and 1. Needs a QApplication.
-int runGuiWizard(platform::InstallerPane& pane, HostSection& section,
-                 const std::string& paneBundlePath, const GuiServices& services,
-                 std::ostream& errors);
+// Runs the wizard in a window: 0 when the user finishes or closes it, 2 with a one-line message on
+// err when there is no display or the pane or its view cannot be loaded. Makes the QApplication
+// when there is none.
+int runGuiWizard(const PaneHostOptions& options, std::ostream& err);
 
 }  // namespace host::gui

@@ -13,8 +13,6 @@ QString toQString(const std::string& text) { return QString::fromStdString(text)
 
 }  // namespace
 
-QtComboBox::QtComboBox(QComboBox& widget) : widget_(&widget) {}
-
 void QtComboBox::setSelectable(bool selectable) {
   if (!widget_ || widget_->isEditable() == selectable) return;
   // Switching the field keeps the items, the selection and the text the field shows.
@@ -82,17 +80,20 @@ void QtComboBox::setToolTip(const std::optional<std::string>& toolTip) {
   if (widget_) widget_->setToolTip(toolTip ? toQString(*toolTip) : QString());
 }
 
-QtButton::QtButton(QPushButton& widget) : widget_(&widget) {}
-
 void QtButton::setTitle(const std::string& title) {
   if (widget_) widget_->setText(toQString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
-QtTextFieldCell::QtTextFieldCell(QLabel& widget) : label_(&widget) {
+void QtTextFieldCell::bind(QLabel& widget) {
+  lineEdit_ = nullptr;
+  label_ = &widget;
   label_->setTextFormat(Qt::PlainText);
 }
 
-QtTextFieldCell::QtTextFieldCell(QLineEdit& widget) : lineEdit_(&widget) {}
+void QtTextFieldCell::bind(QLineEdit& widget) {
+  label_ = nullptr;
+  lineEdit_ = &widget;
+}
 
 void QtTextFieldCell::setTitle(const std::string& title) {
   if (label_) label_->setText(toQString(title));

@@ -1,5 +1,6 @@
 // The pane's three controls over the Qt widgets of its loaded view. The view owns the widgets; an
-// adapter only refers to one, and goes inert if the widget is destroyed first.
+// adapter only refers to one, and does nothing while it has none: before it is bound, or once the
+// widget is destroyed.
 #pragma once
 
 #include <QComboBox>
@@ -21,7 +22,9 @@ namespace host::gui {
 // pane's own selections emit nothing it listens to.
 class QtComboBox : public platform::ComboBox {
  public:
-  explicit QtComboBox(QComboBox& widget);
+  QtComboBox() = default;
+  explicit QtComboBox(QComboBox& widget) : widget_(&widget) {}
+  void bind(QComboBox& widget) { widget_ = &widget; }
 
   void setSelectable(bool selectable) override;
   void removeAllItems() override;
@@ -45,7 +48,9 @@ class QtComboBox : public platform::ComboBox {
 // The caption is shown as it stands: an "&" in it is a character, not a keyboard mnemonic.
 class QtButton : public platform::Button {
  public:
-  explicit QtButton(QPushButton& widget);
+  QtButton() = default;
+  explicit QtButton(QPushButton& widget) : widget_(&widget) {}
+  void bind(QPushButton& widget) { widget_ = &widget; }
   void setTitle(const std::string& title) override;
 
   QPushButton* widget() const { return widget_; }
@@ -57,8 +62,11 @@ class QtButton : public platform::Button {
 // Shows plain text in a label or a read-only line; markup in the text is never interpreted.
 class QtTextFieldCell : public platform::TextFieldCell {
  public:
-  explicit QtTextFieldCell(QLabel& widget);
-  explicit QtTextFieldCell(QLineEdit& widget);
+  QtTextFieldCell() = default;
+  explicit QtTextFieldCell(QLabel& widget) { bind(widget); }
+  explicit QtTextFieldCell(QLineEdit& widget) { bind(widget); }
+  void bind(QLabel& widget);
+  void bind(QLineEdit& widget);
   void setTitle(const std::string& title) override;
 
  private:

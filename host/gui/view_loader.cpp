@@ -23,28 +23,10 @@ std::string refused(const char* name) { return std::string("the pane has no outl
 
 }  // namespace
 
-PaneView::PaneView(std::unique_ptr<QWidget> widget, QComboBox& installations, QPushButton& browse,
-                   std::unique_ptr<QtTextFieldCell> folder)
-    : widget_(widget.release()),
-      installations_(installations),
-      browse_(browse),
-      folder_(std::move(folder)) {}
+PaneForm::~PaneForm() { delete widget_; }
 
-PaneView::~PaneView() { delete widget_; }
-
-void PaneView::sendActionsTo(ActionSink sink) {
-  const bool first = !sink_;
-  sink_ = std::move(sink);
-  if (!first) return;
-  // activated is the user's choice alone; the pane's own selections do not emit it.
-  QObject::connect(installations_.widget(), &QComboBox::activated, installations_.widget(),
-                   [this] { sink_("installationChanged:", installations_); });
-  QObject::connect(browse_.widget(), &QPushButton::clicked, browse_.widget(),
-                   [this] { sink_("browseBtnClick:", browse_); });
-}
-
-std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::string& paneBundlePath,
-                                                                  const std::string& className) {
+std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
+                                          const std::string& className) {
   const QDir resources(
       QDir(QString::fromStdString(paneBundlePath)).filePath(QStringLiteral("Contents/Resources")));
   const QString path = resources.filePath(QString::fromStdString(className) + ".ui");
@@ -66,34 +48,37 @@ std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::str
   if (!installations) return missing(path, "QComboBox", kInstallations);
   auto* browse = widget->findChild<QPushButton*>(kBrowse);
   if (!browse) return missing(path, "QPushButton", kBrowse);
-  std::unique_ptr<QtTextFieldCell> folder;
-  if (auto* line = widget->findChild<QLineEdit*>(kFolder)) {
-    folder = std::make_unique<QtTextFieldCell>(*line);
-  } else if (auto* label = widget->findChild<QLabel*>(kFolder)) {
-    folder = std::make_unique<QtTextFieldCell>(*label);
-  } else {
-    return missing(path, "QLineEdit or QLabel", kFolder);
-  }
-  return std::make_unique<PaneView>(std::move(widget), *installations, *browse, std::move(folder));
-}
+  auto* line = widget->findChild<QLineEdit*>(kFolder);
+  auto* label = widget->findChild<QLabel*>(kFolder);
+  if (!line && !label) return missing(path, "QLineEdit or QLabel", kFolder);
 
-std::optional<std::string> connectPaneView(PaneView& view, platform::InstallerPane& pane) {
-  if (!pane.connectOutlet(kInstallations, view.installations())) return refused(kInstallations);
-  if (!pane.connectOutlet(kBrowse, view.browseButton())) return refused(kBrowse);
-  if (!pane.connectOutlet(kFolder, view.folderField())) return refused(kFolder);
-  view.sendActionsTo([&pane](std::string_view action, platform::Control& sender) {
-    pane.sendAction(action, sender);
+  installations_.bind(*installations);
+  browse_.bind(*browse);
+  if (line) {
+    folder_.bind(*line);
+  } else {
+    folder_.bind(*label);
+  }
+  // activated is the user's choice alone; the pane's own selections do not emit it.
+  QObject::connect(installations, &QComboBox::activated, installations, [this] {
+    if (sink_) sink_("installationChanged:", installations_);
   });
+  QObject::connect(browse, &QPushButton::clicked, browse, [this] {
+    if (sink_) sink_("browseBtnClick:", browse_);
+  });
+  delete widget_;
+  widget_ = widget.release();
   return std::nullopt;
 }
 
-std::variant<std::unique_ptr<PaneView>, std::string> loadPaneView(const std::string& paneBundlePath,
-                                                                  platform::InstallerPane& pane) {
-  auto loaded = loadPaneView(paneBundlePath, pane.className());
-  if (auto* view = std::get_if<std::unique_ptr<PaneView>>(&loaded)) {
-    if (std::optional<std::string> problem = connectPaneView(**view, pane)) return *problem;
-  }
-  return loaded;
+std::optional<std::string> connectPaneForm(PaneForm& form, platform::InstallerPane& pane) {
+  if (!pane.connectOutlet(kInstallations, form.installations())) return refused(kInstallations);
+  if (!pane.connectOutlet(kBrowse, form.browseButton())) return refused(kBrowse);
+  if (!pane.connectOutlet(kFolder, form.folderField())) return refused(kFolder);
+  form.sendActionsTo([&pane](std::string_view action, platform::Control& sender) {
+    pane.sendAction(action, sender);
+  });
+  return std::nullopt;
 }
 
 }  // namespace host::gui

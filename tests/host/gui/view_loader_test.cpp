@@ -84,12 +84,24 @@ QByteArray shippedDescription() {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::unique_ptr<PaneView> loaded(std::variant<std::unique_ptr<PaneView>, std::string> result) {
-  if (auto* problem = std::get_if<std::string>(&result)) {
+// The form of bundle, connected to pane; none, with the reason reported, when that fails.
+std::unique_ptr<PaneForm> loaded(const PaneBundleDir& bundle, platform::InstallerPane& pane) {
+  auto form = std::make_unique<PaneForm>();
+  std::optional<std::string> problem = form->load(bundle.path(), pane.className());
+  if (!problem) problem = connectPaneForm(*form, pane);
+  if (problem) {
     ADD_FAILURE() << *problem;
     return nullptr;
   }
-  return std::move(std::get<std::unique_ptr<PaneView>>(result));
+  return form;
+}
+
+// The reason the form of bundle cannot be used by pane.
+std::string failure(const PaneBundleDir& bundle, platform::InstallerPane& pane) {
+  PaneForm form;
+  std::optional<std::string> problem = form.load(bundle.path(), pane.className());
+  if (!problem) problem = connectPaneForm(form, pane);
+  return problem.value_or("");
 }
 
 class ViewLoaderTest : public ::testing::Test {
@@ -100,7 +112,7 @@ class ViewLoaderTest : public ::testing::Test {
 
 TEST_F(ViewLoaderTest, HandsThePaneTheThreeControlsOfTheShippedView) {
   PaneBundleDir bundle(shippedDescription());
-  std::unique_ptr<PaneView> view = loaded(loadPaneView(bundle.path(), pane));
+  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
   ASSERT_TRUE(view);
 
   EXPECT_EQ(pane.combo, &view->installations());
@@ -117,7 +129,7 @@ TEST_F(ViewLoaderTest, HandsThePaneTheThreeControlsOfTheShippedView) {
 
 TEST_F(ViewLoaderTest, TheUsersChoiceAndClickSendTheActionsAndThePanesSelectionNothing) {
   PaneBundleDir bundle(shippedDescription());
-  std::unique_ptr<PaneView> view = loaded(loadPaneView(bundle.path(), pane));
+  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
   ASSERT_TRUE(view);
   view->widget()->show();
   QComboBox* combo = view->installations().widget();
@@ -138,7 +150,7 @@ TEST_F(ViewLoaderTest, TheUsersChoiceAndClickSendTheActionsAndThePanesSelectionN
 
 TEST_F(ViewLoaderTest, TheShippedViewHasAccessibleNamesAndATabOrder) {
   PaneBundleDir bundle(shippedDescription());
-  std::unique_ptr<PaneView> view = loaded(loadPaneView(bundle.path(), pane));
+  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
   ASSERT_TRUE(view);
   QWidget* combo = view->widget()->findChild<QWidget*>("uiCSInstallations");
   QWidget* browse = view->widget()->findChild<QWidget*>("uiBrowseBtn");
@@ -163,7 +175,7 @@ TEST_F(ViewLoaderTest, TakesALabelAsTheTextCell) {
   description.replace(R"(<widget class="QLineEdit" name="mPathOfSelectedApp">)",
                       R"(<widget class="QLabel" name="mPathOfSelectedApp">)");
   PaneBundleDir bundle(description);
-  std::unique_ptr<PaneView> view = loaded(loadPaneView(bundle.path(), pane));
+  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
   ASSERT_TRUE(view);
   pane.cell->setTitle("/Applications");
   EXPECT_EQ(view->widget()->findChild<QLabel*>("mPathOfSelectedApp")->text(), "/Applications");
@@ -185,9 +197,7 @@ TEST_P(BrokenViewTest, GivesAClearReason) {
   testing::IdleServices idle;
   RecordingPane pane(idle.services(), c.refuse);
   PaneBundleDir bundle(c.edit(shippedDescription()));
-  auto result = loadPaneView(bundle.path(), pane);
-  ASSERT_TRUE(std::holds_alternative<std::string>(result));
-  EXPECT_THAT(std::get<std::string>(result), HasSubstr(c.reason));
+  EXPECT_THAT(failure(bundle, pane), HasSubstr(c.reason));
 }
 
 QByteArray renamed(QByteArray description, const char* from, const char* to) {
@@ -228,11 +238,14 @@ TEST(ViewLoaderMissingTest, NamesTheDescriptionItLookedFor) {
   testing::IdleServices idle;
   RecordingPane pane(idle.services());
   QTemporaryDir empty;
-  auto result = loadPaneView(empty.path().toStdString(), pane);
-  ASSERT_TRUE(std::holds_alternative<std::string>(result));
-  EXPECT_THAT(std::get<std::string>(result),
+  PaneForm form;
+  EXPECT_THAT(form.load(empty.path().toStdString(), "InDesignCC2014").value_or(""),
               HasSubstr("cannot read the view description " + empty.path().toStdString() +
                         "/Contents/Resources/InDesignCC2014.ui"));
+  EXPECT_EQ(form.widget(), nullptr);
+  // Controls without a form do nothing and report nothing.
+  form.installations().addItemWithObjectValue("one");
+  EXPECT_EQ(form.installations().numberOfItems(), 0);
 }
 
 }  // namespace
