@@ -18,8 +18,8 @@ std::string browseStartFolder(const std::optional<std::string>& destination) {
 
 // Qt ends the program when its platform finds no display, so the window asks first.
 bool displayAvailable() {
-  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
-         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 }  // namespace
@@ -27,53 +27,63 @@ bool displayAvailable() {
 GuiWizard::GuiWizard(QtOpenPanel::Runner runner) : openPanels_(nullptr, std::move(runner)) {}
 
 GuiWizard::Opened GuiWizard::open(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
+  Opened opened = openPane(options, std::move(runner));
+  if (opened.gui) {
+    if (std::optional<std::string> problem = opened.gui->openWindow()) return {nullptr, *problem};
+  }
+  return opened;
+}
+
+GuiWizard::Opened GuiWizard::openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
   std::unique_ptr<GuiWizard> gui(new GuiWizard(std::move(runner)));
   PaneHost::Opened opened =
       PaneHost::open(options, {gui->alerts_, gui->openPanels_, gui->form_.installations(),
                                gui->form_.browseButton(), gui->form_.folderField()});
   if (!opened.host) return {nullptr, opened.error};
   gui->host_ = std::move(opened.host);
-  if (std::optional<std::string> problem =
-          gui->form_.load(options.bundlePath, gui->host_->pane().className())) {
-    return {nullptr, "installpane: " + *problem};
+  gui->bundlePath_ = options.bundlePath;
+  return {std::move(gui), {}};
+}
+
+std::optional<std::string> GuiWizard::openWindow() {
+  if (std::optional<std::string> problem = form_.load(bundlePath_, host_->pane().className())) {
+    return "installpane: " + *problem;
   }
-  gui->form_.sendActionsTo([host = gui->host_.get()](std::string_view action, platform::Control&) {
+  form_.sendActionsTo([host = host_.get()](std::string_view action, platform::Control&) {
     if (action == "installationChanged:") host->comboBoxAction();
     if (action == "browseBtnClick:") host->browseButtonAction();
   });
 
-  gui->wizard_ = std::make_unique<Wizard>(gui->host_->pane(), gui->host_->section());
-  gui->window_ = std::make_unique<WizardWindow>(*gui->wizard_, *gui->form_.widget());
-  gui->alerts_.setParent(gui->window_.get());
-  gui->openPanels_.setParent(gui->window_.get());
+  wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
+  alerts_.setParent(window_.get());
+  openPanels_.setParent(window_.get());
 
-  GuiWizard* self = gui.get();
-  QObject::connect(
-      gui->window_.get(), &WizardWindow::stepChanged, gui->window_.get(),
-      [self](Wizard::Step step) {
-        if (step == Wizard::Step::kPane) {
-          self->openPanels_.setStartFolder(browseStartFolder(self->wizard_->destination()));
-        }
-        // Entering the pane may have started a pass.
-        self->window_->setGathering(self->host_->gathering());
-      });
+  QObject::connect(window_.get(), &WizardWindow::stepChanged, window_.get(),
+                   [this](Wizard::Step step) {
+                     if (step == Wizard::Step::kPane) {
+                       openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
+                     }
+                     // Entering the pane may have started a pass.
+                     window_->setGathering(host_->gathering());
+                   });
   // The search hands its finish to the host's run loop from its own threads; Qt's event loop
   // wakes for it, so the pane hears of it on this thread.
-  if (const int wake = gui->host_->wakeDescriptor(); wake >= 0) {
-    gui->wake_ = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
-    QObject::connect(gui->wake_.get(), &QSocketNotifier::activated, gui->window_.get(),
-                     [self] { self->serveRunLoop(); });
+  if (const int wake = host_->wakeDescriptor(); wake >= 0) {
+    wake_ = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
+    QObject::connect(wake_.get(), &QSocketNotifier::activated, window_.get(),
+                     [this] { serveRunLoop(); });
   } else {
-    QObject::connect(&gui->poll_, &QTimer::timeout, gui->window_.get(),
-                     [self] { self->serveRunLoop(); });
-    gui->poll_.start(50);
+    poll_ = std::make_unique<QTimer>();
+    QObject::connect(poll_.get(), &QTimer::timeout, window_.get(), [this] { serveRunLoop(); });
+    poll_->start(50);
   }
-  return {std::move(gui), {}};
+  return std::nullopt;
 }
 
 GuiWizard::~GuiWizard() {
   wake_.reset();
-  poll_.stop();
+  poll_.reset();
   alerts_.setParent(nullptr);
   openPanels_.setParent(nullptr);
 }
@@ -99,24 +109,26 @@ bool GuiWizard::run() {
 }
 
 int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
-  int argc = 1;
-  char name[] = "installpane";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> application;
-  if (!QApplication::instance()) {
-    if (!displayAvailable()) {
-      err << "installpane: --ui gui needs a display (set DISPLAY), or use --ui terminal\n";
-      return 2;
-    }
-    application = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance() && !displayAvailable()) {
+    err << "installpane: --ui gui needs a display (set DISPLAY), or use --ui terminal\n";
+    return 2;
   }
-  GuiWizard::Opened opened = GuiWizard::open(options);
+  GuiWizard::Opened opened = GuiWizard::openPane(options);
   if (!opened.gui) {
     err << opened.error << '\n';
     return 2;
   }
-  opened.gui->run();
-  return 0;
+  int argc = 1;
+  char name[] = "installpane";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QApplication> application;
+  if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
+  const std::optional<std::string> problem = opened.gui->openWindow();
+  if (!problem) opened.gui->run();
+  // The window and the pane go before the application object.
+  opened.gui.reset();
+  if (problem) err << *problem << '\n';
+  return problem ? 2 : 0;
 }
 
 }  // namespace host::gui

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/gui/qt_alert_panel.h"
@@ -30,6 +31,11 @@ class GuiWizard {
   // description, and only then builds the wizard, which asks the pane for its title. Open panels
   // run their dialogs through runner when one is given. Needs a QApplication.
   static Opened open(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+
+  // The two halves of open: the pane alone, which needs no QApplication yet, so that a bundle
+  // that cannot be loaded is told before Qt starts; then its view and the window.
+  static Opened openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+  std::optional<std::string> openWindow();
 
   ~GuiWizard();
   GuiWizard(const GuiWizard&) = delete;
@@ -58,7 +64,8 @@ class GuiWizard {
   std::unique_ptr<Wizard> wizard_;
   std::unique_ptr<WizardWindow> window_;
   std::unique_ptr<QSocketNotifier> wake_;
-  QTimer poll_;
+  std::unique_ptr<QTimer> poll_;
+  std::string bundlePath_;
 };
 
 // Runs the wizard in a window: 0 when the user finishes or closes it, 2 with a one-line message on
