@@ -139,6 +139,7 @@ QWidget* WizardWindow::makeIntroduction() {
   destination_->setPlaceholderText(tr("This computer's own volume"));
   destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
   auto* choose = new QPushButton(tr("Choose…"));
+  choose->setObjectName(QStringLiteral("chooseDestination"));
   choose->setAccessibleDescription(tr("Choose the destination volume's folder"));
   connect(choose, &QPushButton::clicked, this, &WizardWindow::chooseDestination);
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "host/gui/gui_wizard.h"
@@ -111,9 +112,10 @@ class GuiWizardTest : public ::testing::Test {
     bool hasDefault;
   };
 
-  // Records each alert and dismisses it with Return.
+  // Records each alert and dismisses it with Return; another modal dialog goes to otherDialog.
   void recordAlert(QWidget& dialog) {
     auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (!box && otherDialog) return otherDialog(dialog);
     ASSERT_NE(box, nullptr) << dialog.metaObject()->className();
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
@@ -137,6 +139,7 @@ class GuiWizardTest : public ::testing::Test {
   std::optional<std::string> panelAnswer;
   QString panelStartedIn;
   std::vector<Alert> alertsSeen;
+  std::function<void(QWidget&)> otherDialog;
   testing::ModalAnswerer answerer{[this](QWidget& dialog) { recordAlert(dialog); }};
   std::unique_ptr<GuiWizard> gui;
 };
@@ -319,6 +322,29 @@ TEST_F(GuiWizardTest, AChangedDestinationIsScannedOnEnteringThePane) {
   EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
   EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
   EXPECT_EQ(gui->host().queryStarts(), 2);
+}
+
+TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {
+  tree.folder("Volumes/Studio/Applications");
+  start();
+  int answers = 0;
+  otherDialog = [this, &answers](QWidget& dialog) {
+    auto* folders = qobject_cast<BundleOpenDialog*>(&dialog);
+    ASSERT_NE(folders, nullptr) << dialog.metaObject()->className();
+    // One answer only: a dialog that stays open is cancelled, rather than answered forever.
+    if (++answers > 1) return folders->reject();
+    folders->locationEdit()->selectAll();
+    QTest::keyClicks(folders->locationEdit(), QString::fromStdString(tree.path("Volumes/Studio")));
+    QTest::keyClick(folders->locationEdit(), Qt::Key_Return);
+  };
+  auto* choose = window().findChild<QPushButton*>("chooseDestination");
+  ASSERT_NE(choose, nullptr);
+  QTest::mouseClick(choose, Qt::LeftButton);
+
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(window().destinationEdit()->text().toStdString(), tree.path("Volumes/Studio"));
+  enterPane();
+  EXPECT_EQ(gui->wizard().destination(), tree.path("Volumes/Studio"));
 }
 
 TEST_F(GuiWizardTest, TabGoesThroughThePaneThenTheButtons) {
