@@ -38,10 +38,15 @@ class ScratchFile {
 
 ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input,
                           const std::vector<std::string>& environment) {
+  return runProgram(INSTALLPANE_PATH, args, input, environment);
+}
+
+ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& input, const std::vector<std::string>& environment) {
   ScratchFile in, out, err;
   std::ofstream(in.path(), std::ios::binary) << input;
 
-  std::vector<std::string> argv{INSTALLPANE_PATH};
+  std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (std::string& arg : argv) pointers.push_back(arg.data());

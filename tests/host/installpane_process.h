@@ -17,6 +17,10 @@ struct ProgramRun {
 // environment of the test with the NAME=VALUE entries of environment added.
 ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input = "",
                           const std::vector<std::string>& environment = {});
+// The same with the program at path, such as a copy of installpane somewhere else.
+ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& input = "",
+                      const std::vector<std::string>& environment = {});
 
 // The JSON object on each line of out; a line that is not one fails the calling test.
 std::vector<nlohmann::ordered_json> answerLines(const std::string& out);

@@ -1,0 +1,13 @@
+// The one entry of installpane-gui.so, which installpane loads for the desktop window.
+#include <iostream>
+#include <type_traits>
+
+#include "host/gui/gui_wizard.h"
+#include "host/gui_module.h"
+
+extern "C" __attribute__((visibility("default"))) int installpaneRunGuiWizard(
+    const host::PaneHostOptions* options) {
+  return host::gui::runGuiWizard(*options, std::cerr);
+}
+
+static_assert(std::is_same_v<decltype(&installpaneRunGuiWizard), host::GuiModuleEntry>);
