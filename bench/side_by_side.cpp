@@ -486,12 +486,15 @@ int main(int argc, char** argv) {
     const VolumeResult& b = results[i];
     if (!a.has("D") || !b.has("D")) continue;
     const double time = b.wall("D").median / a.wall("D").median;
+    const double cpu = b.cpu("D").median / a.cpu("D").median;
     const double entries = static_cast<double>(b.entries) / a.entries;
+    // The CPU time does not depend on how busy the other cores are, as a threaded walk's time does.
     std::printf(
         "D from %s to %s: time ×%s for entries ×%s, %s the growth of entries "
-        "(target ≤ 1.2 from M to L)\n",
+        "(target ≤ 1.2 from M to L); CPU time ×%s, %s\n",
         a.size.c_str(), b.size.c_str(), fixed(time, 2).c_str(), fixed(entries, 2).c_str(),
-        (fixed(time / entries, 2) + "×").c_str());
+        (fixed(time / entries, 2) + "×").c_str(), fixed(cpu, 2).c_str(),
+        (fixed(cpu / entries, 2) + "×").c_str());
   }
 
   // The verdict on each target whose volumes were measured.
