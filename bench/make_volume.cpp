@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
   Sequence seq(0x1A57A11EDULL + static_cast<std::uint64_t>(size->bundles));
   Writer w(volume);
   std::vector<std::string> scanReads;
-  std::vector<std::string> discovery;  // bundle paths of the supported copies, relative
+  std::vector<std::string> discovery;  // installation folders of the supported copies, relative
   std::vector<std::string> scan;       // installation folders of a depth-1 scan, relative
   int bundleCount = 0;
   int targetTextPlists = 0;  // Info.plists that hold the target's identifier as text
@@ -256,8 +256,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A copy outside Applications, which only the metadata search finds.
   writeUserArea(w, size->userAreaTarget, seq);
+  // A copy outside Applications, which only the metadata search finds.
   w.folder("Users/user00/Applications");
   add("Users/user00/Applications/Adobe InDesign CC 2014.app",
       {"Adobe InDesign CC 2014.app", id, "10070"}, false);

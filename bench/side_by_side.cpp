@@ -1,8 +1,8 @@
 // side_by_side --installpane PATH [--compare PATH] [--runs N] [--only LABELS] DIR...: times
-// discovery and the
-// Applications scan against the find, grep and cat commands that do the same walking and reading,
-// on volumes that make_volume wrote into each DIR, and prints the table with the ratios and their
-// targets.
+// discovery and the Applications scan against the find, grep and cat commands that do the same
+// walking and reading, on volumes that make_volume wrote into each DIR, and prints the table with
+// the ratios and the verdict on their targets. --only keeps some of D W G S R; --compare adds
+// another build's D and S, as d and s, to the same rounds.
 //
 // Every command runs as a whole process, started by spawn_measured and timed from fork to wait4;
 // wait4's rusage gives its CPU time and peak resident memory. Per volume, each command first runs
