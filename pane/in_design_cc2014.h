@@ -1,0 +1,52 @@
+// The choice pane: asks into which installed copy of the target application the plug-in goes and
+// hands that installation folder to the rest of the installation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/installer_pane.h"
+
+class InDesignCC2014 : public platform::InstallerPane {
+ public:
+  using platform::InstallerPane::InstallerPane;
+
+  // The host connects the three outlets when it loads the view, before it calls anything else.
+
+  std::string GetLocalizedString(const std::string& key) const;
+  std::unique_ptr<platform::MetadataQuery> createQuery();
+  void setupAndStartQuery();
+  void discoveredFiles(const platform::Notification& notification);
+  std::string title() override;
+  void didEnterPane(std::int32_t direction) override;
+  bool shouldExitPane(std::int32_t direction) override;
+  void browseBtnClick(platform::Control& sender);
+  void installationChanged(platform::Control& sender);
+  bool setVisibilityForFile(const std::string& path, bool isDirectory, bool isVisible);
+
+  std::string className() const override { return "InDesignCC2014"; }
+  bool connectOutlet(std::string_view outlet, platform::ComboBox& control) override;
+  bool connectOutlet(std::string_view outlet, platform::Button& control) override;
+  bool connectOutlet(std::string_view outlet, platform::TextFieldCell& control) override;
+  bool sendAction(std::string_view action, platform::Control& sender) override;
+
+ protected:
+  platform::ComboBox* uiCSInstallations = nullptr;
+  platform::Button* uiBrowseBtn = nullptr;
+  platform::TextFieldCell* mPathOfSelectedApp = nullptr;
+  std::optional<std::vector<std::string>> mBundles;
+  std::optional<std::string> mVolume;
+  std::unique_ptr<platform::MetadataQuery> mQuery;
+  std::optional<std::vector<std::string>> mDisplayList;
+
+ private:
+  std::optional<std::string> selectedInstallationFolder() const;
+  void showSelection(const std::string& folder);
+  void showPaneAlert(const std::string& titleKey, const std::string& messageKey);
+  std::string volumePrefix() const;
+  std::vector<std::string> keepBrowsedEntries(const std::vector<std::string>& browsedFolders);
+};

@@ -1,0 +1,21 @@
+// The user's preferred languages, from the locale variables.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The value of an environment variable, or none when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The entries of LANGUAGE (a colon list), then the locale that messages use: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty, as the C library picks it. Values come as they
+// stand ("de_DE.UTF-8"), each once, in that order; empty entries and the C and POSIX locales
+// (also "C.UTF-8") name no language and are left out. Unlike gettext, LANGUAGE counts even when
+// the locale is C: our texts do not depend on the locale's character set.
+std::vector<std::string> preferredLanguages(const EnvironmentLookup& lookup);
+
+}  // namespace platform

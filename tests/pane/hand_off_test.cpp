@@ -1,0 +1,253 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/pane/doubles/pane_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace pane_doubles;
+
+TEST(LeavingBackward, StoresTheSelectionAndTouchesNoFile) {
+  struct Case {
+    std::int32_t direction;
+    bool listed;
+  };
+  const std::vector<Case> cases = {{1, true},
+                                   {-1, true},
+                                   {std::numeric_limits<std::int32_t>::min(), true},
+                                   {1, false},
+                                   {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    PaneFixture f;
+    if (c.listed) {
+      f.discover({"/A/InDesign.app", "/B/InDesign.app"});
+      f.userChooses(1);
+    }
+    f.journal.clear();
+    EXPECT_TRUE(f.pane->shouldExitPane(c.direction));
+    EXPECT_EQ(f.ppath(), c.listed ? std::optional<std::string>("/B") : std::nullopt);
+    EXPECT_THAT(f.journal.of({"fs.", "catalog.", "log(", "alert("}), IsEmpty());
+    EXPECT_EQ(f.journal.count("combo.setToolTip"), 0u);
+    EXPECT_EQ(f.journal.count("cell."), 0u);
+  }
+}
+
+TEST(LeavingForward, WithAnEmptyListIsRefusedAndCreatesNothing) {
+  PaneFixture f;
+  f.section.dictionary.values["PPATH"] = "/Earlier";
+  f.enter("/Volumes/Data");
+  f.finishGathering();
+  EXPECT_FALSE(f.pane->shouldExitPane(0));
+  EXPECT_THAT(f.alerts.shown, ElementsAre(kNoAppSelected));
+  EXPECT_EQ(f.ppath(), "/Earlier");
+  EXPECT_THAT(f.journal.of({"fs.", "catalog.", "log("}), IsEmpty());
+}
+
+TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
+  PaneFixture f;
+  f.discover({"/A/InDesign.app", "/Volumes/Data/Apps/InDesign.app"}, "/Volumes/Data");
+  f.userChooses(1);
+  f.catalog.setFlags("/Volumes/Data/private", 0x0100);
+  f.journal.clear();
+
+  EXPECT_TRUE(f.pane->shouldExitPane(0));
+  EXPECT_EQ(f.ppath(), "/Volumes/Data/Apps");
+  EXPECT_EQ(f.fileSystem.links.at("/Volumes/Data/private/tmp/InDesignCC2014"),
+            "/Volumes/Data/Apps");
+  EXPECT_EQ(f.catalog.flags("/Volumes/Data/private"), 0x4100);
+  EXPECT_THAT(f.alerts.shown, IsEmpty());
+  EXPECT_THAT(f.log.lines, IsEmpty());
+  EXPECT_THAT(
+      f.journal.of({"section.sharedDictionary", "dict.", "fs.", "catalog."}),
+      ElementsAre("section.sharedDictionary()", "dict.setValueForKey(/Volumes/Data/Apps, PPATH)",
+                  "fs.unlink(/Volumes/Data/private/tmp/InDesignCC2014)",
+                  "fs.createDirectoryAtPath(/Volumes/Data/private, true)",
+                  "catalog.createWithFileSystemPath(/Volumes/Data/private, true)",
+                  "catalog.getFSRef(/Volumes/Data/private)",
+                  "catalog.getCatalogInfo(/Volumes/Data/private, 2048)",
+                  "catalog.setCatalogInfo(/Volumes/Data/private, 2048)",
+                  "fs.createDirectoryAtPath(/Volumes/Data/private/tmp, true)",
+                  "dict.valueForKey(PPATH)",
+                  "fs.symlink(/Volumes/Data/Apps, /Volumes/Data/private/tmp/InDesignCC2014)"));
+  // Leaving changes nothing the pane shows.
+  EXPECT_EQ(f.combo.selected(), 1);
+  EXPECT_EQ(f.cell.title, "/Volumes/Data/Apps");
+}
+
+TEST(LeavingForward, PlacesTheLinkByPlainConcatenation) {
+  struct Case {
+    std::optional<std::string> volume;
+    std::string privateFolder;
+  };
+  const std::vector<Case> cases = {
+      {"/", "/private"},
+      {std::nullopt, "/private"},
+      {"/Volumes/Data", "/Volumes/Data/private"},
+      {"/Volumes/Data/", "/Volumes/Data//private"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume.value_or("<none>"));
+    PaneFixture f;
+    f.discover({"/A/InDesign.app"}, c.volume);
+    f.journal.clear();
+    EXPECT_TRUE(f.pane->shouldExitPane(0));
+    const std::string link = c.privateFolder + "/tmp/InDesignCC2014";
+    EXPECT_THAT(f.journal.of({"fs."}),
+                ElementsAre("fs.unlink(" + link + ")",
+                            "fs.createDirectoryAtPath(" + c.privateFolder + ", true)",
+                            "fs.createDirectoryAtPath(" + c.privateFolder + "/tmp, true)",
+                            "fs.symlink(/A, " + link + ")"));
+  }
+}
+
+TEST(LeavingForward, ALinkPathWithNothingToRemoveStillSucceeds) {
+  PaneFixture f;
+  f.discover({"/A/InDesign.app"});
+  f.fileSystem.unlinkResult = -1;
+  EXPECT_TRUE(f.pane->shouldExitPane(0));
+  EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed"));
+  EXPECT_THAT(f.alerts.shown, IsEmpty());
+  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+}
+
+TEST(LeavingForward, ALinkThatCannotBeMadeKeepsTheUserOnThePane) {
+  PaneFixture f;
+  f.discover({"/A/InDesign.app", "/B/InDesign.app"});
+  f.userChooses(1);
+  f.fileSystem.unlinkResult = -1;
+  f.fileSystem.symlinkResult = -1;
+  EXPECT_FALSE(f.pane->shouldExitPane(0));
+  EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed", "symlink zaRivudu failed"));
+  EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
+  // The choice is handed over before the link is tried, and stays.
+  EXPECT_EQ(f.ppath(), "/B");
+}
+
+TEST(LeavingForward, WithoutASelectionLinksToWhatPPATHHolds) {
+  PaneFixture f;
+  f.discover({"/A/InDesign.app", "/B/InDesign.app"});
+  f.userChooses(-1);
+  EXPECT_TRUE(f.pane->shouldExitPane(0));
+  EXPECT_EQ(f.ppath(), "/A");
+  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+}
+
+TEST(LeavingForward, WithoutASelectionOrPPATHNoLinkIsMade) {
+  PaneFixture f;
+  f.discover({"/A/InDesign.app"});
+  f.section.dictionary.values.clear();
+  f.userChooses(-1);
+  EXPECT_FALSE(f.pane->shouldExitPane(0));
+  EXPECT_EQ(f.journal.count("fs.symlink"), 0u);
+  EXPECT_THAT(f.log.lines, ElementsAre("symlink zaRivudu failed"));
+  EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
+}
+
+TEST(LeavingForward, FolderTroubleDoesNotStopTheLink) {
+  struct Case {
+    std::string failing;
+    bool hidden;
+  };
+  const std::vector<Case> cases = {{"/private", false}, {"/private/tmp", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    PaneFixture f;
+    f.discover({"/A/InDesign.app"});
+    f.fileSystem.failingFolders = {c.failing};
+    f.catalog.setFlags("/private", 0);
+    EXPECT_TRUE(f.pane->shouldExitPane(0));
+    EXPECT_EQ(f.journal.count("catalog.") > 0, c.hidden);
+    EXPECT_EQ(f.catalog.flags("/private") == platform::kIsInvisible, c.hidden);
+    EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+    EXPECT_THAT(f.log.lines, IsEmpty());
+  }
+}
+
+TEST(LeavingForward, AFailureToHideIsLoggedAndPassedOver) {
+  PaneFixture f;
+  f.discover({"/A/InDesign.app"});
+  f.catalog.items.erase("/private");  // its reference cannot be made
+  EXPECT_TRUE(f.pane->shouldExitPane(0));
+  EXPECT_THAT(f.log.lines, ElementsAre("Error creating FSRef for /private."));
+  EXPECT_THAT(f.alerts.shown, IsEmpty());
+}
+
+using Step = FakeCatalogInfo::Step;
+
+TEST(SetVisibility, StopsAtTheFirstFailingStepWithItsLine) {
+  struct Case {
+    Step failAt;
+    platform::OSErr code;
+    std::string line;
+    std::size_t catalogCalls;
+  };
+  const std::string path = "/Volumes/Data/private";
+  const std::vector<Case> cases = {
+      {Step::createURL, 0, "Error creating CFURL for " + path + ".", 1},
+      {Step::getFSRef, 0, "Error creating FSRef for " + path + ".", 2},
+      {Step::getCatalogInfo, -43,
+       "Error getting catalog info for " + path + ". The error returned was: -43", 3},
+      {Step::getCatalogInfo, std::numeric_limits<platform::OSErr>::min(),
+       "Error getting catalog info for " + path + ". The error returned was: -32768", 3},
+      {Step::setCatalogInfo, -5000,
+       "Error setting visibility bit for " + path + ". The error returned was: -5000", 4},
+      {Step::setCatalogInfo, 5,
+       "Error setting visibility bit for " + path + ". The error returned was: 5", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PaneFixture f;
+    f.catalog.setFlags(path, 0);
+    f.catalog.failAt = c.failAt;
+    f.catalog.errorCode = c.code;
+    EXPECT_FALSE(f.pane->setVisibilityForFile(path, true, false));
+    EXPECT_THAT(f.log.lines, ElementsAre(c.line));
+    EXPECT_EQ(f.journal.count("catalog."), c.catalogCalls);
+    EXPECT_EQ(f.catalog.flags(path), 0);
+  }
+}
+
+TEST(SetVisibility, TouchesTheInvisibleBitAloneAndAlwaysWritesBack) {
+  struct Case {
+    std::uint16_t before;
+    bool isVisible;
+    std::uint16_t after;
+  };
+  const std::vector<Case> cases = {
+      {0x0000, false, 0x4000}, {0x4000, false, 0x4000}, {0xBFFF, false, 0xFFFF},
+      {0xFFFF, true, 0xBFFF},  {0x4001, true, 0x0001},  {0x0000, true, 0x0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.before << " visible " << c.isVisible);
+    PaneFixture f;
+    platform::FSCatalogInfo info;
+    for (std::size_t i = 0; i < info.finderInfo.size(); ++i) {
+      info.finderInfo[i] = static_cast<std::uint8_t>(0xA0 + i);
+      info.extFinderInfo[i] = static_cast<std::uint8_t>(0x10 + i);
+    }
+    f.catalog.items["/x"] = info;
+    f.catalog.setFlags("/x", c.before);
+
+    EXPECT_TRUE(f.pane->setVisibilityForFile("/x", false, c.isVisible));
+    EXPECT_EQ(f.catalog.flags("/x"), c.after);
+    EXPECT_EQ(f.journal.count("catalog.setCatalogInfo(/x, 2048)"), 1u);
+    EXPECT_EQ(f.journal.count("catalog.createWithFileSystemPath(/x, false)"), 1u);
+    platform::FSCatalogInfo expected = info;
+    expected.finderInfo[8] = static_cast<std::uint8_t>(c.after >> 8);
+    expected.finderInfo[9] = static_cast<std::uint8_t>(c.after & 0xFF);
+    EXPECT_EQ(f.catalog.items["/x"].finderInfo, expected.finderInfo);
+    EXPECT_EQ(f.catalog.items["/x"].extFinderInfo, expected.extFinderInfo);
+    EXPECT_THAT(f.log.lines, IsEmpty());
+  }
+}
+
+}  // namespace
