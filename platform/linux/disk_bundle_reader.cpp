@@ -1,0 +1,171 @@
+#include "platform/linux/disk_bundle_reader.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+
+#include "platform/linux/info_dictionary.h"
+
+namespace platform {
+namespace {
+
+// A real information dictionary is a few kilobytes; a larger file is not one we read.
+constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+struct FolderCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The bytes of the regular file at path, or none. Anything else is never opened: a device can act
+// on open, and a FIFO would block. The non-blocking open and the second look at what was opened
+// cover the file being swapped between the two calls.
+std::optional<std::string> readRegularFile(const std::string& path) {
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  const FileCloser closer{fd};
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return std::nullopt;
+  if (static_cast<std::uintmax_t>(opened.st_size) > kMaxFileBytes) return std::nullopt;
+
+  // One byte beyond the size shows a file that grew since fstat; it is read on up to the limit.
+  std::string bytes(static_cast<std::size_t>(opened.st_size) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > kMaxFileBytes) return std::nullopt;
+      bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::uint32_t fourCharCode(std::string_view text) {
+  std::uint32_t code = 0;
+  for (std::size_t k = 0; k < 4; ++k) code = (code << 8) | static_cast<unsigned char>(text[k]);
+  return code;
+}
+
+std::string childPath(const std::string& folder, std::string_view name) {
+  std::string path = folder == "/" ? std::string() : folder;
+  path += '/';
+  path += name;
+  return path;
+}
+
+// The facts of the directory at bundlePath, an absolute path, or none when it is no directory. The
+// information dictionary is read once and gives all three of its facts.
+std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
+  struct stat info {};
+  if (::stat(bundlePath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+
+  BundleFacts facts;
+  facts.bundlePath = bundlePath;
+  // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
+  // leaves the facts absent rather than letting another file speak for the bundle.
+  std::string infoPath = childPath(bundlePath, "Contents/Info.plist");
+  struct stat entry {};
+  if (::lstat(infoPath.c_str(), &entry) != 0) infoPath = childPath(bundlePath, "Info.plist");
+  std::optional<InfoStrings> strings;
+  if (const std::optional<std::string> bytes = readRegularFile(infoPath)) {
+    strings = parseInfoDictionary(*bytes);
+  }
+  if (strings) {
+    facts.identifier = std::move(strings->identifier);
+    facts.version = std::move(strings->version);
+  }
+
+  // PkgInfo is the type code and then the creator code, eight bytes in all.
+  const std::optional<std::string> pkgInfo =
+      readRegularFile(childPath(bundlePath, "Contents/PkgInfo"));
+  if (pkgInfo && pkgInfo->size() >= 8) {
+    facts.packageType = fourCharCode(*pkgInfo);
+  } else if (strings && strings->packageType && strings->packageType->size() == 4) {
+    facts.packageType = fourCharCode(*strings->packageType);
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::optional<std::string> absolutePath(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::string full;
+  if (path.front() != '/') {
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error || cwd.empty() || cwd.native().front() != '/') return std::nullopt;
+    full = cwd.native() + '/' + path;
+  } else {
+    full = path;
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < full.size()) {
+    while (i < full.size() && full[i] == '/') ++i;
+    const std::size_t end = std::min(full.find('/', i), full.size());
+    const std::string_view component(full.data() + i, end - i);
+    if (!component.empty() && component != ".") {
+      out += '/';
+      out += component;
+    }
+    i = end;
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::optional<BundleFacts> DiskBundleReader::bundleWithPath(const std::string& path) const {
+  const std::optional<std::string> bundlePath = absolutePath(path);
+  if (!bundlePath) return std::nullopt;
+  return factsOfDirectory(*bundlePath);
+}
+
+// The listing holds every subdirectory and every symbolic link to one, the link under its own path,
+// unresolved, as a user sees it in the folder. Hidden entries (names that start with a dot) are
+// left out: they are not copies a user installed. A listing is one level and never descends, so a
+// link back to an ancestor is one more entry and no loop; how far down a search goes is its
+// caller's depth budget.
+std::vector<BundleFacts> DiskBundleReader::bundlesFromDirectory(const std::string& folder) const {
+  const std::optional<std::string> base = absolutePath(folder);
+  if (!base) return {};
+  const std::unique_ptr<DIR, FolderCloser> dir(::opendir(base->c_str()));
+  if (!dir) return {};
+
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (entry->d_name[0] == '.') continue;
+    const unsigned char type = entry->d_type;
+    if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) names.emplace_back(entry->d_name);
+  }
+  // std::string compares its characters as unsigned bytes: the order does not depend on the locale.
+  std::sort(names.begin(), names.end());
+
+  std::vector<BundleFacts> listing;
+  listing.reserve(names.size());
+  for (const std::string& name : names) {
+    if (std::optional<BundleFacts> facts = factsOfDirectory(childPath(*base, name))) {
+      listing.push_back(std::move(*facts));
+    }
+  }
+  return listing;
+}
+
+}  // namespace platform

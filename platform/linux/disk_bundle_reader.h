@@ -1,0 +1,27 @@
+// The bundle reader over real folders on this machine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bundle_reader.h"
+
+namespace platform {
+
+// Every directory is a bundle; one without a readable identifier is a plain folder. The facts come
+// from Contents/Info.plist, or from Info.plist at the bundle's root when there is no
+// Contents/Info.plist, and the package type from Contents/PkgInfo before Info.plist.
+class DiskBundleReader : public BundleReader {
+ public:
+  std::optional<BundleFacts> bundleWithPath(const std::string& path) const override;
+  std::vector<BundleFacts> bundlesFromDirectory(const std::string& folder) const override;
+};
+
+// path as an absolute path: relative to the working directory when it is not absolute, with
+// repeated and trailing slashes and "." components removed. ".." is kept as written, since
+// resolving it without following links could name another folder. None for an empty path, or when
+// the working directory is needed and unknown.
+std::optional<std::string> absolutePath(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// Property lists through libplist, with the checks that libplist 2.2 lacks done first.
+//
+// libplist 2.2 builds and frees its trees by recursion, so a deeply nested list overflows the
+// stack: 100000 levels of binary arrays, under a megabyte, crash it. Its binary reader copies a
+// shared object once for every reference to it, so twenty objects that each refer twice to the next
+// stand for a million nodes, and a few bytes more for more than memory holds. Both shapes are
+// refused here before libplist sees them; no real information dictionary comes close to the limits.
+#include "platform/linux/info_dictionary.h"
+
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxNesting = 256;
+// About what the largest XML list we read could hold, so binary data stands for no more than that.
+constexpr std::uint64_t kMaxNodes = std::uint64_t{1} << 20;
+
+// The deepest element nesting the XML parser could reach. It follows libplist's tokenizer where
+// that matters: the same comment, CDATA, DOCTYPE and processing-instruction spans are skipped, a
+// tag ends at the first '>', and "/>" closes it at once. Where the parser would stop with an error,
+// so does this count, since nothing deeper gets built after that.
+bool xmlNestingWithinLimit(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t i = 0;
+  auto skipPast = [&](std::size_t from, std::string_view end) {
+    const std::size_t at = text.find(end, from);
+    i = at == std::string_view::npos ? text.size() : at + end.size();
+    return at != std::string_view::npos;
+  };
+  while ((i = text.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<?")) {
+      if (!skipPast(i + 2, "?>")) break;
+    } else if (rest.starts_with("<!--")) {
+      if (!skipPast(i + 4, "-->")) break;
+    } else if (rest.starts_with("<![CDATA[")) {
+      if (!skipPast(i + 9, "]]>")) break;
+    } else if (rest.starts_with("<!DOCTYPE")) {
+      const std::size_t at = text.find_first_of("[>", i + 9);
+      if (at == std::string_view::npos) break;
+      if (text[at] == '[') {
+        if (!skipPast(at, "]>")) break;
+      } else {
+        i = at + 1;
+      }
+    } else if (rest.starts_with("<!")) {
+      break;
+    } else {
+      const std::size_t end = text.find_first_of("<>", i + 1);
+      if (end == std::string_view::npos || text[end] == '<') break;
+      if (rest.starts_with("</")) {
+        if (depth == 0) break;
+        --depth;
+      } else if (text[end - 1] != '/' && ++depth > kMaxNesting) {
+        return false;
+      }
+      i = end + 1;
+    }
+  }
+  return true;
+}
+
+std::uint64_t readBigEndian(const unsigned char* at, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t k = 0; k < width; ++k) value = (value << 8) | at[k];
+  return value;
+}
+
+// Walks the object graph of a binary list once, each object visited a single time, and reckons the
+// size and depth of the tree libplist would expand it into. Refuses cycles and references out of
+// range as libplist does, and anything shaped too large.
+bool binaryShapeWithinLimits(std::string_view bytes) {
+  constexpr std::size_t kHeader = 8;
+  constexpr std::size_t kTrailer = 32;
+  if (bytes.size() < kHeader + kTrailer) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* trailer = data + bytes.size() - kTrailer;
+  const std::size_t offsetWidth = trailer[6];
+  const std::size_t refWidth = trailer[7];
+  const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+  const std::uint64_t top = readBigEndian(trailer + 16, 8);
+  const std::uint64_t table = readBigEndian(trailer + 24, 8);
+  const std::uint64_t tableEnd = bytes.size() - kTrailer;
+  if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8) return false;
+  if (table < kHeader || table > tableEnd) return false;
+  if (objectCount == 0 || objectCount > (tableEnd - table) / offsetWidth || top >= objectCount) {
+    return false;
+  }
+
+  struct Refs {
+    std::uint64_t at = 0;
+    std::uint64_t count = 0;
+  };
+  // The references an object holds; none for a scalar. Objects lie between header and table.
+  auto refsOf = [&](std::uint64_t object) -> std::optional<Refs> {
+    const std::uint64_t offset = readBigEndian(data + table + object * offsetWidth, offsetWidth);
+    if (offset < kHeader || offset >= table) return std::nullopt;
+    const unsigned marker = data[offset];
+    const unsigned kind = marker >> 4;
+    const bool array = kind == 0xA || kind == 0xC;
+    const bool dictionary = kind == 0xD;
+    if (!array && !dictionary) return Refs{};
+    std::uint64_t count = marker & 0xF;
+    std::uint64_t at = offset + 1;
+    if (count == 0xF) {  // the count follows as an integer object
+      if (at >= table) return std::nullopt;
+      const unsigned countMarker = data[at];
+      if ((countMarker >> 4) != 0x1 || (countMarker & 0xF) > 3) return std::nullopt;
+      const std::size_t width = std::size_t{1} << (countMarker & 0xF);
+      if (width >= table - at) return std::nullopt;
+      count = readBigEndian(data + at + 1, width);
+      at += 1 + width;
+    }
+    if (dictionary) {  // keys, then values
+      if (count > std::numeric_limits<std::uint64_t>::max() / 2) return std::nullopt;
+      count *= 2;
+    }
+    if (count > (table - at) / refWidth) return std::nullopt;
+    return Refs{at, count};
+  };
+
+  enum : std::uint8_t { kUnseen, kOnPath, kDone };
+  std::vector<std::uint8_t> state(objectCount, kUnseen);
+  std::vector<std::uint64_t> nodes(objectCount, 0);
+  std::vector<std::uint32_t> height(objectCount, 0);
+  struct Frame {
+    std::uint64_t object;
+    Refs refs;
+    std::uint64_t next = 0;
+    std::uint64_t nodes = 1;
+    std::uint32_t height = 1;
+  };
+  std::vector<Frame> path;
+  auto enter = [&](std::uint64_t object) {
+    const std::optional<Refs> refs = refsOf(object);
+    if (!refs || path.size() >= kMaxNesting) return false;
+    state[object] = kOnPath;
+    path.push_back(Frame{object, *refs});
+    return true;
+  };
+  auto addChild = [&](Frame& parent, std::uint64_t childNodes, std::uint32_t childHeight) {
+    parent.nodes += childNodes;
+    parent.height = std::max(parent.height, childHeight + 1);
+    return parent.nodes <= kMaxNodes && parent.height <= kMaxNesting;
+  };
+
+  if (!enter(top)) return false;
+  while (!path.empty()) {
+    Frame& frame = path.back();
+    if (frame.next < frame.refs.count) {
+      const std::uint64_t child =
+          readBigEndian(data + frame.refs.at + frame.next * refWidth, refWidth);
+      ++frame.next;
+      if (child >= objectCount || state[child] == kOnPath) return false;
+      if (state[child] == kUnseen) {
+        if (!enter(child)) return false;
+      } else if (!addChild(frame, nodes[child], height[child])) {
+        return false;
+      }
+      continue;
+    }
+    const Frame done = frame;
+    path.pop_back();
+    state[done.object] = kDone;
+    nodes[done.object] = done.nodes;
+    height[done.object] = done.height;
+    if (!path.empty() && !addChild(path.back(), done.nodes, done.height)) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> stringValue(plist_t dictionary, const char* key) {
+  const plist_t item = plist_dict_get_item(dictionary, key);
+  if (item == nullptr || plist_get_node_type(item) != PLIST_STRING) return std::nullopt;
+  std::uint64_t length = 0;
+  const char* text = plist_get_string_ptr(item, &length);
+  if (text == nullptr) return std::nullopt;
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::optional<InfoStrings> parseInfoDictionary(std::string_view bytes) {
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  const auto length = static_cast<std::uint32_t>(bytes.size());
+  // The same test libplist uses to choose its reader, so the matching check runs.
+  const bool binary = plist_is_binary(bytes.data(), length) != 0;
+  if (binary ? !binaryShapeWithinLimits(bytes) : !xmlNestingWithinLimit(bytes)) {
+    return std::nullopt;
+  }
+  plist_t root = nullptr;
+  plist_from_memory(bytes.data(), length, &root);
+  if (root == nullptr) return std::nullopt;
+  const std::unique_ptr<void, decltype(&plist_free)> owner(root, &plist_free);
+  if (plist_get_node_type(root) != PLIST_DICT) return std::nullopt;
+  return InfoStrings{stringValue(root, "CFBundleIdentifier"), stringValue(root, "CFBundleVersion"),
+                     stringValue(root, "CFBundlePackageType")};
+}
+
+}  // namespace platform

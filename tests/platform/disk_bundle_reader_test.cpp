@@ -1,0 +1,217 @@
+#include "platform/linux/disk_bundle_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/bundle_tree.h"
+
+namespace {
+
+using platform::BundleFacts;
+using platform::DiskBundleReader;
+using tests::BundleContents;
+using tests::BundleTree;
+using tests::PlistFormat;
+
+constexpr std::uint32_t kAPPL = 0x4150504C;
+constexpr std::uint32_t kBNDL = 0x424E444C;
+constexpr std::uint32_t kFMWK = 0x464D574B;
+
+std::vector<std::string> pathsOf(const std::vector<BundleFacts>& listing) {
+  std::vector<std::string> paths;
+  for (const BundleFacts& facts : listing) paths.push_back(facts.bundlePath);
+  return paths;
+}
+
+TEST(DiskBundleReader, ReadsTheFactsOfABundle) {
+  const struct {
+    const char* name;
+    BundleContents contents;
+    std::optional<std::string> identifier, version;
+    std::uint32_t packageType;
+  } cases[] = {
+      {"xml", {}, "com.adobe.InDesign", "10500", kAPPL},
+      {"binary", {.format = PlistFormat::binary}, "com.adobe.InDesign", "10500", kAPPL},
+      {"flat",
+       {.packageType = "APPL", .pkgInfo = std::nullopt, .flat = true},
+       "com.adobe.InDesign",
+       "10500",
+       kAPPL},
+      {"pkginfo first",
+       {.packageType = "APPL", .pkgInfo = "BNDL????"},
+       "com.adobe.InDesign",
+       "10500",
+       kBNDL},
+      {"short pkginfo",
+       {.packageType = "FMWK", .pkgInfo = "APPL"},
+       "com.adobe.InDesign",
+       "10500",
+       kFMWK},
+      {"three chars",
+       {.packageType = "APP", .pkgInfo = std::nullopt},
+       "com.adobe.InDesign",
+       "10500",
+       0},
+      {"five chars",
+       {.packageType = "APPLE", .pkgInfo = std::nullopt},
+       "com.adobe.InDesign",
+       "10500",
+       0},
+      {"no type", {.pkgInfo = std::nullopt}, "com.adobe.InDesign", "10500", 0},
+      {"no identifier", {.identifier = std::nullopt}, std::nullopt, "10500", kAPPL},
+      {"no version",
+       {.version = std::nullopt, .format = PlistFormat::binary},
+       "com.adobe.InDesign",
+       std::nullopt,
+       kAPPL},
+  };
+  const DiskBundleReader reader;
+  for (const auto& c : cases) {
+    BundleTree tree;
+    tree.bundle("Applications/Tested.app", c.contents);
+    const BundleFacts expected{c.identifier, c.version, c.packageType,
+                               tree.path("Applications/Tested.app")};
+    EXPECT_EQ(reader.bundleWithPath(tree.path("Applications/Tested.app")), expected) << c.name;
+    EXPECT_EQ(reader.bundlesFromDirectory(tree.path("Applications")),
+              std::vector<BundleFacts>{expected})
+        << c.name;
+  }
+}
+
+TEST(DiskBundleReader, APlainFolderIsABundleWithoutIdentifier) {
+  BundleTree tree;
+  tree.folder("Applications/Utilities").file("Applications/Utilities/readme.txt", "x");
+  const BundleFacts plain{std::nullopt, std::nullopt, 0, tree.path("Applications/Utilities")};
+  EXPECT_EQ(DiskBundleReader().bundleWithPath(tree.path("Applications/Utilities")), plain);
+}
+
+TEST(DiskBundleReader, OnlyADirectoryOpensAsABundle) {
+  BundleTree tree;
+  tree.file("file.app", "x").fifo("pipe.app").link("dangling.app", "nowhere");
+  const DiskBundleReader reader;
+  for (const char* name : {"file.app", "pipe.app", "dangling.app", "missing.app"}) {
+    EXPECT_EQ(reader.bundleWithPath(tree.path(name)), std::nullopt) << name;
+  }
+  EXPECT_EQ(reader.bundleWithPath(""), std::nullopt);
+}
+
+// Whatever stands in for the information dictionary, the bundle is there and its facts are absent;
+// a FIFO must not block the reader.
+TEST(DiskBundleReader, AnUnreadableInformationDictionaryLeavesTheFactsAbsent) {
+  const std::string padded = tests::infoPlist({}) + std::string((4 << 20) + 1, ' ');
+  const struct {
+    const char* name;
+    void (*make)(BundleTree&, const std::string& padded);
+  } cases[] = {
+      {"fifo", [](BundleTree& t, const std::string&) { t.fifo("X.app/Contents/Info.plist"); }},
+      {"folder", [](BundleTree& t, const std::string&) { t.folder("X.app/Contents/Info.plist"); }},
+      {"garbage",
+       [](BundleTree& t, const std::string&) {
+         t.file("X.app/Contents/Info.plist", "not a property list");
+       }},
+      {"over 4 MiB",
+       [](BundleTree& t, const std::string& p) { t.file("X.app/Contents/Info.plist", p); }},
+      // A broken Contents/Info.plist is the bundle's; the flat one does not stand in for it.
+      {"broken beside flat",
+       [](BundleTree& t, const std::string&) {
+         t.file("X.app/Contents/Info.plist", "broken")
+             .file("X.app/Info.plist", tests::infoPlist({}));
+       }},
+  };
+  for (const auto& c : cases) {
+    BundleTree tree;
+    c.make(tree, padded);
+    const BundleFacts absent{std::nullopt, std::nullopt, 0, tree.path("X.app")};
+    EXPECT_EQ(DiskBundleReader().bundleWithPath(tree.path("X.app")), absent) << c.name;
+  }
+}
+
+TEST(DiskBundleReader, ReadsFilesUpTo4MiBAndThroughLinks) {
+  BundleTree tree;
+  std::string info = tests::infoPlist({});
+  info += std::string((4 << 20) - info.size(), '\n');
+  tree.file("Big.app/Contents/Info.plist", info);
+  tree.file("real/Info.plist", tests::infoPlist({.version = "10999"}))
+      .link("Linked.app/Contents/Info.plist", tree.path("real/Info.plist"));
+  tree.fifo("Piped.app/Contents/PkgInfo");
+  const DiskBundleReader reader;
+  EXPECT_EQ(reader.bundleWithPath(tree.path("Big.app"))->identifier, "com.adobe.InDesign");
+  EXPECT_EQ(reader.bundleWithPath(tree.path("Linked.app"))->version, "10999");
+  EXPECT_EQ(reader.bundleWithPath(tree.path("Piped.app"))->packageType, 0u);
+}
+
+TEST(DiskBundleReader, ListsSubdirectoriesInByteOrder) {
+  BundleTree tree;
+  tree.folder("A/b")
+      .folder("A/B")
+      .folder("A/\xc3\x89tudes")
+      .folder("A/a b")
+      .folder("A/.hidden")
+      .bundle("A/InDesign.app")
+      .file("A/notes.txt", "x")
+      .link("A/Linked", tree.path("A/b"))
+      .link("A/Loop", ".")
+      .link("A/Dangling", "nowhere")
+      .link("A/ToFile", "notes.txt");
+  const std::string a = tree.path("A");
+  EXPECT_EQ(pathsOf(DiskBundleReader().bundlesFromDirectory(a)),
+            (std::vector<std::string>{a + "/B", a + "/InDesign.app", a + "/Linked", a + "/Loop",
+                                      a + "/a b", a + "/b", a + "/\xc3\x89tudes"}));
+}
+
+TEST(DiskBundleReader, ListingSomethingThatIsNoFolderGivesNothing) {
+  BundleTree tree;
+  tree.file("file", "x").folder("empty");
+  const DiskBundleReader reader;
+  for (const char* name : {"file", "empty", "missing"}) {
+    EXPECT_TRUE(reader.bundlesFromDirectory(tree.path(name)).empty()) << name;
+  }
+}
+
+TEST(DiskBundleReader, BundlePathsAreAbsoluteAndTidy) {
+  BundleTree tree;
+  tree.bundle("Applications/InDesign.app");
+  const std::string app = tree.path("Applications/InDesign.app");
+  const DiskBundleReader reader;
+  EXPECT_EQ(reader.bundleWithPath(tree.root() + "//Applications/./InDesign.app//")->bundlePath,
+            app);
+  EXPECT_EQ(
+      reader.bundleWithPath(tree.root() + "/Applications/../Applications/InDesign.app")->bundlePath,
+      tree.root() + "/Applications/../Applications/InDesign.app");
+  EXPECT_EQ(pathsOf(reader.bundlesFromDirectory(tree.root() + "/./Applications/")),
+            std::vector<std::string>{app});
+
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(tree.root());
+  const auto relative = reader.bundleWithPath("Applications/InDesign.app");
+  const auto listed = reader.bundlesFromDirectory("Applications");
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(relative);
+  // The temporary folder may itself lie behind a link; the working directory is its real path.
+  const std::string real = std::filesystem::canonical(tree.root()).native();
+  EXPECT_EQ(relative->bundlePath, real + "/Applications/InDesign.app");
+  EXPECT_EQ(pathsOf(listed), std::vector<std::string>{real + "/Applications/InDesign.app"});
+}
+
+TEST(AbsolutePath, DropsRepeatedSlashesAndDotsButKeepsDotDot) {
+  const struct {
+    const char* path;
+    const char* absolute;
+  } cases[] = {
+      {"/", "/"},
+      {"//", "/"},
+      {"/./", "/"},
+      {"/Applications/", "/Applications"},
+      {"/a//b/./c/.", "/a/b/c"},
+      {"/a/../b", "/a/../b"},
+      {"/a/.b/..c", "/a/.b/..c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::absolutePath(c.path), c.absolute) << c.path;
+  EXPECT_EQ(platform::absolutePath(""), std::nullopt);
+}
+
+}  // namespace

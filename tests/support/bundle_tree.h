@@ -1,0 +1,47 @@
+// Builds bundle trees in a temporary folder, so a test states the tree it needs in a few lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tests {
+
+enum class PlistFormat { xml, binary };
+
+// What a bundle written by BundleTree holds. The default is a supported copy of the target.
+struct BundleContents {
+  std::optional<std::string> identifier = "com.adobe.InDesign";
+  std::optional<std::string> version = "10500";
+  std::optional<std::string> packageType = std::nullopt;  // CFBundlePackageType in Info.plist
+  std::optional<std::string> pkgInfo = "APPLInDn";        // Contents/PkgInfo; none when absent
+  PlistFormat format = PlistFormat::xml;
+  bool flat = false;  // Info.plist at the bundle's root rather than in Contents/
+};
+
+// The Info.plist holding the strings present in contents, XML or binary, written with libplist.
+std::string infoPlist(const BundleContents& contents);
+
+// A new temporary folder, removed with everything in it when the tree goes. Paths given to the
+// builders are relative to it; missing parent folders are made.
+class BundleTree {
+ public:
+  BundleTree();
+  ~BundleTree();
+  BundleTree(const BundleTree&) = delete;
+  BundleTree& operator=(const BundleTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string path(std::string_view relative) const;
+
+  BundleTree& bundle(std::string_view relative, const BundleContents& contents = {});
+  BundleTree& folder(std::string_view relative);
+  BundleTree& file(std::string_view relative, std::string_view bytes);
+  BundleTree& link(std::string_view relative, std::string_view target);
+  BundleTree& fifo(std::string_view relative);
+
+ private:
+  std::string root_;
+};
+
+}  // namespace tests
