@@ -77,25 +77,29 @@ std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
   struct stat info {};
   if (::stat(bundlePath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
 
-  BundleFacts facts;
-  facts.bundlePath = bundlePath;
   // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
   // leaves the facts absent rather than letting another file speak for the bundle.
   std::string infoPath = childPath(bundlePath, "Contents/Info.plist");
   struct stat entry {};
   if (::lstat(infoPath.c_str(), &entry) != 0) infoPath = childPath(bundlePath, "Info.plist");
+  return factsFromContents(bundlePath, readRegularFile(infoPath),
+                           readRegularFile(childPath(bundlePath, "Contents/PkgInfo")));
+}
+
+}  // namespace
+
+BundleFacts factsFromContents(std::string bundlePath, const std::optional<std::string>& infoPlist,
+                              const std::optional<std::string>& pkgInfo) {
+  BundleFacts facts;
+  facts.bundlePath = std::move(bundlePath);
   std::optional<InfoStrings> strings;
-  if (const std::optional<std::string> bytes = readRegularFile(infoPath)) {
-    strings = parseInfoDictionary(*bytes);
-  }
+  if (infoPlist) strings = parseInfoDictionary(*infoPlist);
   if (strings) {
     facts.identifier = std::move(strings->identifier);
     facts.version = std::move(strings->version);
   }
 
   // PkgInfo is the type code and then the creator code, eight bytes in all.
-  const std::optional<std::string> pkgInfo =
-      readRegularFile(childPath(bundlePath, "Contents/PkgInfo"));
   if (pkgInfo && pkgInfo->size() >= 8) {
     facts.packageType = fourCharCode(*pkgInfo);
   } else if (strings && strings->packageType && strings->packageType->size() == 4) {
@@ -103,8 +107,6 @@ std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
   }
   return facts;
 }
-
-}  // namespace
 
 std::optional<std::string> absolutePath(const std::string& path) {
   if (path.empty()) return std::nullopt;

@@ -18,6 +18,14 @@ class DiskBundleReader : public BundleReader {
   std::vector<BundleFacts> bundlesFromDirectory(const std::string& folder) const override;
 };
 
+// The facts of the bundle at bundlePath whose information dictionary and Contents/PkgInfo hold
+// these bytes, none for a file that is missing or unreadable: identifier and version from the
+// dictionary, the package type from PkgInfo when it has its eight bytes, else from the dictionary's
+// CFBundlePackageType when that is four bytes long. Everything the reader takes from a bundle's
+// files passes through here.
+BundleFacts factsFromContents(std::string bundlePath, const std::optional<std::string>& infoPlist,
+                              const std::optional<std::string>& pkgInfo);
+
 // path as an absolute path: relative to the working directory when it is not absolute, with
 // repeated and trailing slashes and "." components removed. ".." is kept as written, since
 // resolving it without following links could name another folder. None for an empty path, or when
