@@ -11,10 +11,11 @@
 namespace platform {
 namespace {
 
-// Folds text to UTF-16. A byte that is not part of valid UTF-8 becomes a lone low surrogate
-// (0xDC00 + byte), which no valid text folds to, so invalid bytes only ever match themselves.
-std::u16string folded(std::string_view text) {
-  std::u16string out;
+// Folds text to code points. A byte that is not part of valid UTF-8 becomes a value beyond the
+// last code point (0x110000 + byte), which no valid text folds to, so invalid bytes only ever match
+// themselves, also inside a substring search.
+std::u32string folded(std::string_view text) {
+  std::u32string out;
   out.reserve(text.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int32_t>(text.size());
@@ -24,28 +25,29 @@ std::u16string folded(std::string_view text) {
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) {
-      for (std::int32_t b = start; b < i; ++b) {
-        out.push_back(static_cast<char16_t>(0xDC00 + bytes[b]));
-      }
+      for (std::int32_t b = start; b < i; ++b) out.push_back(0x110000 + bytes[b]);
       continue;
     }
     if (c < 0x80) {  // ASCII folds within ASCII: only A-Z change
-      out.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+      out.push_back(static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
       continue;
     }
     UChar units[U16_MAX_LENGTH];
     std::int32_t unitCount = 0;
     U16_APPEND_UNSAFE(units, unitCount, c);
-    // Full folding can grow a character (ß folds to ss); three units is the most it needs.
+    // Full folding can grow a character (ß folds to ss); three code points is the most it needs.
     UChar foldedUnits[8];
     UErrorCode status = U_ZERO_ERROR;
     const std::int32_t foldedCount =
         u_strFoldCase(foldedUnits, 8, units, unitCount, U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status)) {
-      out.append(reinterpret_cast<const char16_t*>(units), static_cast<std::size_t>(unitCount));
-    } else {
-      out.append(reinterpret_cast<const char16_t*>(foldedUnits),
-                 static_cast<std::size_t>(foldedCount));
+      out.push_back(static_cast<char32_t>(c));
+      continue;
+    }
+    for (std::int32_t k = 0; k < foldedCount;) {
+      UChar32 f;
+      U16_NEXT(foldedUnits, k, foldedCount, f);
+      out.push_back(static_cast<char32_t>(f));
     }
   }
   return out;
@@ -61,8 +63,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
-  if (needle.empty() || haystack.find(needle) != std::string_view::npos) return true;
-  return folded(haystack).find(folded(needle)) != std::u16string::npos;
+  // No bytewise shortcut: an invalid needle byte could match inside a valid character.
+  if (needle.empty()) return true;
+  return folded(haystack).find(folded(needle)) != std::u32string::npos;
 }
 
 std::int32_t leadingIntValue(std::string_view text) {

@@ -84,6 +84,9 @@ TEST(IgnoringCase, SearchFindsTheKeywordAnywhereInAnyCase) {
       {"STRASSE", "ß", true},
       {"In", "InDesign", false},
       {"anything", "", true},
+      // U+10080 is F0 90 82 80; a stray continuation byte is not a part of it.
+      {"/Applications/\xf0\x90\x82\x80", "\x80", false},
+      {"/Applications/\x80", "\x80", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(containsIgnoringCase(c.haystack, c.needle), c.found)
