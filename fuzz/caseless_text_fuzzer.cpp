@@ -55,16 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(ab == equalsIgnoringCase(b, a));
   if (ab) check(containsIgnoringCase(a, b) && containsIgnoringCase(b, a));
   if (ab && equalsIgnoringCase(b, c)) check(equalsIgnoringCase(a, c));
-  // A text is found inside any text built around it.
-  check(containsIgnoringCase(c + a + c, a));
   const std::string upper = asciiUpper(a);
   check(equalsIgnoringCase(a, upper));
 
   const auto a16 = utf16(a);
   const auto b16 = utf16(b);
-  // ASCII letters match in either case, whatever bytes lie around them. Only valid text keeps its
-  // characters when put beside other bytes: an incomplete sequence at its end may join them.
-  if (a16) check(containsIgnoringCase(asciiUpper(c) + upper + asciiUpper(c), a));
+  // Valid text is found inside any text built around it, ASCII letters in either case. Invalid text
+  // need not be: beside other bytes an incomplete sequence may become part of a character.
+  if (a16) {
+    check(containsIgnoringCase(c + a + c, a));
+    check(containsIgnoringCase(asciiUpper(c) + upper + asciiUpper(c), a));
+  }
+  // A byte that is no part of valid UTF-8 is never found in valid text, not even inside a
+  // character.
+  if (b16 && !a16) check(!containsIgnoringCase(b, a));
   if (a16 && b16) {
     UErrorCode status = U_ZERO_ERROR;
     const bool icuEqual =
