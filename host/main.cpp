@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/diagnostics_commands.h"
+#include "host/pane_commands.h"
 #include "host/usage.h"
 
 namespace {
@@ -21,6 +22,9 @@ constexpr Subcommand kSubcommands[] = {
     {"facts", host::factsCommand},
     {"scan", host::scanCommand},
     {"display-name", host::displayNameCommand},
+    {"run", host::runCommand},
+    {"demo", host::demoCommand},
+    {"strings", host::stringsCommand},
 };
 
 std::string subcommandNames() {

@@ -87,7 +87,10 @@ std::string Wizard::handOffLinkPath() const {
 }
 
 std::optional<std::string> Wizard::handOffLinkTarget() const {
-  const std::string path = handOffLinkPath();
+  return readHandOffLink(handOffLinkPath());
+}
+
+std::optional<std::string> readHandOffLink(const std::string& path) {
   char target[PATH_MAX];
   const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
   if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;

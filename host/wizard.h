@@ -53,5 +53,7 @@ class Wizard {
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className);
+// Where the symbolic link at linkPath points; none when no link is there.
+std::optional<std::string> readHandOffLink(const std::string& linkPath);
 
 }  // namespace host

@@ -1,0 +1,58 @@
+// installpane demo [--bundle PATH] [--ui NAME]: the pane on a demo computer made for the occasion.
+#include <iostream>
+#include <sstream>
+
+#include "host/demo_computer.h"
+#include "host/pane_commands.h"
+#include "host/run_options.h"
+#include "host/script_ui.h"
+#include "host/usage.h"
+
+namespace host {
+namespace {
+
+// What the tour does, in the order a person would try it.
+std::string tour(const DemoComputer& demo) {
+  return "title\n"
+         "enter\n"
+         "choose 1\n"
+         "browse " +
+         demo.lookAlike +
+         "\n"
+         "browse " +
+         demo.supportedInFolder +
+         "\n"
+         "back\n"
+         "enter back\n"
+         "forward\n";
+}
+
+}  // namespace
+
+int demoCommand(std::span<const std::string> args) {
+  std::string error;
+  std::optional<RunOptions> options =
+      parseRunOptions("demo", args, RunFlags{.target = false, .searchRoots = false}, error);
+  if (!options) return usageError(error);
+  const std::optional<DemoComputer> demo = buildDemoComputer(error);
+  if (!demo) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  std::cout << "Demo computer: " << demo->root << "\n"
+            << "Target volume: " << demo->targetVolume << "\n";
+  options->host.target = demo->targetVolume;
+  options->host.searchRoots = {demo->root};
+
+  if (options->ui == "script") {
+    std::cout << "No terminal: a short tour of the pane, each command with its answer.\n";
+    std::istringstream commands(tour(*demo));
+    return runScriptUi(options->host, commands, std::cout, std::cerr, /*echoCommands=*/true);
+  }
+  for (const UiEntry& entry : userInterfaces()) {
+    if (entry.name == options->ui) return entry.run(options->host);
+  }
+  return 2;
+}
+
+}  // namespace host

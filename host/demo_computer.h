@@ -1,0 +1,24 @@
+// A small computer to show the pane on: a target volume with an Applications folder, and a copy of
+// the application elsewhere that only the metadata search finds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct DemoComputer {
+  std::string root;               // the new folder that holds it all; the metadata search's root
+  std::string targetVolume;       // the volume the installation targets
+  std::string supportedInFolder;  // the application bundles, by what the demo shows with them
+  std::string supportedDirect;
+  std::string unsupportedVersion;
+  std::string lookAlike;
+  std::string elsewhere;
+};
+
+// Builds a demo computer in a new folder under the temporary folder; none, with error set, when it
+// cannot be written.
+std::optional<DemoComputer> buildDemoComputer(std::string& error);
+
+}  // namespace host

@@ -1,0 +1,125 @@
+#include "host/pane_host.h"
+
+#include <chrono>
+
+#include "host/watched_metadata_queries.h"
+#include "host/wizard.h"
+#include "pane/in_design_cc2014.h"
+#include "platform/linux/disk_bundle_reader.h"
+#include "platform/linux/event_run_loop.h"
+#include "platform/linux/file_tree_metadata_search.h"
+#include "platform/linux/local_notification_center.h"
+#include "platform/linux/posix_file_system.h"
+#include "platform/linux/stderr_system_log.h"
+#include "platform/linux/xattr_catalog_info.h"
+
+namespace host {
+namespace {
+
+// The names by which the pane's view connects its controls and actions.
+constexpr char kComboBoxOutlet[] = "uiCSInstallations";
+constexpr char kBrowseButtonOutlet[] = "uiBrowseBtn";
+constexpr char kPathCellOutlet[] = "mPathOfSelectedApp";
+constexpr char kComboBoxAction[] = "installationChanged:";
+constexpr char kBrowseButtonAction[] = "browseBtnClick:";
+
+// The lines go to stderr as usual, and are kept for the automation interface's answers.
+platform::StderrSystemLog::Options collectingLog() {
+  platform::StderrSystemLog::Options options;
+  options.collectLines = true;
+  return options;
+}
+
+}  // namespace
+
+struct PaneHost::Services {
+  Services(const PaneHostOptions& options, HostSection& section, const PaneView& view)
+      : search(options.searchRoots, bundleReader, runLoop, searchCenter),
+        watchedSearch(search, searchCenter, paneCenter),
+        paneServices{section,         paneCenter, watchedSearch, bundleReader, view.alertPanel,
+                     view.openPanels, fileSystem, catalogInfo,   systemLog} {}
+
+  platform::EventRunLoop runLoop;
+  platform::LocalNotificationCenter paneCenter;
+  // The search posts on a center of its own, so that the pane sees its finish come from the query
+  // the pane holds.
+  platform::LocalNotificationCenter searchCenter;
+  platform::DiskBundleReader bundleReader;
+  platform::FileTreeMetadataQueries search;
+  WatchedMetadataQueries watchedSearch;
+  platform::PosixFileSystem fileSystem;
+  platform::XattrCatalogInfo catalogInfo;
+  platform::StderrSystemLog systemLog{collectingLog()};
+  platform::PaneServices paneServices;
+};
+
+PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& view) {
+  PanePluginLoad load = loadPanePlugin(options.bundlePath);
+  if (!load.plugin) return {nullptr, load.error};
+  std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
+  const std::string broken = "installpane: pane bundle " + options.bundlePath + ": ";
+  if (!host->pane_) return {nullptr, broken + "its library made no pane of its principal class"};
+  platform::InstallerPane& pane = *host->pane_;
+  if (!pane.connectOutlet(kComboBoxOutlet, view.comboBox) ||
+      !pane.connectOutlet(kBrowseButtonOutlet, view.browseButton) ||
+      !pane.connectOutlet(kPathCellOutlet, view.pathCell)) {
+    return {nullptr, broken + "its pane lacks an outlet of its view"};
+  }
+  return {std::move(host), {}};
+}
+
+PaneHost::PaneHost(std::unique_ptr<PanePlugin> plugin, const PaneHostOptions& options,
+                   const PaneView& view)
+    : plugin_(std::move(plugin)),
+      section_(options.target),
+      view_(view),
+      services_(std::make_unique<Services>(options, section_, view)),
+      pane_(plugin_->createPane(services_->paneServices)) {}
+
+PaneHost::~PaneHost() {
+  pane_.reset();
+  services_.reset();
+}
+
+void PaneHost::comboBoxAction() { pane_->sendAction(kComboBoxAction, view_.comboBox); }
+
+void PaneHost::browseButtonAction() { pane_->sendAction(kBrowseButtonAction, view_.browseButton); }
+
+void PaneHost::waitWhileGathering() {
+  // However long the search takes: a script waits for its answer.
+  while (!services_->runLoop.runUntil([this] { return !gathering(); }, std::chrono::seconds(1))) {
+  }
+}
+
+void PaneHost::runPending() { services_->runLoop.runOnce(); }
+
+int PaneHost::wakeDescriptor() const { return services_->runLoop.wakeFd(); }
+
+bool PaneHost::gathering() const { return services_->watchedSearch.gathering(); }
+
+int PaneHost::queryStarts() const { return services_->watchedSearch.queryStarts(); }
+
+namespace {
+
+// Reads the pane's folder list for the automation interface's answers. The pane keeps it to itself;
+// a member pointer formed in a derived class reads it without being linked against the pane.
+struct PaneFields : InDesignCC2014 {
+  static constexpr auto kBundles = &PaneFields::mBundles;
+};
+
+}  // namespace
+
+std::vector<std::string> PaneHost::installationFolders() const {
+  // createPane made sure the pane is of the bundle's principal class, the class built here.
+  const auto& pane = static_cast<const InDesignCC2014&>(*pane_);
+  return (pane.*PaneFields::kBundles).value_or(std::vector<std::string>());
+}
+
+std::optional<std::string> PaneHost::handOffLinkTarget() const {
+  return readHandOffLink(
+      host::handOffLinkPath(section_.installerState().targetVolumePath(), pane_->className()));
+}
+
+std::vector<std::string> PaneHost::takeLogLines() { return services_->systemLog.takeLines(); }
+
+}  // namespace host

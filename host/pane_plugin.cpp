@@ -1,0 +1,119 @@
+#include "host/pane_plugin.h"
+
+#include <dlfcn.h>
+#include <plist/plist.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "pane/plugin_exports.h"
+
+namespace host {
+namespace {
+
+constexpr char kPaneClassName[] = "InDesignCC2014";
+
+struct PlistDeleter {
+  void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistDeleter>;
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> stringValue(plist_t dictionary, const char* key) {
+  plist_t node = plist_dict_get_item(dictionary, key);
+  if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+  uint64_t length = 0;
+  const char* text = plist_get_string_ptr(node, &length);
+  if (text == nullptr) return std::nullopt;
+  return std::string(text, length);
+}
+
+PanePluginLoad failure(const std::string& bundlePath, const std::string& why) {
+  return PanePluginLoad{nullptr, "installpane: pane bundle " + bundlePath + ": " + why};
+}
+
+}  // namespace
+
+PanePlugin::PanePlugin(void* handle, std::string bundlePath, std::string principalClass,
+                       void* factory)
+    : handle_(handle),
+      bundlePath_(std::move(bundlePath)),
+      principalClass_(std::move(principalClass)),
+      factory_(factory) {}
+
+PanePlugin::~PanePlugin() { ::dlclose(handle_); }
+
+std::unique_ptr<platform::InstallerPane> PanePlugin::createPane(
+    const platform::PaneServices& services) const {
+  auto factory = reinterpret_cast<InstallerPaneFactory>(factory_);
+  std::unique_ptr<platform::InstallerPane> pane(factory(&services));
+  if (pane && pane->className() != principalClass_) pane.reset();
+  return pane;
+}
+
+const void* PanePlugin::symbol(const char* name) const { return ::dlsym(handle_, name); }
+
+PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
+  const std::filesystem::path bundle(bundlePath);
+  std::error_code error;
+  if (!std::filesystem::is_directory(bundle, error)) return failure(bundlePath, "no such bundle");
+
+  const std::optional<std::string> info = readFile(bundle / "Contents" / "Info.plist");
+  if (!info) return failure(bundlePath, "no Contents/Info.plist");
+  plist_t root = nullptr;
+  if (info->size() <= UINT32_MAX) {
+    plist_from_memory(info->data(), static_cast<uint32_t>(info->size()), &root);
+  }
+  const PlistPtr dictionary(root);
+  if (!dictionary || plist_get_node_type(dictionary.get()) != PLIST_DICT) {
+    return failure(bundlePath, "Contents/Info.plist is not a property list dictionary");
+  }
+  const std::optional<std::string> executable = stringValue(dictionary.get(), "CFBundleExecutable");
+  const std::optional<std::string> principalClass =
+      stringValue(dictionary.get(), "NSPrincipalClass");
+  if (!executable || executable->empty() || executable->find('/') != std::string::npos) {
+    return failure(bundlePath, "Info.plist names no CFBundleExecutable");
+  }
+  // The host shows the state of the one pane class it is built with.
+  if (principalClass != kPaneClassName) {
+    return failure(bundlePath,
+                   std::string("Info.plist names no NSPrincipalClass ") + kPaneClassName);
+  }
+
+  const std::filesystem::path library = bundle / "Contents" / "Linux" / *executable;
+  // Local binding keeps the pane's copies of shared code from standing in for the host's.
+  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    return failure(bundlePath, std::string("cannot load its library: ") + (why ? why : "?"));
+  }
+  void* factory = ::dlsym(handle, kInstallerPaneFactoryName);
+  if (factory == nullptr) {
+    ::dlclose(handle);
+    return failure(bundlePath, std::string("its library has no ") + kInstallerPaneFactoryName);
+  }
+  return PanePluginLoad{
+      std::unique_ptr<PanePlugin>(new PanePlugin(handle, bundlePath, *principalClass, factory)),
+      {}};
+}
+
+std::string defaultPaneBundlePath() {
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "InDesignCC2014.bundle";
+  const std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
+  return (program.parent_path() / "InDesignCC2014.bundle").string();
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+// The pane bundle, loaded at run time: the host is not linked against the pane, it opens the
+// bundle's library and creates the pane through the library's one factory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/installer_pane.h"
+
+namespace host {
+
+struct PanePluginLoad;
+PanePluginLoad loadPanePlugin(const std::string& bundlePath);
+
+class PanePlugin {
+ public:
+  // Unloads the library: every pane it made must be gone by then.
+  ~PanePlugin();
+  PanePlugin(const PanePlugin&) = delete;
+  PanePlugin& operator=(const PanePlugin&) = delete;
+
+  // The class that the bundle's Info.plist names as its principal class.
+  const std::string& principalClass() const { return principalClass_; }
+  const std::string& bundlePath() const { return bundlePath_; }
+
+  // A pane on services, which must outlive it; none when the library gives none or one of another
+  // class than the bundle names.
+  std::unique_ptr<platform::InstallerPane> createPane(const platform::PaneServices& services) const;
+  // An exported symbol of the library, or null.
+  const void* symbol(const char* name) const;
+
+ private:
+  friend PanePluginLoad loadPanePlugin(const std::string& bundlePath);
+  PanePlugin(void* handle, std::string bundlePath, std::string principalClass, void* factory);
+
+  void* handle_;
+  std::string bundlePath_;
+  std::string principalClass_;
+  void* factory_;
+};
+
+struct PanePluginLoad {
+  std::unique_ptr<PanePlugin> plugin;  // none on failure
+  std::string error;                   // one line saying what is wrong with the bundle
+};
+
+// Opens the bundle at bundlePath: its Contents/Info.plist names the library (CFBundleExecutable,
+// kept in Contents/Linux/) and the pane class (NSPrincipalClass), which must be InDesignCC2014.
+PanePluginLoad loadPanePlugin(const std::string& bundlePath);
+
+// The bundle that the build makes beside the installpane program.
+std::string defaultPaneBundlePath();
+
+}  // namespace host

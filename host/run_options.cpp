@@ -1,0 +1,69 @@
+#include "host/run_options.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "host/pane_plugin.h"
+#include "host/script_ui.h"
+#include "host/terminal_ui.h"
+#include "host/usage.h"
+
+namespace host {
+
+const std::vector<UiEntry>& userInterfaces() {
+  static const std::vector<UiEntry> kInterfaces = {
+      {"terminal",
+       [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); }},
+      {"script",
+       [](const PaneHostOptions& options) {
+         return runScriptUi(options, std::cin, std::cout, std::cerr);
+       }},
+  };
+  return kInterfaces;
+}
+
+std::optional<RunOptions> parseRunOptions(const std::string& command,
+                                          std::span<const std::string> args, RunFlags flags,
+                                          std::string& error) {
+  RunOptions options;
+  options.host.searchRoots.clear();
+  options.host.bundlePath = defaultPaneBundlePath();
+  options.ui = ::isatty(STDIN_FILENO) == 1 ? "terminal" : "script";
+  const std::string prefix = command + ": ";
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    const bool known = flag == "--bundle" || flag == "--ui" ||
+                       (flag == "--target" && flags.target) ||
+                       (flag == "--search-root" && flags.searchRoots);
+    if (!known) {
+      error = prefix + "unknown argument " + jsonText(flag);
+      return std::nullopt;
+    }
+    if (i + 1 == args.size() || args[i + 1].empty()) {
+      error = prefix + flag + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (flag == "--bundle") {
+      options.host.bundlePath = value;
+    } else if (flag == "--target") {
+      options.host.target = value;
+    } else if (flag == "--search-root") {
+      options.host.searchRoots.push_back(value);
+    } else {
+      options.ui = value;
+      bool found = false;
+      for (const UiEntry& entry : userInterfaces()) found = found || entry.name == value;
+      if (!found) {
+        error = prefix + "no user interface called " + jsonText(value);
+        return std::nullopt;
+      }
+    }
+  }
+  if (options.host.searchRoots.empty()) options.host.searchRoots.push_back("/");
+  return options;
+}
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "host/script_ui.h"
+
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+#include "host/control_models.h"
+#include "host/script_dialogs.h"
+#include "host/script_parser.h"
+
+namespace host {
+namespace {
+
+using nlohmann::ordered_json;
+using Kind = ScriptCommand::Kind;
+
+ordered_json optionalText(const std::optional<std::string>& text) {
+  return text ? ordered_json(*text) : ordered_json(nullptr);
+}
+
+class ScriptSession {
+ public:
+  explicit ScriptSession(const PaneHostOptions& options)
+      : opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {}
+
+  const std::string& openError() const { return opened_.error; }
+  bool opened() const { return opened_.host != nullptr; }
+
+  // The answer to one line; quit set when the line asks to end the run.
+  ordered_json answer(const std::string& line, bool& quit) {
+    const ScriptLine parsed = parseScriptLine(line);
+    ordered_json result = nullptr;
+    std::optional<std::string> error;
+    if (const auto* command = std::get_if<ScriptCommand>(&parsed)) {
+      quit = command->kind == Kind::kQuit;
+      error = perform(*command, result);
+    } else if (const auto* failure = std::get_if<ScriptError>(&parsed)) {
+      error = failure->message;
+    } else {
+      error = "no command";
+    }
+    return state(line, error, result);
+  }
+
+ private:
+  // Carries the command out; an error text when it cannot be.
+  std::optional<std::string> perform(const ScriptCommand& command, ordered_json& result) {
+    PaneHost& host = *opened_.host;
+    platform::InstallerPane& pane = host.pane();
+    switch (command.kind) {
+      case Kind::kTitle:
+        title_ = pane.title();
+        result = *title_;
+        break;
+      case Kind::kEnter:
+        pane.didEnterPane(command.direction);
+        host.waitWhileGathering();
+        break;
+      case Kind::kEnterNoWait:
+        pane.didEnterPane(command.direction);
+        break;
+      case Kind::kWait:
+        host.waitWhileGathering();
+        break;
+      case Kind::kChoose:
+        if (!comboBox_.userChoose(command.index)) {
+          return "no entry " + std::to_string(command.index);
+        }
+        host.comboBoxAction();
+        break;
+      case Kind::kType:
+        comboBox_.userType(command.argument.value_or(""));
+        host.comboBoxAction();
+        break;
+      case Kind::kBrowse:
+        openPanels_.answerNext(command.argument);
+        host.browseButtonAction();
+        break;
+      case Kind::kForward:
+        result = pane.shouldExitPane(0);
+        break;
+      case Kind::kBack:
+        result = pane.shouldExitPane(1);
+        break;
+      case Kind::kTarget:
+        host.section().installerState().setTargetVolumePath(command.argument);
+        break;
+      case Kind::kState:
+      case Kind::kQuit:
+        break;
+    }
+    return std::nullopt;
+  }
+
+  ordered_json state(const std::string& line, const std::optional<std::string>& error,
+                     const ordered_json& result) {
+    PaneHost& host = *opened_.host;
+    ordered_json answer;
+    answer["cmd"] = line;
+    answer["ok"] = !error;
+    if (error) answer["error"] = *error;
+    answer["result"] = result;
+    answer["title"] = optionalText(title_);
+    answer["browseTitle"] = optionalText(button_.title());
+    answer["items"] = comboBox_.items();
+    answer["selected"] = comboBox_.indexOfSelectedItem();
+    answer["folders"] = host.installationFolders();
+    answer["comboText"] = comboBox_.stringValue();
+    answer["tooltip"] = optionalText(comboBox_.toolTip());
+    answer["pathText"] = pathCell_.title();
+    answer["ppath"] = optionalText(host.section().sharedDictionary().valueForKey("PPATH"));
+    answer["link"] = optionalText(host.handOffLinkTarget());
+    answer["gathering"] = host.gathering();
+    answer["queryStarts"] = host.queryStarts();
+    ordered_json alerts = ordered_json::array();
+    for (const ShownAlert& alert : alerts_.takeAlerts()) {
+      alerts.push_back(
+          {{"title", alert.title}, {"message", alert.message}, {"buttons", alert.buttons}});
+    }
+    answer["alerts"] = std::move(alerts);
+    answer["log"] = host.takeLogLines();
+    return answer;
+  }
+
+  RecordingAlertPanel alerts_;
+  ScriptedOpenPanels openPanels_;
+  ComboBoxModel comboBox_;
+  ButtonModel button_;
+  TextCellModel pathCell_;
+  PaneHost::Opened opened_;
+  std::optional<std::string> title_;
+};
+
+std::string line(const ordered_json& answer) {
+  // Paths and typed text need not be UTF-8; such bytes show as U+FFFD rather than end the run.
+  return answer.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& out,
+                std::ostream& err, bool echoCommands) {
+  ScriptSession session(options);
+  if (!session.opened()) {
+    err << session.openError() << '\n';
+    return 2;
+  }
+  std::string text;
+  bool quit = false;
+  while (!quit && std::getline(in, text)) {
+    if (std::holds_alternative<BlankLine>(parseScriptLine(text))) continue;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (echoCommands) out << "> " << text << '\n';
+    out << line(session.answer(text, quit)) << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// installpane strings [--bundle PATH]: the pane's eight texts in the user's language.
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "host/pane_commands.h"
+#include "host/pane_plugin.h"
+#include "host/pane_strings.h"
+#include "host/usage.h"
+
+namespace host {
+
+int stringsCommand(std::span<const std::string> args) {
+  std::string bundlePath = defaultPaneBundlePath();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--bundle") return usageError("strings: unknown argument " + jsonText(args[i]));
+    if (i + 1 == args.size() || args[i + 1].empty()) {
+      return usageError("strings: --bundle needs a value");
+    }
+    bundlePath = args[++i];
+  }
+  const PanePluginLoad load = loadPanePlugin(bundlePath);
+  if (!load.plugin) {
+    std::cerr << load.error << '\n';
+    return 2;
+  }
+  nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+  for (const auto& [key, text] : paneStrings(*load.plugin)) texts[key] = text;
+  std::cout << texts.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  return 0;
+}
+
+}  // namespace host

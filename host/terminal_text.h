@@ -1,0 +1,37 @@
+// How the terminal wizard lays out its text: 80 columns, colour only where it is wanted, and the
+// framed box of an alert.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+inline constexpr std::size_t kTerminalColumns = 80;
+
+struct TerminalStyle {
+  bool colour = false;   // ANSI colours and bold
+  bool unicode = false;  // box-drawing characters, when the terminal's character set is UTF-8
+
+  // The style for standard output: colour on a terminal that supports it, with NO_COLOR unset.
+  static TerminalStyle forStandardOutput();
+
+  std::string bold(std::string_view text) const;
+  std::string accent(std::string_view text) const;  // the selected entry
+  std::string alarm(std::string_view text) const;   // alert titles
+  std::string dim(std::string_view text) const;     // the keys
+};
+
+// The columns text takes: one per character, counting UTF-8 sequences as one.
+std::size_t displayWidth(std::string_view text);
+
+// text broken at spaces into lines of at most width columns; a word longer than width is cut.
+std::vector<std::string> wrapText(std::string_view text, std::size_t width);
+
+// An alert as a framed box no wider than the terminal: the title in the top edge, the message
+// wrapped inside, and the one button at the bottom right.
+std::vector<std::string> frameAlert(const std::string& title, const std::string& message,
+                                    const std::string& button, const TerminalStyle& style);
+
+}  // namespace host

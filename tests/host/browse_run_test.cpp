@@ -1,0 +1,121 @@
+// Browsing for an installation in the real program, also while a discovery pass gathers.
+#include <gtest/gtest.h>
+
+#include "tests/host/script_run.h"
+
+namespace host_tests {
+namespace {
+
+using tests::BundleContents;
+using Strings = std::vector<std::string>;
+
+enum class Outcome { kAdded, kNotSupported, kAlreadyListed, kCancelled };
+
+struct BrowseCase {
+  const char* name;
+  std::string chosen;  // relative to the tree; empty cancels the panel
+  Outcome outcome;
+
+  friend void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Discovery lists search/Listed; the user then browses.
+class Browse : public ScriptRun, public ::testing::WithParamInterface<BrowseCase> {
+ protected:
+  Browse() {
+    tree.bundle("search/Listed/InDesign.app")
+        .bundle("elsewhere/Good/InDesign.app",
+                {.identifier = "COM.ADOBE.INDESIGN", .version = "10000", .pkgInfo = std::nullopt})
+        .bundle("elsewhere/Server/Server.app", {.identifier = "com.adobe.InDesignServer"})
+        .bundle("elsewhere/Old/Old.app", {.version = "9999"})
+        .bundle("elsewhere/Unversioned/App.app", {.version = std::nullopt})
+        // The search's plain equality passes over this identifier; browsing ignores case.
+        .bundle("search/Listed/Second Copy.app", {.identifier = "com.adobe.indesign"})
+        .file("elsewhere/notes.txt", "not a bundle");
+  }
+};
+
+TEST_P(Browse, AddsOnlyASupportedInstallationNotYetListed) {
+  const BrowseCase& c = GetParam();
+  const std::string browse = c.chosen.empty() ? "browse" : "browse " + tree.path(c.chosen);
+
+  const std::vector<Answer> answers = run({"enter", browse});
+  const Answer& before = answers[0];
+  const Answer& after = answers[1];
+
+  const std::string listed = tree.path("search/Listed");
+  ASSERT_EQ(before["folders"], Answer(Strings{listed}));
+  EXPECT_EQ(after["ppath"], listed) << "browsing never writes PPATH";
+  if (c.outcome == Outcome::kAdded) {
+    const std::string added = tree.path("elsewhere/Good");
+    EXPECT_EQ(after["items"], Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
+    EXPECT_EQ(after["folders"], Answer(Strings{listed, added}));
+    EXPECT_EQ(after["selected"], 1);
+    EXPECT_EQ(after["tooltip"], added);
+    EXPECT_EQ(after["pathText"], added);
+    EXPECT_EQ(after["alerts"], Answer::array());
+    return;
+  }
+  for (const char* unchanged : {"items", "folders", "selected", "tooltip", "pathText"}) {
+    EXPECT_EQ(after[unchanged], before[unchanged]) << unchanged;
+  }
+  switch (c.outcome) {
+    case Outcome::kNotSupported:
+      EXPECT_EQ(after["alerts"], Answer::array({paneAlert("Error", "ErrorAppNotSelected")}));
+      break;
+    case Outcome::kAlreadyListed:
+      EXPECT_EQ(after["alerts"], Answer::array({paneAlert("Warning", "ErrorAppAlreadyExists")}));
+      break;
+    default:
+      EXPECT_EQ(after["alerts"], Answer::array());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, Browse,
+    ::testing::Values(
+        BrowseCase{"SupportedAnyCaseAnyType", "elsewhere/Good/InDesign.app", Outcome::kAdded},
+        BrowseCase{"OtherIdentifier", "elsewhere/Server/Server.app", Outcome::kNotSupported},
+        BrowseCase{"OldVersion", "elsewhere/Old/Old.app", Outcome::kNotSupported},
+        BrowseCase{"NoVersion", "elsewhere/Unversioned/App.app", Outcome::kNotSupported},
+        BrowseCase{"PlainFile", "elsewhere/notes.txt", Outcome::kNotSupported},
+        BrowseCase{"NothingThere", "elsewhere/Gone.app", Outcome::kNotSupported},
+        BrowseCase{"SecondCopyInAListedFolder", "search/Listed/Second Copy.app",
+                   Outcome::kAlreadyListed},
+        BrowseCase{"Cancelled", "", Outcome::kCancelled}),
+    [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
+
+class BrowseWhileGathering : public ScriptRun {};
+
+TEST_F(BrowseWhileGathering, TheBrowsedEntryStaysInFrontAndInStepWithItsFolder) {
+  tree.bundle("search/A/InDesign.app")
+      .bundle("search/B/InDesign.app")
+      .bundle("elsewhere/InDesign.app");
+
+  const std::vector<Answer> answers =
+      run({"enter-nowait", "browse " + tree.path("elsewhere/InDesign.app"), "wait"});
+
+  EXPECT_EQ(answers[1]["gathering"], true);
+  EXPECT_EQ(answers[1]["folders"], Answer(Strings{tree.path("elsewhere")}));
+  const Answer& done = answers[2];
+  EXPECT_EQ(done["gathering"], false);
+  EXPECT_EQ(done["folders"],
+            Answer(Strings{tree.path("elsewhere"), tree.path("search/A"), tree.path("search/B")}));
+  EXPECT_EQ(done["items"],
+            Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"}));
+  EXPECT_EQ(done["selected"], 0);
+  EXPECT_EQ(done["ppath"], tree.path("elsewhere"));
+}
+
+TEST_F(BrowseWhileGathering, AFolderThePassAlsoFindsIsListedOnce) {
+  tree.bundle("search/A/InDesign.app");
+
+  const std::vector<Answer> answers =
+      run({"enter-nowait", "browse " + tree.path("search/A/InDesign.app"), "wait"});
+
+  EXPECT_EQ(answers[2]["folders"], Answer(Strings{tree.path("search/A")}));
+  EXPECT_EQ(answers[2]["items"], Answer(Strings{"InDesign CC 2014"}));
+}
+
+}  // namespace
+}  // namespace host_tests

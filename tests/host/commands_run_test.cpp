@@ -1,0 +1,142 @@
+// The command lines of installpane run, demo and strings, and the form of the automation answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/host/script_run.h"
+
+namespace host_tests {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class WrongArguments : public ::testing::TestWithParam<Strings> {};
+
+TEST_P(WrongArguments, GiveOneLineAndExitCodeTwo) {
+  tests::BundleTree tree;
+  // A demo must not build its computer for a command line it refuses.
+  const ProgramRun ran = runInstallpane(GetParam(), "", {"TMPDIR=" + tree.root()});
+  EXPECT_EQ(ran.exitCode, 2);
+  EXPECT_EQ(ran.out, "");
+  ASSERT_FALSE(ran.err.empty());
+  EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << ran.err;
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, WrongArguments,
+    ::testing::Values(Strings{"run", "--frobnicate"}, Strings{"run", "--ui", "window"},
+                      Strings{"run", "--target"}, Strings{"run", "--search-root", ""},
+                      Strings{"run", "--bundle"}, Strings{"run", "script"},
+                      Strings{"demo", "--target", "/"}, Strings{"demo", "--search-root", "/"},
+                      Strings{"demo", "--ui"}, Strings{"strings", "--bundle"},
+                      Strings{"strings", "--ui", "script"}));
+
+class Automation : public ScriptRun {};
+
+TEST_F(Automation, AnswersEveryCommandWithOneObjectOfFixedKeys) {
+  const std::vector<Answer> answers = run({"state", "frobnicate now", "", "choose 3", "title"});
+
+  ASSERT_EQ(answers.size(), 4u) << "a blank line gets no answer";
+  const Strings keys{"cmd",      "ok",        "result",      "title",   "browseTitle", "items",
+                     "selected", "folders",   "comboText",   "tooltip", "pathText",    "ppath",
+                     "link",     "gathering", "queryStarts", "alerts",  "log"};
+  Strings seen;
+  for (const auto& [key, value] : answers[0].items()) seen.push_back(key);
+  EXPECT_EQ(seen, keys);
+
+  EXPECT_EQ(answers[1]["cmd"], "frobnicate now");
+  EXPECT_EQ(answers[1]["ok"], false);
+  EXPECT_NE(answers[1].value("error", "").find("frobnicate"), std::string::npos);
+  auto it = answers[1].begin();
+  EXPECT_EQ((++ ++it).key(), "error") << "the error follows ok";
+
+  EXPECT_EQ(answers[2]["cmd"], "choose 3");
+  EXPECT_EQ(answers[2]["ok"], false) << "there is no entry 3 to pick";
+  EXPECT_TRUE(answers[2].contains("error"));
+
+  EXPECT_EQ(answers[3]["ok"], true) << "the run goes on after a refused command";
+  EXPECT_EQ(answers[3]["result"], paneText("PaneTitle"));
+  EXPECT_EQ(answers[3]["title"], paneText("PaneTitle"));
+  EXPECT_EQ(answers[3]["browseTitle"], paneText("Browse"));
+  EXPECT_EQ(answers[0]["title"], nullptr) << "no title before the host asks for it";
+  EXPECT_EQ(answers[0]["browseTitle"], nullptr);
+}
+
+TEST_F(Automation, TypingDeselectsAndKeepsWhatTheSelectionShowed) {
+  tree.bundle("volume/Applications/A.app");
+
+  const Answer typed = run({"enter", "type my own words"})[1];
+
+  EXPECT_EQ(typed["comboText"], "my own words");
+  EXPECT_EQ(typed["selected"], -1);
+  EXPECT_EQ(typed["pathText"], applications());
+  EXPECT_EQ(typed["ppath"], applications());
+}
+
+TEST_F(Automation, QuitEndsTheRunAfterItsAnswer) {
+  const ProgramRun ran =
+      runInstallpane({"run", "--ui", "script", "--search-root", searchRoot()}, "quit\nstate\n");
+  EXPECT_EQ(ran.exitCode, 0);
+  const std::vector<Answer> answers = answerLines(ran.out);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["cmd"], "quit");
+}
+
+TEST(Strings, GivesTheEightKeysWithTheDisplayNamePutIn) {
+  for (const char* language : {"LANGUAGE=en", "LANGUAGE=de"}) {
+    const ProgramRun ran = runInstallpane({"strings"}, "", {language});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    const std::vector<Answer> lines = answerLines(ran.out);
+    ASSERT_EQ(lines.size(), 1u);
+    Strings keys;
+    for (const auto& [key, text] : lines[0].items()) {
+      keys.push_back(key);
+      EXPECT_FALSE(text.get<std::string>().empty()) << language << ' ' << key;
+      EXPECT_EQ(text.get<std::string>().find("%@"), std::string::npos) << language << ' ' << key;
+    }
+    EXPECT_EQ(keys, (Strings{"PaneTitle", "Browse", "Error", "Warning", "ErrorNoAppSelected",
+                             "ErrorLinkFailed", "ErrorAppNotSelected", "ErrorAppAlreadyExists"}));
+    EXPECT_NE(lines[0]["PaneTitle"].get<std::string>().find("InDesign CC 2014"), std::string::npos);
+  }
+  const auto title = [](const char* language) {
+    return answerLines(runInstallpane({"strings"}, "", {language}).out).at(0)["PaneTitle"];
+  };
+  EXPECT_NE(title("LANGUAGE=de"), title("LANGUAGE=en"));
+}
+
+TEST(Demo, WithoutATerminalTakesAShortTourOfItsComputer) {
+  tests::BundleTree tree;
+  const ProgramRun ran = runInstallpane({"demo"}, "", {"TMPDIR=" + tree.root()});
+  ASSERT_EQ(ran.exitCode, 0) << ran.err;
+
+  std::istringstream lines(ran.out);
+  std::string first;
+  std::getline(lines, first);
+  const std::string demo = tree.root() + "/installpane-demo-";
+  ASSERT_EQ(first.rfind("Demo computer: " + demo, 0), 0u) << first;
+  const std::string root = first.substr(std::string("Demo computer: ").size());
+  std::string json;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("{")) json += line + "\n";
+  }
+  const std::vector<Answer> answers = answerLines(json);
+  ASSERT_GE(answers.size(), 3u);
+
+  const Answer& entered = answers[1];
+  const std::string applications = root + "/Volumes/Studio/Applications";
+  EXPECT_EQ(entered["cmd"], "enter");
+  EXPECT_EQ(entered["folders"],
+            Answer(Strings{root + "/Users/demo/Desktop", applications + "/Adobe InDesign CC 2014",
+                           applications}))
+      << "the two supported copies in Applications and the one only the search finds";
+  const Answer& last = answers.back();
+  EXPECT_EQ(last["cmd"], "forward");
+  EXPECT_EQ(last["result"], true);
+  EXPECT_EQ(last["link"], last["ppath"]);
+  EXPECT_NE(last["link"], nullptr);
+}
+
+}  // namespace
+}  // namespace host_tests

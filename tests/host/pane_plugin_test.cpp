@@ -1,0 +1,189 @@
+// The pane's shared library and bundle as the host loads them.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "pane/plugin_exports.h"
+#include "tests/host/installpane_process.h"
+#include "tests/support/bundle_tree.h"
+
+namespace host_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> symbols(const std::string& options, const std::string& binary) {
+  std::set<std::string> names;
+  FILE* nm = ::popen(("nm " + options + " '" + binary + "'").c_str(), "r");
+  if (nm == nullptr) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, nm) != nullptr) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name) names.insert(name);
+  }
+  ::pclose(nm);
+  return names;
+}
+
+TEST(PanePlugin, ExportsOnlyTheFactoryTheFinderFunctionsAndTheProfile) {
+  EXPECT_EQ(
+      symbols("-D --defined-only", PANE_LIBRARY),
+      (std::set<std::string>{"InstallerPaneCreate", "getDisplayName", "getBundles", "cCSAppId",
+                             "cCSAppFolder", "cCSAppDisplayName", "cCSBundleVersionDivFactor",
+                             "cCSVersionSupported", "cRecursiveDirDepth"}));
+}
+
+TEST(PanePlugin, TheProgramHoldsNoneOfThePaneClassCode) {
+  const std::set<std::string> program = symbols("--defined-only", INSTALLPANE_PATH);
+  ASSERT_FALSE(program.empty());
+  for (const std::string& name : program) {
+    EXPECT_EQ(name.find("InDesignCC2014"), std::string::npos) << name;
+  }
+}
+
+class PaneLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = ::dlopen(PANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << ::dlerror();
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) ::dlclose(handle_);
+  }
+  template <typename T>
+  T* symbol(const char* name) {
+    return reinterpret_cast<T*>(::dlsym(handle_, name));
+  }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+void freeList(CSStringList& list) {
+  for (std::size_t i = 0; i < list.count; ++i) std::free(list.items[i]);
+  std::free(list.items);
+  list = {nullptr, 0};
+}
+
+TEST_F(PaneLibrary, ProfileConstantsAreReadableUnderTheirNames) {
+  ASSERT_NE(symbol<const char>("cCSAppId"), nullptr);
+  EXPECT_STREQ(symbol<const char>("cCSAppId"), "com.adobe.InDesign");
+  EXPECT_STREQ(symbol<const char>("cCSAppFolder"), "InDesign");
+  EXPECT_STREQ(symbol<const char>("cCSAppDisplayName"), "InDesign CC 2014");
+  EXPECT_EQ(*symbol<const std::int32_t>("cCSBundleVersionDivFactor"), 1000);
+  EXPECT_EQ(*symbol<const std::int32_t>("cCSVersionSupported"), 10);
+  EXPECT_EQ(*symbol<const std::int32_t>("cRecursiveDirDepth"), 1);
+}
+
+TEST_F(PaneLibrary, GetDisplayNameNumbersAfterTheEntriesItMeets) {
+  auto* displayName = symbol<decltype(getDisplayName)>("getDisplayName");
+  ASSERT_NE(displayName, nullptr);
+  const char* names[] = {"Other", "indesign cc 2014"};
+  char* name = displayName(names, 2);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "InDesign CC 2014 (2)");
+  std::free(name);
+  name = displayName(nullptr, 0);
+  EXPECT_STREQ(name, "InDesign CC 2014");
+  std::free(name);
+}
+
+TEST_F(PaneLibrary, GetBundlesAppendsNamesInStepWithTheFoldersItReturns) {
+  auto* bundles = symbol<decltype(getBundles)>("getBundles");
+  ASSERT_NE(bundles, nullptr);
+  tests::BundleTree tree;
+  tree.bundle("Applications/Direct.app").bundle("Applications/InDesign/Deeper.app");
+  // The caller's list already holds a name; the scan's names are made over the whole list.
+  CSStringList names{static_cast<char**>(std::malloc(sizeof(char*))), 1};
+  names.items[0] = static_cast<char*>(std::malloc(sizeof "InDesign CC 2014"));
+  std::memcpy(names.items[0], "InDesign CC 2014", sizeof "InDesign CC 2014");
+
+  CSStringList folders = bundles(tree.path("Applications").c_str(), &names, 1);
+
+  ASSERT_EQ(folders.count, 2u);
+  EXPECT_EQ(std::string(folders.items[0]), tree.path("Applications"));
+  EXPECT_EQ(std::string(folders.items[1]), tree.path("Applications/InDesign"));
+  ASSERT_EQ(names.count, 3u);
+  EXPECT_STREQ(names.items[1], "InDesign CC 2014 (1)");
+  EXPECT_STREQ(names.items[2], "InDesign CC 2014 (2)");
+  freeList(folders);
+  freeList(names);
+
+  CSStringList none = bundles(tree.path("Missing").c_str(), nullptr, 1);
+  EXPECT_EQ(none.count, 0u);
+  EXPECT_EQ(bundles(nullptr, nullptr, 1).count, 0u);
+}
+
+// A copy of the bundle the build made, spoilt in one way.
+struct BrokenBundle {
+  const char* name;
+  const char* infoPlist;  // replaces Contents/Info.plist; null keeps it
+  bool removeInfoPlist = false;
+  bool spoilLibrary = false;
+  bool missing = false;
+
+  friend void PrintTo(const BrokenBundle& c, std::ostream* os) { *os << c.name; }
+};
+
+class BrokenPaneBundle : public ::testing::TestWithParam<BrokenBundle> {};
+
+TEST_P(BrokenPaneBundle, GivesOneLineAndExitCodeTwo) {
+  const BrokenBundle& c = GetParam();
+  tests::BundleTree tree;
+  const fs::path bundle = fs::path(tree.root()) / "InDesignCC2014.bundle";
+  if (!c.missing) fs::copy(PANE_BUNDLE, bundle, fs::copy_options::recursive);
+  const fs::path info = bundle / "Contents" / "Info.plist";
+  if (c.removeInfoPlist) fs::remove(info);
+  if (c.infoPlist != nullptr) std::ofstream(info, std::ios::trunc) << c.infoPlist;
+  if (c.spoilLibrary) {
+    std::ofstream(bundle / "Contents" / "Linux" / "InDesignCC2014.so", std::ios::trunc)
+        << "not a library";
+  }
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"run", "--ui", "script", "--bundle", bundle.string()},
+        std::vector<std::string>{"strings", "--bundle", bundle.string()}}) {
+    const ProgramRun ran = runInstallpane(args, "state\n");
+    EXPECT_EQ(ran.exitCode, 2) << args[0];
+    EXPECT_EQ(ran.out, "") << args[0];
+    ASSERT_FALSE(ran.err.empty()) << args[0];
+    EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << ran.err;
+    EXPECT_NE(ran.err.find(bundle.string()), std::string::npos) << ran.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bundles, BrokenPaneBundle,
+    ::testing::Values(
+        BrokenBundle{"Missing", nullptr, false, false, true},
+        BrokenBundle{"NoInfoPlist", nullptr, true},
+        BrokenBundle{"InfoPlistNotAPropertyList", "\x01\x02 not a plist"},
+        BrokenBundle{"InfoPlistAnArray",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+        BrokenBundle{
+            "NoExecutable",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>NSPrincipalClass</key>"
+            "<string>InDesignCC2014</string></dict></plist>"},
+        BrokenBundle{
+            "ExecutableOutsideTheBundle",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
+            "<string>../../../x.so</string><key>NSPrincipalClass</key>"
+            "<string>InDesignCC2014</string></dict></plist>"},
+        BrokenBundle{
+            "OtherPrincipalClass",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
+            "<string>InDesignCC2014.so</string><key>NSPrincipalClass</key>"
+            "<string>OtherPane</string></dict></plist>"},
+        BrokenBundle{"LibraryNotALibrary", nullptr, false, true}),
+    [](const ::testing::TestParamInfo<BrokenBundle>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace host_tests
