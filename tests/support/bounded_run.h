@@ -82,8 +82,10 @@ inline Outcome collect(pid_t child, int out, int err, std::chrono::milliseconds 
   return outcome;
 }
 
+// Runs body in a child; started, when given, runs in the parent once the child is there.
 template <typename Body>
-Outcome forked(Body body, std::chrono::milliseconds limit, std::optional<uid_t> user) {
+Outcome forked(Body body, std::chrono::milliseconds limit, std::optional<uid_t> user,
+               const std::function<void()>& started = {}) {
   int out[2];
   int err[2];
   if (::pipe(out) != 0) return {};
@@ -107,6 +109,7 @@ Outcome forked(Body body, std::chrono::milliseconds limit, std::optional<uid_t> 
   }
   ::close(out[1]);
   ::close(err[1]);
+  if (started) started();
   return collect(child, out[0], err[0], limit);
 }
 
@@ -133,19 +136,37 @@ inline Outcome run(const std::function<std::string()>& work, std::chrono::millis
       limit, user);
 }
 
-// Runs the program at path with args, its standard input closed.
+// Runs the program at path with args, input as its standard input (at most a pipe's buffer, 64
+// KiB).
 inline Outcome runProgram(const std::string& path, const std::vector<std::string>& args,
-                          std::chrono::milliseconds limit,
+                          std::chrono::milliseconds limit, const std::string& input = "",
                           std::optional<uid_t> user = std::nullopt) {
-  return detail::forked(
+  int in[2];
+  if (::pipe(in) != 0) return {};
+  Outcome outcome = detail::forked(
       [&] {
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::close(0);
+        ::dup2(in[0], 0);
+        ::close(in[0]);
+        ::close(in[1]);
         ::execv(path.c_str(), argv.data());
       },
-      limit, user);
+      limit, user,
+      [&] {
+        ::close(in[0]);
+        // A child that exits before reading everything must not take the test down with SIGPIPE.
+        const auto previous = ::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t at = 0; at < input.size();) {
+          const ssize_t put = ::write(in[1], input.data() + at, input.size() - at);
+          if (put <= 0) break;
+          at += static_cast<std::size_t>(put);
+        }
+        ::close(in[1]);
+        ::signal(SIGPIPE, previous);
+      });
+  return outcome;
 }
 
 }  // namespace bounded
