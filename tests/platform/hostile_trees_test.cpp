@@ -223,6 +223,9 @@ TEST(HostileNesting, FoldersHundredsDeepAreSearchedAsFarAsTheDepthAllows) {
               ElementsAre(found));
 }
 
+// Two listings of 100,000 folders take about 10 s under the sanitizers on this machine.
+constexpr auto kHugeFolderLimit = 60s;
+
 // On a tmpfs where the machine allows, since making and removing the entries on a disk takes a
 // minute; the reader's work is the same on either.
 TEST(HostileSize, AFolderOfAHundredThousandEntriesIsListedAndScanned) {
@@ -248,7 +251,7 @@ TEST(HostileSize, AFolderOfAHundredThousandEntriesIsListedAndScanned) {
         return std::to_string(DiskBundleReader().bundlesFromDirectory(a).size()) + '\0' +
                scan(a, 1);
       },
-      kPrompt);
+      kHugeFolderLimit);
   std::cout << "listing and scanning " << kEntries << " entries on "
             << (volume.mounted() ? "tmpfs" : "disk") << " took " << outcome.took.count() << " ms\n";
   EXPECT_TRUE(outcome.finished);
