@@ -4,7 +4,6 @@
 
 #include "host/watched_metadata_queries.h"
 #include "host/wizard.h"
-#include "pane/in_design_cc2014.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/event_run_loop.h"
 #include "platform/linux/file_tree_metadata_search.h"
@@ -99,20 +98,8 @@ bool PaneHost::gathering() const { return services_->watchedSearch.gathering(); 
 
 int PaneHost::queryStarts() const { return services_->watchedSearch.queryStarts(); }
 
-namespace {
-
-// Reads the pane's folder list for the automation interface's answers. The pane keeps it to itself;
-// a member pointer formed in a derived class reads it without being linked against the pane.
-struct PaneFields : InDesignCC2014 {
-  static constexpr auto kBundles = &PaneFields::mBundles;
-};
-
-}  // namespace
-
 std::vector<std::string> PaneHost::installationFolders() const {
-  // createPane made sure the pane is of the bundle's principal class, the class built here.
-  const auto& pane = static_cast<const InDesignCC2014&>(*pane_);
-  return (pane.*PaneFields::kBundles).value_or(std::vector<std::string>());
+  return pane_->listValueForKey("mBundles").value_or(std::vector<std::string>());
 }
 
 std::optional<std::string> PaneHost::handOffLinkTarget() const {

@@ -33,6 +33,7 @@ class InDesignCC2014 : public platform::InstallerPane {
   bool connectOutlet(std::string_view outlet, platform::Button& control) override;
   bool connectOutlet(std::string_view outlet, platform::TextFieldCell& control) override;
   bool sendAction(std::string_view action, platform::Control& sender) override;
+  std::optional<std::vector<std::string>> listValueForKey(std::string_view key) const override;
 
  protected:
   platform::ComboBox* uiCSInstallations = nullptr;

@@ -80,3 +80,10 @@ bool InDesignCC2014::sendAction(std::string_view action, platform::Control& send
   }
   return false;
 }
+
+std::optional<std::vector<std::string>> InDesignCC2014::listValueForKey(
+    std::string_view key) const {
+  if (key == "mBundles") return mBundles;
+  if (key == "mDisplayList") return mDisplayList;
+  return std::nullopt;
+}

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/alert_panel.h"
 #include "platform/bundle_reader.h"
@@ -59,6 +61,13 @@ class InstallerPane {
     return false;
   }
   virtual bool sendAction(std::string_view /*action*/, Control& /*sender*/) { return false; }
+
+  // Reads a list the pane keeps, by its field's name, for a host that shows or checks the pane's
+  // state without being built against the pane's class. None for a name the pane does not have or
+  // a list it has not made yet.
+  virtual std::optional<std::vector<std::string>> listValueForKey(std::string_view /*key*/) const {
+    return std::nullopt;
+  }
 
  protected:
   InstallerSection& section() const { return services_.section; }

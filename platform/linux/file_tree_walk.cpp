@@ -190,7 +190,8 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::vector<Folder>&
   if (entered_) entered_(folder.path);
 
   bool hasInfoPlist = false;
-  std::size_t contents = children.size();  // index of the Contents child, if any
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t contents = kNone;  // index of the Contents child
   for (;;) {
     if (cancelled()) break;
     const ssize_t length = getdents64(fd, buffer, kEntryBufferSize);
@@ -227,7 +228,7 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::vector<Folder>&
     return;
   }
   candidates.push_back(folder.path);
-  if (contents < children.size()) children[contents].parentTested = true;
+  if (contents != kNone) children[contents].parentTested = true;
 }
 
 std::string absoluteFolderPath(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -10,21 +11,61 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/event_run_loop.h"
 #include "platform/linux/local_notification_center.h"
 #include "tests/platform/child_process.h"
-#include "tests/platform/info_plist_reader_double.h"
-#include "tests/platform/temporary_tree.h"
+#include "tests/platform/counting_bundle_reader.h"
+#include "tests/support/bundle_tree.h"
 
 namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::ChildOutcome;
-using testing::InfoPlistReaderDouble;
-using testing::TemporaryTree;
+using testing::CountingBundleReader;
+using tests::BundleContents;
 
 constexpr std::string_view kTarget = "com.adobe.InDesign";
+
+BundleContents identified(std::string_view identifier) {
+  BundleContents contents;
+  contents.identifier = std::string(identifier);
+  return contents;
+}
+
+BundleContents flat(std::string_view identifier) {
+  BundleContents contents = identified(identifier);
+  contents.flat = true;
+  contents.pkgInfo.reset();
+  return contents;
+}
+
+// A bundle tree whose bundles are given by identifier.
+struct Tree : tests::BundleTree {
+  void bundle(std::string_view relative, std::string_view identifier) {
+    BundleTree::bundle(relative, identified(identifier));
+  }
+  void flatBundle(std::string_view relative, std::string_view identifier) {
+    BundleTree::bundle(relative, flat(identifier));
+  }
+};
+
+// Changes modes for one test and gives the folders back their read access afterwards, so that the
+// tree can be removed also by a user other than root.
+class ModeChanges {
+ public:
+  ~ModeChanges() {
+    for (const auto& path : changed_) chmod(path.c_str(), 0755);
+  }
+  void set(const std::string& path, mode_t mode) {
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+    changed_.push_back(path);
+  }
+
+ private:
+  std::vector<std::string> changed_;
+};
 
 std::vector<std::string> paths(const std::vector<MetadataItem>& items) {
   std::vector<std::string> out;
@@ -38,7 +79,7 @@ bool readable(int fd) {
 }
 
 // Waits, without running the loop, until the reader has been asked for a bundle.
-bool readerAsked(const InfoPlistReaderDouble& reader) {
+bool readerAsked(const CountingBundleReader& reader) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (reader.callCount() == 0) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -49,7 +90,8 @@ bool readerAsked(const InfoPlistReaderDouble& reader) {
 
 class FileTreeSearch : public ::testing::Test {
  protected:
-  explicit FileTreeSearch(std::chrono::milliseconds readerDelay = {}) : reader(readerDelay) {}
+  explicit FileTreeSearch(std::chrono::milliseconds readerDelay = {})
+      : reader(diskReader, readerDelay) {}
 
   // A query over roots for bundles of identifier, whose finishes are counted.
   std::unique_ptr<MetadataQuery> query(std::vector<std::string> roots,
@@ -82,8 +124,9 @@ class FileTreeSearch : public ::testing::Test {
     loop.runUntil([] { return false; }, 300ms);
   }
 
-  TemporaryTree tree;
-  InfoPlistReaderDouble reader;
+  Tree tree;
+  DiskBundleReader diskReader;
+  CountingBundleReader reader;
   EventRunLoop loop;
   LocalNotificationCenter center;
   std::unique_ptr<FileTreeMetadataQueries> queries;
@@ -138,7 +181,7 @@ TEST_F(FileTreeSearch, ResultsAreSortedByPathBytewise) {
 }
 
 TEST_F(FileTreeSearch, SymbolicLinksAreNotFollowed) {
-  TemporaryTree elsewhere;
+  Tree elsewhere;
   elsewhere.bundle("Real.app", kTarget);
   elsewhere.bundle("Folder/Inside.app", kTarget);
   tree.bundle("root/Here.app", kTarget);
@@ -185,10 +228,11 @@ TEST_F(FileTreeSearch, UnreadableFoldersArePassedOverSilently) {
   tree.bundle("listable only/C.app", kTarget);
   tree.bundle("listable only/sub/D.app", kTarget);
   tree.bundle("closed bundle.app", kTarget);
-  tree.mode("", 0755);
-  tree.mode("closed", 0);
-  tree.mode("listable only", 0444);  // entries readable, folders inside unreachable
-  tree.mode("closed bundle.app", 0);
+  ModeChanges modes;
+  modes.set(tree.root(), 0755);
+  modes.set(tree.path("closed"), 0);
+  modes.set(tree.path("listable only"), 0444);  // entries readable, folders inside unreachable
+  modes.set(tree.path("closed bundle.app"), 0);
 
   // Root reads every folder whatever its mode; only a process without root's rights sees the
   // modes bind, so the pass runs in a child that gives those rights up.

@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "tests/platform/child_process.h"
-#include "tests/platform/temporary_tree.h"
+#include "tests/support/bundle_tree.h"
 
 namespace platform {
 namespace {
 
 using testing::ChildOutcome;
-using testing::TemporaryTree;
+using tests::BundleTree;
 
 // What one walk over roots visited.
 struct Visited {
@@ -49,7 +49,7 @@ Visited walk(const std::vector<std::string>& roots, unsigned threads = 1) {
 }
 
 TEST(FileTreeWalk, PseudoFileSystemsAreNotEnteredWhateverTheirPath) {
-  TemporaryTree tree;
+  BundleTree tree;
   tree.folder("plain");
   // Through /proc/self/root the names differ from /proc and /sys, so only the type can tell.
   const std::vector<std::string> roots = {"/proc/self/root/proc",
@@ -65,7 +65,7 @@ TEST(FileTreeWalk, PseudoFileSystemsAreNotEnteredWhateverTheirPath) {
 }
 
 TEST(FileTreeWalk, PseudoFileSystemMountedInsideARootIsNotEntered) {
-  TemporaryTree tree;
+  BundleTree tree;
   tree.folder("mnt/proc");
   tree.folder("mnt/ram");
   // A mount namespace of the child's own, so that nothing stays mounted whatever happens.
@@ -80,7 +80,7 @@ TEST(FileTreeWalk, PseudoFileSystemMountedInsideARootIsNotEntered) {
       skipReason = std::string("cannot mount proc and tmpfs: ") + std::strerror(errno);
       return {};
     }
-    tree.bundle("mnt/ram/Found.app", "com.example.found");
+    tree.bundle("mnt/ram/Found.app");
     const Visited visited = walk({tree.root()}, 4);
     std::ostringstream out;
     for (const auto& folder : visited.entered) out << "entered " << folder << "\n";
@@ -96,7 +96,7 @@ TEST(FileTreeWalk, PseudoFileSystemMountedInsideARootIsNotEntered) {
 }
 
 TEST(FileTreeWalk, ThreadsSharingAWalkVisitEachFolderOnce) {
-  TemporaryTree tree;
+  BundleTree tree;
   std::set<std::string> expected = {tree.root()};
   for (int a = 0; a < 8; ++a) {
     for (int b = 0; b < 8; ++b) {

@@ -1,5 +1,4 @@
-// A bundle reader for tests: takes CFBundleIdentifier out of the Info.plist text that
-// temporary_tree.h writes, and counts every bundle it is asked for.
+// A bundle reader that passes every request on to another and counts the paths it is asked for.
 #pragma once
 
 #include <chrono>
@@ -11,20 +10,24 @@
 
 namespace platform::testing {
 
-class InfoPlistReaderDouble : public BundleReader {
+class CountingBundleReader : public BundleReader {
  public:
   // Each bundleWithPath takes at least delay, to hold a pass open long enough to stop it.
-  explicit InfoPlistReaderDouble(std::chrono::milliseconds delay = {}) : delay_(delay) {}
+  explicit CountingBundleReader(const BundleReader& reader, std::chrono::milliseconds delay = {})
+      : reader_(reader), delay_(delay) {}
 
   std::optional<BundleFacts> bundleWithPath(const std::string& path) const override;
-  std::vector<BundleFacts> bundlesFromDirectory(const std::string&) const override { return {}; }
+  std::vector<BundleFacts> bundlesFromDirectory(const std::string& folder) const override {
+    return reader_.bundlesFromDirectory(folder);
+  }
 
   // How often each path was asked for.
   std::map<std::string, int> calls() const;
   int callCount() const;
 
  private:
-  std::chrono::milliseconds delay_;
+  const BundleReader& reader_;
+  const std::chrono::milliseconds delay_;
   mutable std::mutex mutex_;
   mutable std::map<std::string, int> calls_;
 };
