@@ -1,4 +1,4 @@
-// installpane run [--target DIR] [--search-root DIR]... [--bundle PATH] [--ui terminal|script]
+// installpane run [--target DIR] [--search-root DIR]... [--bundle PATH] [--ui terminal|script|gui]
 #include <iostream>
 
 #include "host/pane_commands.h"

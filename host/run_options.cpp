@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "host/gui/gui_wizard.h"
 #include "host/pane_plugin.h"
 #include "host/script_ui.h"
 #include "host/terminal_ui.h"
@@ -19,6 +20,7 @@ const std::vector<UiEntry>& userInterfaces() {
        [](const PaneHostOptions& options) {
          return runScriptUi(options, std::cin, std::cout, std::cerr);
        }},
+      {"gui", [](const PaneHostOptions& options) { return gui::runGuiWizard(options, std::cerr); }},
   };
   return kInterfaces;
 }

@@ -14,7 +14,7 @@ namespace host {
 
 struct RunOptions {
   PaneHostOptions host;
-  std::string ui;  // "terminal" or "script"
+  std::string ui;  // "terminal", "script" or "gui"
 };
 
 // Which flags a command takes besides --bundle and --ui.

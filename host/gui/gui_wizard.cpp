@@ -1,0 +1,134 @@
+#include "host/gui/gui_wizard.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <ostream>
+
+namespace host::gui {
+namespace {
+
+// The panel opens where installations usually are: the destination's Applications folder.
+std::string browseStartFolder(const std::optional<std::string>& destination) {
+  const std::string volume = destination && destination->size() > 1 ? *destination : "";
+  const std::string applications = volume + "/Applications";
+  if (QFileInfo(QString::fromStdString(applications)).isDir()) return applications;
+  return volume;
+}
+
+// Qt ends the program when its platform finds no display, so the window asks first.
+bool displayAvailable() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+GuiWizard::GuiWizard(QtOpenPanel::Runner runner) : openPanels_(nullptr, std::move(runner)) {}
+
+GuiWizard::Opened GuiWizard::open(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
+  Opened opened = openPane(options, std::move(runner));
+  if (opened.gui) {
+    if (std::optional<std::string> problem = opened.gui->openWindow()) return {nullptr, *problem};
+  }
+  return opened;
+}
+
+GuiWizard::Opened GuiWizard::openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
+  std::unique_ptr<GuiWizard> gui(new GuiWizard(std::move(runner)));
+  PaneHost::Opened opened =
+      PaneHost::open(options, {gui->alerts_, gui->openPanels_, gui->form_.installations(),
+                               gui->form_.browseButton(), gui->form_.folderField()});
+  if (!opened.host) return {nullptr, opened.error};
+  gui->host_ = std::move(opened.host);
+  gui->bundlePath_ = options.bundlePath;
+  return {std::move(gui), {}};
+}
+
+std::optional<std::string> GuiWizard::openWindow() {
+  if (std::optional<std::string> problem = form_.load(bundlePath_, host_->pane().className())) {
+    return "installpane: " + *problem;
+  }
+  form_.sendActionsTo([host = host_.get()](std::string_view action, platform::Control&) {
+    if (action == "installationChanged:") host->comboBoxAction();
+    if (action == "browseBtnClick:") host->browseButtonAction();
+  });
+
+  wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
+  alerts_.setParent(window_.get());
+  openPanels_.setParent(window_.get());
+
+  QObject::connect(window_.get(), &WizardWindow::stepChanged, window_.get(),
+                   [this](Wizard::Step step) {
+                     if (step == Wizard::Step::kPane) {
+                       openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
+                     }
+                     // Entering the pane may have started a pass.
+                     window_->setGathering(host_->gathering());
+                   });
+  // The search hands its finish to the host's run loop from its own threads; Qt's event loop
+  // wakes for it, so the pane hears of it on this thread.
+  if (const int wake = host_->wakeDescriptor(); wake >= 0) {
+    wake_ = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
+    QObject::connect(wake_.get(), &QSocketNotifier::activated, window_.get(),
+                     [this] { serveRunLoop(); });
+  } else {
+    poll_ = std::make_unique<QTimer>();
+    QObject::connect(poll_.get(), &QTimer::timeout, window_.get(), [this] { serveRunLoop(); });
+    poll_->start(50);
+  }
+  return std::nullopt;
+}
+
+GuiWizard::~GuiWizard() {
+  wake_.reset();
+  poll_.reset();
+  alerts_.setParent(nullptr);
+  openPanels_.setParent(nullptr);
+}
+
+void GuiWizard::serveRunLoop() {
+  host_->runPending();
+  window_->setGathering(host_->gathering());
+}
+
+bool GuiWizard::run() {
+  QEventLoop loop;
+  const QMetaObject::Connection finished =
+      QObject::connect(window_.get(), &WizardWindow::finished, &loop, [&loop] { loop.exit(1); });
+  const QMetaObject::Connection cancelled =
+      QObject::connect(window_.get(), &WizardWindow::cancelled, &loop, [&loop] { loop.exit(0); });
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  const bool done = loop.exec() == 1;
+  QObject::disconnect(finished);
+  QObject::disconnect(cancelled);
+  return done;
+}
+
+int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
+  if (!QApplication::instance() && !displayAvailable()) {
+    err << "installpane: --ui gui needs a display (set DISPLAY), or use --ui terminal\n";
+    return 2;
+  }
+  GuiWizard::Opened opened = GuiWizard::openPane(options);
+  if (!opened.gui) {
+    err << opened.error << '\n';
+    return 2;
+  }
+  int argc = 1;
+  char name[] = "installpane";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QApplication> application;
+  if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
+  const std::optional<std::string> problem = opened.gui->openWindow();
+  if (!problem) opened.gui->run();
+  // The window and the pane go before the application object.
+  opened.gui.reset();
+  if (problem) err << *problem << '\n';
+  return problem ? 2 : 0;
+}
+
+}  // namespace host::gui

@@ -1,0 +1,76 @@
+// The installer's steps in a desktop window: `installpane run --ui gui` and `installpane demo
+// --ui gui`.
+#pragma once
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/gui/qt_alert_panel.h"
+#include "host/gui/qt_open_panel.h"
+#include "host/gui/view_loader.h"
+#include "host/gui/wizard_window.h"
+#include "host/pane_host.h"
+#include "host/wizard.h"
+
+namespace host::gui {
+
+// The pane loaded by the host, its view description, the wizard and the window, wired together:
+// the window's dialogs are the pane's, the host's run loop is served from Qt's event loop, and the
+// window shows while a discovery pass gathers.
+class GuiWizard {
+ public:
+  struct Opened {
+    std::unique_ptr<GuiWizard> gui;  // none on failure
+    std::string error;               // one line
+  };
+  // Loads the pane bundle and creates the pane with the window's dialogs, then the pane's view
+  // description, and only then builds the wizard, which asks the pane for its title. Open panels
+  // run their dialogs through runner when one is given. Needs a QApplication.
+  static Opened open(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+
+  // The two halves of open: the pane alone, which needs no QApplication yet, so that a bundle
+  // that cannot be loaded is told before Qt starts; then its view and the window.
+  static Opened openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+  std::optional<std::string> openWindow();
+
+  ~GuiWizard();
+  GuiWizard(const GuiWizard&) = delete;
+  GuiWizard& operator=(const GuiWizard&) = delete;
+
+  PaneHost& host() { return *host_; }
+  Wizard& wizard() { return *wizard_; }
+  WizardWindow& window() { return *window_; }
+  PaneForm& form() { return form_; }
+
+  // Shows the window and runs Qt's event loop until the wizard has passed its last step (true) or
+  // the user closed the window (false).
+  bool run();
+
+ private:
+  explicit GuiWizard(QtOpenPanel::Runner runner);
+  // Runs what the host's run loop holds, and shows whether a pass is still gathering.
+  void serveRunLoop();
+
+  // The host's services refer to the dialogs and the pane to the controls, so they are declared
+  // first and go last.
+  QtAlertPanel alerts_;
+  QtOpenPanels openPanels_;
+  PaneForm form_;
+  std::unique_ptr<PaneHost> host_;
+  std::unique_ptr<Wizard> wizard_;
+  std::unique_ptr<WizardWindow> window_;
+  std::unique_ptr<QSocketNotifier> wake_;
+  std::unique_ptr<QTimer> poll_;
+  std::string bundlePath_;
+};
+
+// Runs the wizard in a window: 0 when the user finishes or closes it, 2 with a one-line message on
+// err when there is no display or the pane or its view cannot be loaded. Makes the QApplication
+// when there is none.
+int runGuiWizard(const PaneHostOptions& options, std::ostream& err);
+
+}  // namespace host::gui

@@ -1,0 +1,41 @@
+#include "host/gui/qt_alert_panel.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace host::gui {
+
+int QtAlertPanel::runAlertPanel(const std::string& title, const std::string& message,
+                                const std::optional<std::string>& defaultButton,
+                                const std::optional<std::string>& alternateButton,
+                                const std::optional<std::string>& otherButton) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString(),
+                  QMessageBox::NoButton, parent_);
+  // The texts come from a string table and name folders: they are never markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromStdString(title));
+  box.setInformativeText(QString::fromStdString(message));
+
+  QPushButton* defaultPush =
+      defaultButton ? box.addButton(QString::fromStdString(*defaultButton), QMessageBox::AcceptRole)
+                    : box.addButton(QMessageBox::Ok);
+  QPushButton* alternatePush =
+      alternateButton
+          ? box.addButton(QString::fromStdString(*alternateButton), QMessageBox::RejectRole)
+          : nullptr;
+  QPushButton* otherPush =
+      otherButton ? box.addButton(QString::fromStdString(*otherButton), QMessageBox::ActionRole)
+                  : nullptr;
+  box.setDefaultButton(defaultPush);
+  box.setEscapeButton(alternatePush ? alternatePush : defaultPush);
+  box.setAccessibleName(QString::fromStdString(title));
+  box.setAccessibleDescription(QString::fromStdString(message));
+
+  box.exec();
+  const QAbstractButton* pressed = box.clickedButton();
+  if (pressed != nullptr && pressed == alternatePush) return kAlternateReturn;
+  if (pressed != nullptr && pressed == otherPush) return kOtherReturn;
+  return kDefaultReturn;
+}
+
+}  // namespace host::gui

@@ -1,0 +1,107 @@
+#include "host/gui/qt_controls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace host::gui {
+namespace {
+
+QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void QtComboBox::setSelectable(bool selectable) {
+  if (!widget_ || widget_->isEditable() == selectable) return;
+  // Switching the field keeps the items, the selection and the text the field shows.
+  const int selected = widget_->currentIndex();
+  const QString placeholder = widget_->placeholderText();
+  const QString text = widget_->isEditable() ? widget_->lineEdit()->text() : QString();
+  const QSignalBlocker blocker(widget_);
+  widget_->setEditable(selectable);
+  if (selectable) {
+    widget_->lineEdit()->setReadOnly(true);
+    widget_->lineEdit()->setText(selected >= 0 ? widget_->itemText(selected) : placeholder);
+  } else {
+    widget_->setCurrentIndex(selected);
+    if (selected < 0) widget_->setPlaceholderText(text);
+  }
+}
+
+void QtComboBox::removeAllItems() {
+  if (widget_) widget_->clear();
+}
+
+void QtComboBox::setStringValue(const std::string& text) {
+  if (!widget_) return;
+  widget_->setCurrentIndex(-1);
+  if (widget_->isEditable()) {
+    widget_->lineEdit()->setText(toQString(text));
+  } else {
+    widget_->setPlaceholderText(toQString(text));
+  }
+}
+
+void QtComboBox::addItemsWithObjectValues(const std::vector<std::string>& items) {
+  if (!widget_) return;
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) texts.append(toQString(item));
+  // Adding to an empty list makes Qt select the first item; the pane selects for itself.
+  const int selected = widget_->currentIndex();
+  widget_->addItems(texts);
+  if (widget_->currentIndex() != selected) widget_->setCurrentIndex(selected);
+}
+
+void QtComboBox::addItemWithObjectValue(const std::string& item) {
+  addItemsWithObjectValues({item});
+}
+
+long QtComboBox::numberOfItems() const { return widget_ ? widget_->count() : 0; }
+
+std::vector<std::string> QtComboBox::objectValues() const {
+  std::vector<std::string> values;
+  if (!widget_) return values;
+  values.reserve(static_cast<std::size_t>(widget_->count()));
+  for (int i = 0; i < widget_->count(); ++i) values.push_back(widget_->itemText(i).toStdString());
+  return values;
+}
+
+void QtComboBox::selectItemAtIndex(long index) {
+  if (!widget_) return;
+  widget_->setCurrentIndex(index >= 0 && index < widget_->count() ? static_cast<int>(index) : -1);
+}
+
+long QtComboBox::indexOfSelectedItem() const { return widget_ ? widget_->currentIndex() : -1; }
+
+void QtComboBox::setToolTip(const std::optional<std::string>& toolTip) {
+  if (widget_) widget_->setToolTip(toolTip ? toQString(*toolTip) : QString());
+}
+
+void QtButton::setTitle(const std::string& title) {
+  if (widget_) widget_->setText(toQString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+void QtTextFieldCell::bind(QLabel& widget) {
+  lineEdit_ = nullptr;
+  label_ = &widget;
+  label_->setTextFormat(Qt::PlainText);
+}
+
+void QtTextFieldCell::bind(QLineEdit& widget) {
+  label_ = nullptr;
+  lineEdit_ = &widget;
+}
+
+void QtTextFieldCell::setTitle(const std::string& title) {
+  if (label_) label_->setText(toQString(title));
+  if (lineEdit_) {
+    lineEdit_->setText(toQString(title));
+    // A long folder is read from its start.
+    lineEdit_->setCursorPosition(0);
+  }
+}
+
+}  // namespace host::gui

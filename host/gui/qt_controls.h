@@ -1,0 +1,77 @@
+// The pane's three controls over the Qt widgets of its loaded view. The view owns the widgets; an
+// adapter only refers to one, and does nothing while it has none: before it is bound, or once the
+// widget is destroyed.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace host::gui {
+
+// A list of items under a field. Selectable, the field is a read-only text that can be selected
+// and copied; not selectable, it is a plain drop-down whose text cannot be selected. Only the
+// user's choices emit QComboBox::activated, which the view connects to the pane's action; the
+// pane's own selections emit nothing it listens to.
+class QtComboBox : public platform::ComboBox {
+ public:
+  QtComboBox() = default;
+  explicit QtComboBox(QComboBox& widget) : widget_(&widget) {}
+  void bind(QComboBox& widget) { widget_ = &widget; }
+
+  void setSelectable(bool selectable) override;
+  void removeAllItems() override;
+  // Leaves no item selected and shows text in the field.
+  void setStringValue(const std::string& text) override;
+  void addItemsWithObjectValues(const std::vector<std::string>& items) override;
+  void addItemWithObjectValue(const std::string& item) override;
+  long numberOfItems() const override;
+  std::vector<std::string> objectValues() const override;
+  // An index outside the items leaves none selected.
+  void selectItemAtIndex(long index) override;
+  long indexOfSelectedItem() const override;
+  void setToolTip(const std::optional<std::string>& toolTip) override;
+
+  QComboBox* widget() const { return widget_; }
+
+ private:
+  QPointer<QComboBox> widget_;
+};
+
+// The caption is shown as it stands: an "&" in it is a character, not a keyboard mnemonic.
+class QtButton : public platform::Button {
+ public:
+  QtButton() = default;
+  explicit QtButton(QPushButton& widget) : widget_(&widget) {}
+  void bind(QPushButton& widget) { widget_ = &widget; }
+  void setTitle(const std::string& title) override;
+
+  QPushButton* widget() const { return widget_; }
+
+ private:
+  QPointer<QPushButton> widget_;
+};
+
+// Shows plain text in a label or a read-only line; markup in the text is never interpreted.
+class QtTextFieldCell : public platform::TextFieldCell {
+ public:
+  QtTextFieldCell() = default;
+  explicit QtTextFieldCell(QLabel& widget) { bind(widget); }
+  explicit QtTextFieldCell(QLineEdit& widget) { bind(widget); }
+  void bind(QLabel& widget);
+  void bind(QLineEdit& widget);
+  void setTitle(const std::string& title) override;
+
+ private:
+  QPointer<QLabel> label_;
+  QPointer<QLineEdit> lineEdit_;
+};
+
+}  // namespace host::gui

@@ -1,0 +1,84 @@
+#include "host/gui/view_loader.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUiLoader>
+
+namespace host::gui {
+namespace {
+
+constexpr char kInstallations[] = "uiCSInstallations";
+constexpr char kBrowse[] = "uiBrowseBtn";
+constexpr char kFolder[] = "mPathOfSelectedApp";
+
+std::string missing(const QString& path, const char* kind, const char* name) {
+  return "the view description " + path.toStdString() + " has no " + kind + " named " + name;
+}
+
+std::string refused(const char* name) { return std::string("the pane has no outlet ") + name; }
+
+}  // namespace
+
+PaneForm::~PaneForm() { delete widget_; }
+
+std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
+                                          const std::string& className) {
+  const QDir resources(
+      QDir(QString::fromStdString(paneBundlePath)).filePath(QStringLiteral("Contents/Resources")));
+  const QString path = resources.filePath(QString::fromStdString(className) + ".ui");
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return "cannot read the view description " + path.toStdString() + ": " +
+           file.errorString().toStdString();
+  }
+  QUiLoader loader;
+  loader.setWorkingDirectory(resources);
+  std::unique_ptr<QWidget> widget(loader.load(&file));
+  if (!widget) {
+    return "the view description " + path.toStdString() +
+           " cannot be loaded: " + loader.errorString().toStdString();
+  }
+
+  auto* installations = widget->findChild<QComboBox*>(kInstallations);
+  if (!installations) return missing(path, "QComboBox", kInstallations);
+  auto* browse = widget->findChild<QPushButton*>(kBrowse);
+  if (!browse) return missing(path, "QPushButton", kBrowse);
+  auto* line = widget->findChild<QLineEdit*>(kFolder);
+  auto* label = widget->findChild<QLabel*>(kFolder);
+  if (!line && !label) return missing(path, "QLineEdit or QLabel", kFolder);
+
+  installations_.bind(*installations);
+  browse_.bind(*browse);
+  if (line) {
+    folder_.bind(*line);
+  } else {
+    folder_.bind(*label);
+  }
+  // activated is the user's choice alone; the pane's own selections do not emit it.
+  QObject::connect(installations, &QComboBox::activated, installations, [this] {
+    if (sink_) sink_("installationChanged:", installations_);
+  });
+  QObject::connect(browse, &QPushButton::clicked, browse, [this] {
+    if (sink_) sink_("browseBtnClick:", browse_);
+  });
+  delete widget_;
+  widget_ = widget.release();
+  return std::nullopt;
+}
+
+std::optional<std::string> connectPaneForm(PaneForm& form, platform::InstallerPane& pane) {
+  if (!pane.connectOutlet(kInstallations, form.installations())) return refused(kInstallations);
+  if (!pane.connectOutlet(kBrowse, form.browseButton())) return refused(kBrowse);
+  if (!pane.connectOutlet(kFolder, form.folderField())) return refused(kFolder);
+  form.sendActionsTo([&pane](std::string_view action, platform::Control& sender) {
+    pane.sendAction(action, sender);
+  });
+  return std::nullopt;
+}
+
+}  // namespace host::gui

@@ -1,0 +1,326 @@
+#include "host/gui/wizard_window.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "host/gui/bundle_open_dialog.h"
+
+namespace host::gui {
+namespace {
+
+constexpr int kStepCount = 3;
+
+int pageOf(Wizard::Step step) {
+  switch (step) {
+    case Wizard::Step::kIntroduction:
+      return 0;
+    case Wizard::Step::kPane:
+      return 1;
+    case Wizard::Step::kSummary:
+    case Wizard::Step::kFinished:
+      return 2;
+  }
+  return 0;
+}
+
+QLineEdit* readOnlyField(const QString& accessibleName) {
+  auto* field = new QLineEdit;
+  field->setReadOnly(true);
+  field->setFrame(false);
+  field->setAccessibleName(accessibleName);
+  return field;
+}
+
+QLabel* wrappedText(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setWordWrap(true);
+  return label;
+}
+
+void setFieldText(QLineEdit& field, const QString& text) {
+  field.setText(text);
+  field.setCursorPosition(0);
+  // A long path is cut off in the field; the whole of it shows on hovering.
+  field.setToolTip(text);
+}
+
+}  // namespace
+
+WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
+    : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
+  setWindowTitle(tr("Installer"));
+  setMinimumSize(600, 380);
+  resize(760, 460);
+
+  // The steps, on a panel of their own.
+  auto* sidebar = new QFrame;
+  sidebar->setAutoFillBackground(true);
+  sidebar->setBackgroundRole(QPalette::AlternateBase);
+  // A fixed width, so the marks of the current step do not move the page beside them.
+  sidebar->setFixedWidth(210);
+  sidebar->setAccessibleName(tr("Steps"));
+  auto* stepsLayout = new QVBoxLayout(sidebar);
+  stepsLayout->setContentsMargins(16, 20, 16, 20);
+  stepsLayout->setSpacing(12);
+  for (QLabel*& step : steps_) {
+    step = new QLabel;
+    step->setWordWrap(true);
+    step->setTextFormat(Qt::PlainText);
+    stepsLayout->addWidget(step);
+  }
+  stepsLayout->addStretch(1);
+
+  title_ = new QLabel;
+  title_->setTextFormat(Qt::PlainText);
+  title_->setAccessibleName(tr("Step title"));
+  QFont titleFont = title_->font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+  titleFont.setBold(true);
+  title_->setFont(titleFont);
+
+  pages_ = new QStackedWidget;
+  pages_->addWidget(makeIntroduction());
+  pages_->addWidget(makePaneStep());
+  pages_->addWidget(makeSummary());
+
+  back_ = new QPushButton(tr("Go Back"));
+  continue_ = new QPushButton(tr("Continue"));
+  continue_->setDefault(true);
+  connect(back_, &QPushButton::clicked, this, &WizardWindow::goBack);
+  connect(continue_, &QPushButton::clicked, this, &WizardWindow::goForward);
+
+  auto* separator = new QFrame;
+  separator->setFrameShape(QFrame::HLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(back_);
+  buttons->addWidget(continue_);
+
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(20, 16, 20, 16);
+  content->setSpacing(14);
+  content->addWidget(title_);
+  content->addWidget(pages_, 1);
+  content->addWidget(separator);
+  content->addLayout(buttons);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* edge = new QFrame;
+  edge->setFrameShape(QFrame::VLine);
+  edge->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(sidebar);
+  layout->addWidget(edge);
+  layout->addLayout(content, 1);
+
+  showStep();
+}
+
+WizardWindow::~WizardWindow() {
+  // The pane's view belongs to whoever loaded it, not to the window.
+  if (paneView_) paneView_->setParent(nullptr);
+}
+
+QWidget* WizardWindow::makeIntroduction() {
+  auto* page = new QWidget;
+  destination_ = new QLineEdit;
+  destination_->setAccessibleName(tr("Destination"));
+  destination_->setPlaceholderText(tr("This computer's own volume"));
+  destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
+  auto* choose = new QPushButton(tr("Choose…"));
+  choose->setObjectName(QStringLiteral("chooseDestination"));
+  choose->setAccessibleDescription(tr("Choose the destination volume's folder"));
+  connect(choose, &QPushButton::clicked, this, &WizardWindow::chooseDestination);
+
+  auto* label = new QLabel(tr("&Destination:"));
+  label->setBuddy(destination_);
+  auto* row = new QHBoxLayout;
+  row->addWidget(label);
+  row->addWidget(destination_, 1);
+  row->addWidget(choose);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(14);
+  layout->addWidget(wrappedText(
+      tr("This installer puts a plug-in into an installed copy of its application. It looks for "
+         "the copies on the destination volume and asks you which one to use.")));
+  layout->addLayout(row);
+  layout->addWidget(
+      wrappedText(tr("Leave the destination empty to install on this computer's "
+                     "own volume. Click Continue to go on.")));
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget* WizardWindow::makePaneStep() {
+  auto* page = new QWidget;
+  auto* busy = new QProgressBar;
+  // No range: a bar that moves for as long as the pass takes.
+  busy->setRange(0, 0);
+  busy->setTextVisible(false);
+  busy->setMaximumWidth(160);
+  busy->setAccessibleName(tr("Looking for installations"));
+  activity_ = new QWidget;
+  auto* activityLayout = new QHBoxLayout(activity_);
+  activityLayout->setContentsMargins(0, 0, 0, 0);
+  activityLayout->addWidget(busy);
+  activityLayout->addWidget(new QLabel(tr("Looking for installations…")));
+  activityLayout->addStretch(1);
+  activity_->setVisible(false);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(paneView_, 1);
+  layout->addWidget(activity_);
+  return page;
+}
+
+QWidget* WizardWindow::makeSummary() {
+  auto* page = new QWidget;
+  chosenFolder_ = readOnlyField(tr("Chosen folder"));
+  linkPath_ = readOnlyField(tr("Hand-off link"));
+  linkTarget_ = readOnlyField(tr("Hand-off link points to"));
+  auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->addRow(tr("Chosen folder (\"PPATH\"):"), chosenFolder_);
+  form->addRow(tr("Hand-off link:"), linkPath_);
+  form->addRow(tr("Points to:"), linkTarget_);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(14);
+  layout->addWidget(wrappedText(
+      tr("The plug-in goes into the installation below. Click Finish to end the installer.")));
+  layout->addLayout(form);
+  layout->addStretch(1);
+  return page;
+}
+
+QLabel* WizardWindow::stepLabel(Wizard::Step step) const {
+  return steps_[static_cast<std::size_t>(pageOf(step))];
+}
+
+void WizardWindow::setGathering(bool gathering) {
+  gathering_ = gathering;
+  activity_->setVisible(gathering);
+}
+
+void WizardWindow::goForward() {
+  if (wizard_.step() == Wizard::Step::kIntroduction) applyDestination();
+  const bool moved = wizard_.goForward();
+  if (wizard_.step() == Wizard::Step::kFinished) {
+    done_ = true;
+    emit finished();
+    close();
+    return;
+  }
+  showStep();
+  if (moved) emit stepChanged(wizard_.step());
+}
+
+void WizardWindow::goBack() {
+  if (wizard_.goBack()) {
+    showStep();
+    emit stepChanged(wizard_.step());
+  }
+}
+
+void WizardWindow::chooseDestination() {
+  BundleOpenDialog dialog(this);
+  dialog.setWindowTitle(tr("Choose the Destination"));
+  dialog.setCanChooseFiles(false);
+  dialog.setCanChooseDirectories(true);
+  if (!destination_->text().isEmpty()) dialog.setDirectory(destination_->text());
+  if (dialog.exec() == QDialog::Accepted && !dialog.chosenPaths().isEmpty()) {
+    destination_->setText(dialog.chosenPaths().first());
+  }
+}
+
+void WizardWindow::applyDestination() {
+  const QString text = destination_->text().trimmed();
+  wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+}
+
+void WizardWindow::showStep() {
+  const Wizard::Step step = wizard_.step();
+  const int current = pageOf(step);
+  const std::array<QString, kStepCount> names = {
+      tr("Introduction"), QString::fromStdString(wizard_.paneTitle()), tr("Summary")};
+  for (int i = 0; i < kStepCount; ++i) {
+    QLabel& label = *steps_[static_cast<std::size_t>(i)];
+    const bool isCurrent = i == current;
+    // Done, current and coming steps are told apart by their mark, not by colour alone.
+    const QString mark = i < current ? QStringLiteral("✓")
+                         : isCurrent ? QStringLiteral("●")
+                                     : QStringLiteral("○");
+    label.setText(mark + QStringLiteral("  ") + names[static_cast<std::size_t>(i)]);
+    QFont font = label.font();
+    font.setBold(isCurrent);
+    label.setFont(font);
+    label.setEnabled(i <= current);
+    label.setAccessibleName(names[static_cast<std::size_t>(i)]);
+    label.setAccessibleDescription(isCurrent ? tr("current step") : QString());
+  }
+
+  title_->setText(QString::fromStdString(wizard_.stepTitle()));
+  setWindowTitle(tr("Installer – %1").arg(QString::fromStdString(wizard_.stepTitle())));
+  if (step == Wizard::Step::kIntroduction) {
+    destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
+  }
+  if (step == Wizard::Step::kSummary) {
+    setFieldText(*chosenFolder_, QString::fromStdString(wizard_.chosenFolder().value_or("")));
+    setFieldText(*linkPath_, QString::fromStdString(wizard_.handOffLinkPath()));
+    const std::optional<std::string> target = wizard_.handOffLinkTarget();
+    setFieldText(*linkTarget_, target ? QString::fromStdString(*target) : tr("(no link)"));
+  }
+  back_->setEnabled(step == Wizard::Step::kPane || step == Wizard::Step::kSummary);
+  continue_->setText(step == Wizard::Step::kSummary ? tr("Finish") : tr("Continue"));
+
+  QWidget* page = pages_->widget(current);
+  const bool changed = pages_->currentWidget() != page;
+  pages_->setCurrentWidget(page);
+  if (changed) focusFirstControl(*page);
+}
+
+void WizardWindow::focusFirstControl(QWidget& page) {
+  for (QWidget* widget = nextInFocusChain(); widget && widget != this;
+       widget = widget->nextInFocusChain()) {
+    if (page.isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
+        widget->isEnabled() && widget->isVisibleTo(&page)) {
+      widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+  continue_->setFocus(Qt::TabFocusReason);
+}
+
+void WizardWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter continues wherever the focus is, unless the focused control takes the key itself (an
+  // open list does); dialogs are windows of their own and keep their keys.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (continue_->isEnabled()) continue_->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void WizardWindow::closeEvent(QCloseEvent* event) {
+  if (!done_) emit cancelled();
+  event->accept();
+}
+
+}  // namespace host::gui

@@ -1,0 +1,83 @@
+// The installer's desktop window around a host::Wizard: the steps on the left, the step's title on
+// top, its view in the middle, Go Back and Continue at the bottom.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+#include "host/wizard.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace host::gui {
+
+class WizardWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // paneView is the pane's loaded view; the window shows it on the pane's step but does not own it.
+  WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent = nullptr);
+  ~WizardWindow() override;
+
+  // The host says whether a discovery pass is gathering; the pane's step then shows that it is
+  // still looking.
+  void setGathering(bool gathering);
+  bool isGathering() const { return gathering_; }
+
+  QPushButton* continueButton() const { return continue_; }
+  QPushButton* backButton() const { return back_; }
+  QLineEdit* destinationEdit() const { return destination_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* stepLabel(Wizard::Step step) const;
+  QWidget* activityIndicator() const { return activity_; }
+  QLineEdit* chosenFolderField() const { return chosenFolder_; }
+  QLineEdit* linkPathField() const { return linkPath_; }
+  QLineEdit* linkTargetField() const { return linkTarget_; }
+
+ public slots:
+  // Continue and Go Back, as the buttons and Enter do.
+  void goForward();
+  void goBack();
+
+ signals:
+  void stepChanged(host::Wizard::Step step);
+  // The wizard went past its last step.
+  void finished();
+  // The user closed the window before the end.
+  void cancelled();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* makeIntroduction();
+  QWidget* makePaneStep();
+  QWidget* makeSummary();
+  void chooseDestination();
+  void applyDestination();
+  void showStep();
+  void focusFirstControl(QWidget& page);
+
+  Wizard& wizard_;
+  QPointer<QWidget> paneView_;
+  std::array<QLabel*, 3> steps_{};
+  QLabel* title_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QLineEdit* destination_ = nullptr;
+  QWidget* activity_ = nullptr;
+  QLineEdit* chosenFolder_ = nullptr;
+  QLineEdit* linkPath_ = nullptr;
+  QLineEdit* linkTarget_ = nullptr;
+  QPushButton* back_ = nullptr;
+  QPushButton* continue_ = nullptr;
+  bool gathering_ = false;
+  bool done_ = false;
+};
+
+}  // namespace host::gui

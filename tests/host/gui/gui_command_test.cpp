@@ -1,0 +1,36 @@
+// installpane run --ui gui as a user starts it, where the window cannot open.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/host/installpane_process.h"
+
+namespace host::gui {
+namespace {
+
+using ::testing::StartsWith;
+
+int lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(GuiCommandTest, WithoutADisplaySaysSoInOneLine) {
+  const host_tests::ProgramRun run =
+      host_tests::runInstallpane({"run", "--ui", "gui", "--target", "/nowhere"}, "",
+                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, StartsWith("installpane: --ui gui needs a display"));
+  EXPECT_EQ(lines(run.err), 1) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(GuiCommandTest, APaneBundleThatCannotBeLoadedIsAOneLineError) {
+  const host_tests::ProgramRun run = host_tests::runInstallpane(
+      {"run", "--ui", "gui", "--bundle", "/nowhere/InDesignCC2014.bundle"}, "",
+      {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, StartsWith("installpane: "));
+  EXPECT_EQ(lines(run.err), 1) << run.err;
+}
+
+}  // namespace
+}  // namespace host::gui

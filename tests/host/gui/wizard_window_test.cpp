@@ -1,0 +1,406 @@
+// The desktop window driven as a person drives it: the pane loaded from the bundle the build
+// makes, our platform services on a scratch volume (the search on its own threads, its finish
+// served from Qt's event loop), and the Qt dialogs answered from the screen.
+#include "host/gui/wizard_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "host/gui/gui_wizard.h"
+#include "tests/host/gui/modal_answer.h"
+#include "tests/host/gui/qt_printers.h"
+#include "tests/support/bundle_tree.h"
+
+namespace host::gui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A scratch volume, where the search looks, and a folder elsewhere that only browsing reaches.
+class GuiWizardTest : public ::testing::Test {
+ protected:
+  GuiWizardTest() {
+    tree.folder("volume/Applications").folder("elsewhere");
+    options.target = volume();
+    options.searchRoots = {volume()};
+    options.bundlePath = PANE_BUNDLE;
+  }
+
+  std::string volume() const { return tree.path("volume"); }
+  std::string onVolume(const std::string& relative) const { return volume() + "/" + relative; }
+
+  // An application bundle in the tree, with its Info.plist and PkgInfo.
+  std::string install(const std::string& relative, const tests::BundleContents& contents = {}) {
+    tree.bundle(relative, contents);
+    return tree.path(relative);
+  }
+
+  static std::string folderOf(const std::string& bundle) {
+    return platform::installationFolder(bundle);
+  }
+
+  // The pane and the window, as `installpane run --ui gui` opens them.
+  void start() {
+    GuiWizard::Opened opened =
+        GuiWizard::open(options, [this](BundleOpenDialog& dialog) { return answerPanel(dialog); });
+    ASSERT_TRUE(opened.gui) << opened.error;
+    gui = std::move(opened.gui);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  }
+
+  WizardWindow& window() { return gui->window(); }
+  QComboBox& combo() { return *gui->form().installations().widget(); }
+  QPushButton& browse() { return *gui->form().browseButton().widget(); }
+  QLineEdit& folderField() {
+    return *gui->form().widget()->findChild<QLineEdit*>("mPathOfSelectedApp");
+  }
+  QStringList items() {
+    QStringList texts;
+    for (int i = 0; i < combo().count(); ++i) texts.append(combo().itemText(i));
+    return texts;
+  }
+
+  // Continue into the pane's step and wait until its discovery pass has ended.
+  void enterPane() {
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+    ASSERT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
+  }
+
+  // The next open panels are answered by typing path into their location field and pressing
+  // Return, or cancelled when there is none.
+  void answerPanels(std::optional<std::string> path) { panelAnswer = std::move(path); }
+
+  int answerPanel(BundleOpenDialog& dialog) {
+    panelStartedIn = dialog.directory();
+    dialog.show();
+    if (!panelAnswer) {
+      dialog.reject();
+    } else {
+      dialog.locationEdit()->selectAll();
+      QTest::keyClicks(dialog.locationEdit(), QString::fromStdString(*panelAnswer));
+      QTest::keyClick(dialog.locationEdit(), Qt::Key_Return);
+    }
+    return dialog.result();
+  }
+
+  // Returns when the panel and any alert have been answered.
+  void clickBrowse() { QTest::mouseClick(&browse(), Qt::LeftButton); }
+
+  struct Alert {
+    QString title;
+    QString message;
+    QStringList buttons;
+    bool hasDefault;
+  };
+
+  // Records each alert and dismisses it with Return; another modal dialog goes to otherDialog.
+  void recordAlert(QWidget& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (!box && otherDialog) return otherDialog(dialog);
+    ASSERT_NE(box, nullptr) << dialog.metaObject()->className();
+    QStringList buttons;
+    for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
+    alertsSeen.push_back(
+        {box->windowTitle(), box->informativeText(), buttons, box->defaultButton() != nullptr});
+    QTest::keyClick(&dialog, Qt::Key_Return);
+  }
+
+  static std::optional<std::string> readLink(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(length));
+  }
+
+  static constexpr const char* kInstalled =
+      "volume/Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app";
+
+  tests::BundleTree tree;
+  PaneHostOptions options;
+  std::optional<std::string> panelAnswer;
+  QString panelStartedIn;
+  std::vector<Alert> alertsSeen;
+  std::function<void(QWidget&)> otherDialog;
+  testing::ModalAnswerer answerer{[this](QWidget& dialog) { recordAlert(dialog); }};
+  std::unique_ptr<GuiWizard> gui;
+};
+
+TEST_F(GuiWizardTest, StartsOnTheIntroductionWithTheDestination) {
+  start();
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  EXPECT_EQ(window().titleLabel()->text(), "Introduction");
+  EXPECT_EQ(window().destinationEdit()->text().toStdString(), volume());
+  EXPECT_FALSE(window().backButton()->isEnabled());
+  EXPECT_TRUE(window().stepLabel(Wizard::Step::kIntroduction)->font().bold());
+  EXPECT_FALSE(window().stepLabel(Wizard::Step::kPane)->font().bold());
+  // The pane's step is named by the pane, and its title made the list a plain drop-down.
+  EXPECT_THAT(window().stepLabel(Wizard::Step::kPane)->text().toStdString(),
+              ::testing::HasSubstr("Choose the InDesign CC 2014 installation"));
+  EXPECT_FALSE(combo().isEditable());
+  EXPECT_EQ(browse().text(), "Browse…");
+}
+
+TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLoop) {
+  const std::string installed = install(kInstalled);
+  start();
+
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(window().titleLabel()->text(), "Choose the InDesign CC 2014 installation");
+  EXPECT_TRUE(window().stepLabel(Wizard::Step::kPane)->font().bold());
+  // The finish can reach the pane only once Qt's event loop runs again.
+  EXPECT_TRUE(window().isGathering());
+  EXPECT_TRUE(window().activityIndicator()->isVisible());
+  EXPECT_EQ(combo().count(), 0);
+
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
+  EXPECT_FALSE(window().activityIndicator()->isVisible());
+  EXPECT_EQ(gui->host().queryStarts(), 1);
+  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_EQ(combo().currentIndex(), 0);
+  EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
+  EXPECT_EQ(combo().toolTip().toStdString(), folderOf(installed));
+  EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folderOf(installed));
+  // The first control of the step has the focus.
+  EXPECT_EQ(QApplication::focusWidget(), &combo());
+}
+
+TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
+  const std::string first = install(kInstalled);
+  const std::string second = install("volume/Applications/Copy/Adobe InDesign CC 2014.app");
+  start();
+  enterPane();
+  ASSERT_THAT(items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  const std::vector<std::string> folders = gui->host().installationFolders();
+  ASSERT_EQ(folders.size(), 2u);
+
+  combo().setFocus();
+  QTest::keyClick(&combo(), Qt::Key_Down);
+
+  EXPECT_EQ(combo().currentIndex(), 1);
+  EXPECT_EQ(folderField().text().toStdString(), folders[1]);
+  EXPECT_EQ(combo().toolTip().toStdString(), folders[1]);
+  // "PPATH" follows the choice only when the step is left.
+  EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folders[0]);
+}
+
+TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
+  install(kInstalled);
+  const std::string elsewhere = install("elsewhere/Adobe InDesign CC 2014.app");
+  start();
+  enterPane();
+
+  answerPanels(elsewhere);
+  clickBrowse();
+
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_EQ(panelStartedIn.toStdString(), onVolume("Applications"));
+  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_EQ(combo().currentIndex(), 1);
+  EXPECT_EQ(folderField().text().toStdString(), tree.path("elsewhere"));
+}
+
+TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing) {
+  const std::string installed = install(kInstalled);
+  const std::string editor =
+      install("elsewhere/TextEdit.app", {.identifier = "com.apple.TextEdit"});
+  const std::string again = install("volume/Applications/Adobe InDesign CC 2014/Second.app");
+  start();
+  enterPane();
+  const QStringList listed = items();
+
+  struct Refusal {
+    std::string chosen;
+    const char* title;
+    const char* message;
+  };
+  for (const Refusal& refusal :
+       {Refusal{editor, "Error",
+                "The item you chose is not InDesign CC 2014. Choose the InDesign CC 2014 "
+                "application."},
+        Refusal{again, "Warning",
+                "This InDesign CC 2014 installation is already in the list. Choose it there."}}) {
+    alertsSeen.clear();
+    answerPanels(refusal.chosen);
+    clickBrowse();
+
+    ASSERT_EQ(alertsSeen.size(), 1u) << refusal.chosen;
+    EXPECT_EQ(alertsSeen[0].title, refusal.title);
+    EXPECT_EQ(alertsSeen[0].message, refusal.message);
+    EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
+    EXPECT_TRUE(alertsSeen[0].hasDefault);
+    EXPECT_EQ(items(), listed);
+    EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
+  }
+}
+
+TEST_F(GuiWizardTest, ACancelledBrowseShowsNothingAndChangesNothing) {
+  install(kInstalled);
+  start();
+  enterPane();
+  answerPanels(std::nullopt);
+  clickBrowse();
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
+}
+
+TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
+  start();
+  enterPane();
+  ASSERT_EQ(combo().count(), 0);
+
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+
+  ASSERT_EQ(alertsSeen.size(), 1u);
+  EXPECT_EQ(alertsSeen[0].title, "Error");
+  EXPECT_EQ(alertsSeen[0].message,
+            "No InDesign CC 2014 installation was found. Click Browse to locate the application.");
+  EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_FALSE(readLink(onVolume("private/tmp/InDesignCC2014")));
+}
+
+TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
+  const std::string installed = install(kInstalled);
+  start();
+  enterPane();
+  QSignalSpy finished(&window(), &WizardWindow::finished);
+
+  QTest::keyClick(&combo(), Qt::Key_Return);
+  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+
+  const std::string link = onVolume("private/tmp/InDesignCC2014");
+  EXPECT_EQ(readLink(link), folderOf(installed));
+  EXPECT_EQ(window().titleLabel()->text(), "Summary");
+  EXPECT_EQ(window().chosenFolderField()->text().toStdString(), folderOf(installed));
+  EXPECT_EQ(window().linkPathField()->text().toStdString(), link);
+  EXPECT_EQ(window().linkTargetField()->text().toStdString(), folderOf(installed));
+  EXPECT_EQ(window().continueButton()->text(), "Finish");
+  EXPECT_TRUE(window().backButton()->isEnabled());
+
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kFinished);
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(GuiWizardTest, AChangedDestinationIsScannedOnEnteringThePane) {
+  // The search looks where there is nothing, so the pane scans the destination's Applications.
+  tree.folder("index").folder("bare/Applications");
+  options.searchRoots = {tree.path("index")};
+  const std::string installed = install(kInstalled);
+  start();
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(), QString::fromStdString(tree.path("bare")));
+  enterPane();
+  EXPECT_EQ(gui->wizard().destination(), tree.path("bare"));
+  EXPECT_EQ(combo().count(), 0);
+
+  QTest::mouseClick(window().backButton(), Qt::LeftButton);
+  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(), QString::fromStdString(volume()));
+  enterPane();
+  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
+  EXPECT_EQ(gui->host().queryStarts(), 2);
+}
+
+TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {
+  tree.folder("Volumes/Studio/Applications");
+  start();
+  int answers = 0;
+  otherDialog = [this, &answers](QWidget& dialog) {
+    auto* folders = qobject_cast<BundleOpenDialog*>(&dialog);
+    ASSERT_NE(folders, nullptr) << dialog.metaObject()->className();
+    // One answer only: a dialog that stays open is cancelled, rather than answered forever.
+    if (++answers > 1) return folders->reject();
+    folders->locationEdit()->selectAll();
+    QTest::keyClicks(folders->locationEdit(), QString::fromStdString(tree.path("Volumes/Studio")));
+    QTest::keyClick(folders->locationEdit(), Qt::Key_Return);
+  };
+  auto* choose = window().findChild<QPushButton*>("chooseDestination");
+  ASSERT_NE(choose, nullptr);
+  QTest::mouseClick(choose, Qt::LeftButton);
+
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(window().destinationEdit()->text().toStdString(), tree.path("Volumes/Studio"));
+  enterPane();
+  EXPECT_EQ(gui->wizard().destination(), tree.path("Volumes/Studio"));
+}
+
+TEST_F(GuiWizardTest, TabGoesThroughThePaneThenTheButtons) {
+  install(kInstalled);
+  start();
+  enterPane();
+  ASSERT_EQ(QApplication::focusWidget(), &combo());
+  std::vector<QWidget*> order;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget());
+  }
+  EXPECT_THAT(order, ElementsAre(&browse(), &folderField(), window().backButton(),
+                                 window().continueButton()));
+}
+
+TEST_F(GuiWizardTest, RunTellsWhetherTheWizardReachedItsEnd) {
+  install(kInstalled);
+  start();
+  QTimer::singleShot(0, &window(), [this] {
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+    (void)QTest::qWaitFor([this] { return !window().isGathering(); }, 10000);
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  });
+  EXPECT_TRUE(gui->run());
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kFinished);
+
+  gui.reset();
+  start();
+  QTimer::singleShot(0, &window(), [this] { window().close(); });
+  EXPECT_FALSE(gui->run());
+}
+
+TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
+  // A copy of the built bundle without its view description.
+  tree.folder("broken");
+  const std::string broken = tree.path("broken/InDesignCC2014.bundle");
+  std::filesystem::copy(PANE_BUNDLE, broken, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(broken + "/Contents/Resources/InDesignCC2014.ui");
+
+  struct Case {
+    std::string bundle;
+    std::string starts;
+  };
+  for (const Case& c : {Case{broken, "installpane: cannot read the view description " + broken +
+                                         "/Contents/Resources/InDesignCC2014.ui"},
+                        Case{tree.path("nowhere.bundle"), "installpane: "}}) {
+    options.bundlePath = c.bundle;
+    std::ostringstream errors;
+    EXPECT_EQ(runGuiWizard(options, errors), 2);
+    const std::string said = errors.str();
+    EXPECT_THAT(said, ::testing::StartsWith(c.starts));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+}  // namespace
+}  // namespace host::gui
