@@ -157,7 +157,7 @@ class HostileDiscovery : public ::testing::Test {
     // from running: this root holds none.
     std::filesystem::remove_all(tree.path("search/Number.app"));
     tree.bundle("volume/Applications/InDesign.app")
-        .bundle("volume/Applications/Adobe InDesign CC 2014/InDesign.app")
+        .bundle("volume/Applications/Acme InDesign CC 2014/InDesign.app")
         .link("search/Up", "..")
         .link("search/Volume", "../volume");
     std::string deep = "search";
@@ -186,7 +186,7 @@ TEST_F(HostileDiscovery, TheSearchPassesOverTheTrapsAndTheScanFindsTheTwoInstall
   const Json answer = run({"enter"})[0];
   const std::string apps = tree.path("volume/Applications");
   EXPECT_EQ(answer["gathering"], false);
-  EXPECT_EQ(answer["folders"], Json(Strings{apps + "/Adobe InDesign CC 2014", apps}));
+  EXPECT_EQ(answer["folders"], Json(Strings{apps + "/Acme InDesign CC 2014", apps}));
   EXPECT_EQ(answer["items"], Json(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
   EXPECT_EQ(answer["alerts"], Json::array());
 }

@@ -35,7 +35,7 @@ using namespace pane_doubles;
 
 constexpr const char* kFinderInfo = "user.com.apple.FinderInfo";
 constexpr const char* kLink = "private/tmp/InDesignCC2014";
-constexpr const char* kInstallation = "Applications/Adobe InDesign CC 2014";
+constexpr const char* kInstallation = "Applications/Acme InDesign CC 2014";
 
 // The Finder flags word of the item at path, or none when it has no Finder information.
 std::optional<std::uint16_t> finderFlags(const std::string& path) {

@@ -110,11 +110,11 @@ bool makeSocket(const std::string& path) {
 
 // An Applications folder in which only two supported installations are to be found, among every
 // kind of trap a reader can fall into. The scan's first matching plain folder, in byte order, is
-// "Adobe InDesign CC 2014".
+// "Acme InDesign CC 2014".
 class HostileApplicationsFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    tree.bundle("Applications/Adobe InDesign CC 2014/InDesign.app")
+    tree.bundle("Applications/Acme InDesign CC 2014/InDesign.app")
         .bundle("Applications/InDesign.app")
         // Broken information dictionaries: the bundle is there, its facts are not.
         .file("Applications/Truncated.app/Contents/Info.plist", xmlPlist(kGoodKeys).substr(0, 90))
@@ -165,7 +165,7 @@ class HostileApplicationsFolder : public ::testing::Test {
 TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThatCanBeRead) {
   const std::string a = apps();
   const std::vector<std::string> expected = {
-      a + "/Adobe InDesign CC 2014 id=- version=- type=00000000",
+      a + "/Acme InDesign CC 2014 id=- version=- type=00000000",
       a + "/DeviceInfo.app id=- version=- type=00000000",
       a + "/DictVersion.app id=com.adobe.InDesign version=- type=00000000",
       a + "/FifoInfo.app id=- version=- type=00000000",
@@ -188,12 +188,12 @@ TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThat
 TEST_F(HostileApplicationsFolder, TheScanFindsTheTwoInstallationsAndSearchesOnlyWhatDepthAllows) {
   const std::string a = apps();
   EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
-              ElementsAre("InDesign CC 2014 -> " + a + "/Adobe InDesign CC 2014",
+              ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
                           "InDesign CC 2014 (1) -> " + a));
   // The link back to the folder itself is searched once more when the depth allows, and its own
   // entries are only tested, never searched, since its search has no depth left.
   EXPECT_THAT(records(promptly([&] { return scan(a, 2); })),
-              ElementsAre("InDesign CC 2014 -> " + a + "/Adobe InDesign CC 2014",
+              ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
                           "InDesign CC 2014 (1) -> " + a + "/InDesign here",
                           "InDesign CC 2014 (2) -> " + a));
 }
