@@ -80,9 +80,9 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   demo.root = root->string();
   demo.targetVolume = volume.string();
   demo.supportedInFolder =
-      (applications / "Adobe InDesign CC 2014" / "Adobe InDesign CC 2014.app").string();
+      (applications / "Acme InDesign CC 2014" / "Acme InDesign CC 2014.app").string();
   demo.supportedDirect = (applications / "InDesign CC 2014 Reviewer.app").string();
-  demo.unsupportedVersion = (applications / "Adobe InDesign CC 2015.app").string();
+  demo.unsupportedVersion = (applications / "Acme InDesign CC 2015.app").string();
   demo.lookAlike = (applications / "InDesign Server CC 2014.app").string();
   demo.elsewhere = (*root / "Users" / "demo" / "Desktop" / "InDesign CC 2014.app").string();
 

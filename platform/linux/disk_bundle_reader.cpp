@@ -63,13 +63,20 @@ std::optional<Unread> readRegularFile(const std::string& path, std::string& byte
   return std::nullopt;
 }
 
-// The buffer the reads of this thread share. Allocating one per file cost more than the reading:
-// each allocation of its size had the allocator sort the small blocks that parsing had freed. It is
-// let go again once a large file has grown it.
-std::string& fileBuffer() {
-  thread_local std::string buffer;
-  if (buffer.capacity() > (std::size_t{64} << 10)) std::string().swap(buffer);
-  return buffer;
+// The buffers the reads of this thread share, one for each of the two files. Allocating one per
+// file cost more than the reading: each allocation of its size had the allocator sort the small
+// blocks that parsing had freed. A buffer that a large file has grown is let go again.
+struct FileBuffers {
+  std::string infoPlist;
+  std::string pkgInfo;
+};
+
+FileBuffers& fileBuffers() {
+  thread_local FileBuffers buffers;
+  for (std::string* buffer : {&buffers.infoPlist, &buffers.pkgInfo}) {
+    if (buffer->capacity() > (std::size_t{64} << 10)) std::string().swap(*buffer);
+  }
+  return buffers;
 }
 
 std::uint32_t fourCharCode(std::string_view text) {
@@ -91,35 +98,44 @@ std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
   struct stat info {};
   if (::stat(bundlePath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
 
-  BundleFacts facts;
-  facts.bundlePath = bundlePath;
   // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
   // leaves the facts absent rather than letting another file speak for the bundle. A dangling link
   // there is something too, so where stat fails, lstat decides.
-  std::string& bytes = fileBuffer();
+  FileBuffers& buffers = fileBuffers();
   const std::string infoPath = childPath(bundlePath, "Contents/Info.plist");
-  std::optional<Unread> unread = readRegularFile(infoPath, bytes);
+  std::optional<Unread> unread = readRegularFile(infoPath, buffers.infoPlist);
   struct stat entry {};
   if (unread == Unread::kStatFailed && ::lstat(infoPath.c_str(), &entry) != 0) {
-    unread = readRegularFile(childPath(bundlePath, "Info.plist"), bytes);
+    unread = readRegularFile(childPath(bundlePath, "Info.plist"), buffers.infoPlist);
   }
+  const bool hasPkgInfo =
+      !readRegularFile(childPath(bundlePath, "Contents/PkgInfo"), buffers.pkgInfo);
+  return factsFromContents(
+      bundlePath, unread ? std::nullopt : std::optional<std::string_view>(buffers.infoPlist),
+      hasPkgInfo ? std::optional<std::string_view>(buffers.pkgInfo) : std::nullopt);
+}
+
+}  // namespace
+
+BundleFacts factsFromContents(std::string bundlePath, std::optional<std::string_view> infoPlist,
+                              std::optional<std::string_view> pkgInfo) {
+  BundleFacts facts;
+  facts.bundlePath = std::move(bundlePath);
   std::optional<InfoStrings> strings;
-  if (!unread) strings = parseInfoDictionary(bytes);
+  if (infoPlist) strings = parseInfoDictionary(*infoPlist);
   if (strings) {
     facts.identifier = std::move(strings->identifier);
     facts.version = std::move(strings->version);
   }
 
   // PkgInfo is the type code and then the creator code, eight bytes in all.
-  if (!readRegularFile(childPath(bundlePath, "Contents/PkgInfo"), bytes) && bytes.size() >= 8) {
-    facts.packageType = fourCharCode(bytes);
+  if (pkgInfo && pkgInfo->size() >= 8) {
+    facts.packageType = fourCharCode(*pkgInfo);
   } else if (strings && strings->packageType && strings->packageType->size() == 4) {
     facts.packageType = fourCharCode(*strings->packageType);
   }
   return facts;
 }
-
-}  // namespace
 
 std::optional<std::string> absolutePath(const std::string& path) {
   if (path.empty()) return std::nullopt;

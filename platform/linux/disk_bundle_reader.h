@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bundle_reader.h"
@@ -17,6 +18,14 @@ class DiskBundleReader : public BundleReader {
   std::optional<BundleFacts> bundleWithPath(const std::string& path) const override;
   std::vector<BundleFacts> bundlesFromDirectory(const std::string& folder) const override;
 };
+
+// The facts of the bundle at bundlePath whose information dictionary and Contents/PkgInfo hold
+// these bytes, none for a file that is missing or unreadable: identifier and version from the
+// dictionary, the package type from PkgInfo when it has its eight bytes, else from the dictionary's
+// CFBundlePackageType when that is four bytes long. Everything the reader takes from a bundle's
+// files passes through here.
+BundleFacts factsFromContents(std::string bundlePath, std::optional<std::string_view> infoPlist,
+                              std::optional<std::string_view> pkgInfo);
 
 // path as an absolute path: relative to the working directory when it is not absolute, with
 // repeated and trailing slashes and "." components removed. ".." is kept as written, since

@@ -43,7 +43,7 @@ std::vector<std::string> numbered(std::size_t count) {
 
 TEST(ApplicationsScan, ABundleDirectlyInTheFolderGivesTheFolderItself) {
   BundleTree tree;
-  tree.bundle("Applications/Adobe InDesign CC 2014.app");
+  tree.bundle("Applications/InDesign CC 2014.app");
   const Scan found = scan(tree, "Applications", 1);
   EXPECT_EQ(found.folders, paths(tree, {"Applications"}));
   EXPECT_EQ(found.names, numbered(1));
@@ -81,8 +81,8 @@ TEST(ApplicationsScan, SpendsTheDepthOnTheFirstMatchingFoldersInListingOrder) {
 
 TEST(ApplicationsScan, TheFirstMatchingFolderInByteOrderIsSearched) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign A/A.app").bundle("Applications/Adobe InDesign B/B.app");
-  EXPECT_EQ(scan(tree, "Applications", 1).folders, paths(tree, {"Applications/Adobe InDesign B"}));
+  tree.bundle("Applications/InDesign A/A.app").bundle("Applications/A copy of InDesign B/B.app");
+  EXPECT_EQ(scan(tree, "Applications", 1).folders, paths(tree, {"Applications/A copy of InDesign B"}));
 }
 
 TEST(ApplicationsScan, WithNoDepthOnlyTheFoldersOwnEntriesAreTested) {

@@ -128,7 +128,7 @@ TEST(Demo, WithoutATerminalTakesAShortTourOfItsComputer) {
   const std::string applications = root + "/Volumes/Studio/Applications";
   EXPECT_EQ(entered["cmd"], "enter");
   EXPECT_EQ(entered["folders"],
-            Answer(Strings{root + "/Users/demo/Desktop", applications + "/Adobe InDesign CC 2014",
+            Answer(Strings{root + "/Users/demo/Desktop", applications + "/Acme InDesign CC 2014",
                            applications}))
       << "the two supported copies in Applications and the one only the search finds";
   const Answer& last = answers.back();

@@ -53,16 +53,16 @@ TEST(DiscoveryCases, TheVolumePrefixDecidesWhereTheFallbackScanReads) {
 
 TEST_F(Discovery, APassListsTheQualifyingResultsInQueryOrderAndSelectsTheFirst) {
   reader.add(application("/Volumes/Data/Apps/InDesign.app"));
-  reader.add(application("/Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app"));
+  reader.add(application("/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app"));
   queries.find({"/Volumes/Data/Apps/InDesign.app",
-                "/Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app"});
+                "/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app"});
   enter("/");
   journal.clear();
   finishGathering();
 
   EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_THAT(*pane->mBundles,
-              ElementsAre("/Volumes/Data/Apps", "/Applications/Adobe InDesign CC 2014"));
+              ElementsAre("/Volumes/Data/Apps", "/Applications/Acme InDesign CC 2014"));
   EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_EQ(combo.selected(), 0);
   EXPECT_EQ(combo.toolTip(), "/Volumes/Data/Apps");
@@ -155,15 +155,15 @@ TEST_F(Discovery, ResultsOfWhichNoneQualifiesLeaveTheListEmptyWithoutAScan) {
 
 TEST_F(Discovery, NoResultsAtAllScanTheTargetVolumesApplicationsFolder) {
   reader.add(application("/Volumes/Data/Applications/InDesign.app"));
-  reader.add({std::nullopt, std::nullopt, 0, "/Volumes/Data/Applications/Adobe InDesign CC 2014"});
-  reader.add(application("/Volumes/Data/Applications/Adobe InDesign CC 2014/InDesign.app"));
+  reader.add({std::nullopt, std::nullopt, 0, "/Volumes/Data/Applications/Acme InDesign CC 2014"});
+  reader.add(application("/Volumes/Data/Applications/Acme InDesign CC 2014/InDesign.app"));
   reader.add(application("/Applications/InDesign.app"));  // the root volume's, not scanned
   enter("/Volumes/Data");
   finishGathering();
 
   EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Volumes/Data/Applications",
-                                           "/Volumes/Data/Applications/Adobe InDesign CC 2014"));
+                                           "/Volumes/Data/Applications/Acme InDesign CC 2014"));
   EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_EQ(ppath(), "/Volumes/Data/Applications");
   EXPECT_EQ(journal.count("reader.bundlesFromDirectory(/Applications)"), 0u);

@@ -9,7 +9,7 @@ TEST(InstallationFolder, IsTheBundlePathWithoutItsLastComponent) {
     const char* bundlePath;
     const char* folder;
   } cases[] = {
-      {"/Applications/Adobe InDesign CC 2014.app", "/Applications"},
+      {"/Applications/Acme InDesign CC 2014.app", "/Applications"},
       {"/Volumes/Data/Applications/InDesign A/InDesign.app",
        "/Volumes/Data/Applications/InDesign A"},
       {"/InDesign.app", "/"},

@@ -27,7 +27,7 @@ using ::testing::IsEmpty;
 class OpenDialogTree : public ::testing::Test {
  protected:
   OpenDialogTree() {
-    makeFile("Adobe InDesign CC 2014/Adobe InDesign CC 2014.app/Contents/Info.plist");
+    makeFile("Acme InDesign CC 2014/Acme InDesign CC 2014.app/Contents/Info.plist");
     QDir(root()).mkpath("Named Only.app");
     makeFile("Packaged/Contents/Info.plist");
     makeFile("Plain Folder/inside.txt");
@@ -141,7 +141,7 @@ TEST_P(OpeningAnItem, ChoosesBundlesAndFilesAndEntersPlainFolders) {
   EXPECT_EQ(dialog.directory(), std::string(c.shown).empty() ? root() : at(c.shown));
 }
 
-constexpr const char* kBundle = "Adobe InDesign CC 2014/Adobe InDesign CC 2014.app";
+constexpr const char* kBundle = "Acme InDesign CC 2014/Acme InDesign CC 2014.app";
 
 INSTANTIATE_TEST_SUITE_P(
     Items, OpeningAnItem,
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenDialogTree, DoubleClickingABundleChoosesItAndAPlainFolderEntersIt) {
   BundleOpenDialog dialog;
-  dialog.setDirectory(at("Adobe InDesign CC 2014"));
+  dialog.setDirectory(at("Acme InDesign CC 2014"));
   dialog.show();
   doubleClick(dialog, at(kBundle));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -207,7 +207,7 @@ TEST_F(OpenDialogTree, APanelGivesOneForAConfirmedChoiceAndItsPath) {
     dialog.openButton()->click();
     return dialog.result();
   });
-  panels.setStartFolder(at("Adobe InDesign CC 2014").toStdString());
+  panels.setStartFolder(at("Acme InDesign CC 2014").toStdString());
   std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
   panel->setCanChooseFiles(true);
   panel->setAllowsMultipleSelection(false);
@@ -216,7 +216,7 @@ TEST_F(OpenDialogTree, APanelGivesOneForAConfirmedChoiceAndItsPath) {
   EXPECT_EQ(panel->runModal(), platform::OpenPanel::kModalResponseOK);
   ASSERT_EQ(panel->URLs().size(), 1u);
   EXPECT_EQ(QString::fromStdString(panel->URLs()[0].path()), at(kBundle));
-  EXPECT_EQ(startedIn, at("Adobe InDesign CC 2014"));
+  EXPECT_EQ(startedIn, at("Acme InDesign CC 2014"));
 }
 
 TEST_F(OpenDialogTree, APanelLeftWithoutAChoiceGivesNoneAndNoItems) {

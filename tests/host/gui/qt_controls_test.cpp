@@ -106,8 +106,8 @@ TEST_F(QtComboBoxTest, NotSelectableMakesAPlainDropDownKeepingItemsAndSelection)
 }
 
 TEST_F(QtComboBoxTest, NoToolTipRemovesIt) {
-  combo.setToolTip("/Applications/Adobe InDesign CC 2014");
-  EXPECT_EQ(widget.toolTip(), "/Applications/Adobe InDesign CC 2014");
+  combo.setToolTip("/Applications/Acme InDesign CC 2014");
+  EXPECT_EQ(widget.toolTip(), "/Applications/Acme InDesign CC 2014");
   combo.setToolTip(std::nullopt);
   EXPECT_TRUE(widget.toolTip().isEmpty());
 }

@@ -121,10 +121,10 @@ TEST_F(ViewLoaderTest, HandsThePaneTheThreeControlsOfTheShippedView) {
   EXPECT_EQ(view->installations().widget()->objectName(), "uiCSInstallations");
   EXPECT_EQ(view->browseButton().widget()->objectName(), "uiBrowseBtn");
 
-  pane.cell->setTitle("/Applications/Adobe InDesign CC 2014");
+  pane.cell->setTitle("/Applications/Acme InDesign CC 2014");
   auto* line = view->widget()->findChild<QLineEdit*>("mPathOfSelectedApp");
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->text(), "/Applications/Adobe InDesign CC 2014");
+  EXPECT_EQ(line->text(), "/Applications/Acme InDesign CC 2014");
 }
 
 TEST_F(ViewLoaderTest, TheUsersChoiceAndClickSendTheActionsAndThePanesSelectionNothing) {

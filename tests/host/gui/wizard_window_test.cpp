@@ -132,7 +132,7 @@ class GuiWizardTest : public ::testing::Test {
   }
 
   static constexpr const char* kInstalled =
-      "volume/Applications/Adobe InDesign CC 2014/Adobe InDesign CC 2014.app";
+      "volume/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app";
 
   tests::BundleTree tree;
   PaneHostOptions options;
@@ -185,7 +185,7 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
 
 TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
   const std::string first = install(kInstalled);
-  const std::string second = install("volume/Applications/Copy/Adobe InDesign CC 2014.app");
+  const std::string second = install("volume/Applications/Copy/Acme InDesign CC 2014.app");
   start();
   enterPane();
   ASSERT_THAT(items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
@@ -204,7 +204,7 @@ TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
 
 TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
   install(kInstalled);
-  const std::string elsewhere = install("elsewhere/Adobe InDesign CC 2014.app");
+  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
   start();
   enterPane();
 
@@ -222,7 +222,7 @@ TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing)
   const std::string installed = install(kInstalled);
   const std::string editor =
       install("elsewhere/TextEdit.app", {.identifier = "com.apple.TextEdit"});
-  const std::string again = install("volume/Applications/Adobe InDesign CC 2014/Second.app");
+  const std::string again = install("volume/Applications/Acme InDesign CC 2014/Second.app");
   start();
   enterPane();
   const QStringList listed = items();

@@ -1,0 +1,238 @@
+// The installpane program on hostile trees: facts of special files and broken bundles, discovery
+// over a search root and an Applications folder full of traps, and browsing to what is no bundle.
+// Each run has a time limit, so a read that blocks fails the test instead of hanging CI, and its
+// output must be valid JSON whatever bytes the names hold.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/host/script_run.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/bundle_tree.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+using tests::BundleTree;
+using Strings = std::vector<std::string>;
+
+constexpr auto kPrompt = 30s;
+
+// Each line of out as JSON; a line that is not valid JSON fails the test.
+std::vector<Json> jsonLines(const std::string& out) {
+  std::vector<Json> lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    at = end == std::string::npos ? out.size() : end + 1;
+    try {
+      lines.push_back(Json::parse(line));
+    } catch (const Json::exception& error) {
+      ADD_FAILURE() << "not JSON: " << line << " (" << error.what() << ")";
+    }
+  }
+  return lines;
+}
+
+// installpane with args and input, which must exit by itself within the limit.
+bounded::Outcome installpane(const Strings& args, const std::string& input = "",
+                             std::optional<uid_t> user = std::nullopt) {
+  const bounded::Outcome run = bounded::runProgram(INSTALLPANE_PATH, args, kPrompt, input, user);
+  EXPECT_TRUE(run.finished) << "installpane still running after " << kPrompt.count() << " s";
+  return run;
+}
+
+bool makeSocket(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
+
+const std::string kGoodDictionary =
+    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+    "<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
+    "<key>CFBundleVersion</key><string>10500</string></dict></plist>";
+
+// Where the reader must look and must not read: a FIFO, a socket, /dev/zero's device number and a
+// sparse file of 5 GiB, each in Info.plist of a bundle below folder; then broken dictionaries,
+// loops and a name holding a newline, a quote and a byte that is not UTF-8. Gives the bundles'
+// paths.
+Strings trapsIn(BundleTree& tree, const std::string& folder) {
+  tree.fifo(folder + "/Fifo.app/Contents/Info.plist")
+      .folder(folder + "/Socket.app/Contents")
+      .folder(folder + "/Device.app/Contents")
+      .file(folder + "/Huge.app/Contents/Info.plist", kGoodDictionary)
+      .file(folder + "/Truncated.app/Contents/Info.plist", kGoodDictionary.substr(0, 80))
+      .file(folder + "/Number.app/Contents/Info.plist",
+            "<plist><dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
+            "<key>CFBundleVersion</key><real>10500</real></dict></plist>")
+      .link(folder + "/LoopA", "LoopB")
+      .link(folder + "/LoopB", "LoopA")
+      .link(folder + "/Self", ".")
+      .link(folder + "/Dangling", "/nonexistent");
+  EXPECT_TRUE(makeSocket(tree.path(folder + "/Socket.app/Contents/Info.plist")));
+  ::mknod(tree.path(folder + "/Device.app/Contents/Info.plist").c_str(), S_IFCHR | 0644,
+          makedev(1, 5));
+  EXPECT_EQ(::truncate(tree.path(folder + "/Huge.app/Contents/Info.plist").c_str(), off_t{5} << 30),
+            0);
+  Strings paths;
+  for (const char* name : {"Fifo.app", "Socket.app", "Device.app", "Huge.app", "Truncated.app",
+                           "Number.app", "LoopA", "Self", "Dangling"}) {
+    paths.push_back(tree.path(folder + "/" + name));
+  }
+  return paths;
+}
+
+TEST(HostileFacts, EveryPathGetsOneValidObjectPromptly) {
+  BundleTree tree;
+  Strings paths = trapsIn(tree, "Applications");
+  // The special files themselves, given as the path.
+  tree.fifo("pipe");
+  paths.push_back(tree.path("pipe"));
+  paths.push_back(tree.path("Applications/Fifo.app/Contents/Info.plist"));
+  const std::string odd = "Odd\n\"name\xff.app";
+  tree.bundle("Applications/" + odd);
+  paths.push_back(tree.path("Applications/" + odd));
+
+  const bounded::Outcome run = installpane([&] {
+    Strings args{"facts"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    return args;
+  }());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const std::vector<Json> facts = jsonLines(run.output);
+  ASSERT_EQ(facts.size(), paths.size()) << run.output;
+
+  // The bundles whose dictionary cannot be read, or whose version is no string.
+  for (std::size_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(paths[k]);
+    EXPECT_EQ(facts[k]["bundle"], true);
+    EXPECT_EQ(facts[k]["version"], nullptr);
+    EXPECT_EQ(facts[k]["scanTest"], false);
+    EXPECT_EQ(facts[k]["browseTest"], false);
+  }
+  EXPECT_EQ(facts[5]["identifier"], "com.adobe.InDesign");
+  // A loop and a dangling link are no bundle; a link to a folder is one.
+  EXPECT_EQ(facts[6]["bundle"], false);
+  EXPECT_EQ(facts[7]["bundle"], true);
+  EXPECT_EQ(facts[8]["bundle"], false);
+  EXPECT_EQ(facts[9]["bundle"], false);
+  EXPECT_EQ(facts[10]["bundle"], false);
+  // The odd name is shown with U+FFFD for its stray byte, its newline and quote escaped.
+  const std::string shown = tree.path("Applications/Odd\n\"name\xef\xbf\xbd.app");
+  EXPECT_EQ(facts[11]["path"], shown);
+  EXPECT_EQ(facts[11]["bundlePath"], shown);
+  EXPECT_EQ(facts[11]["scanTest"], true);
+  EXPECT_EQ(facts[11]["installationFolder"], tree.path("Applications"));
+}
+
+// The program as the installer runs it, with the script interface: a target volume whose
+// Applications folder holds the traps and two installations, and a search root that holds traps and
+// no installation, so that the search finds nothing and the scan runs.
+class HostileDiscovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trapsIn(tree, "volume/Applications");
+    trapsIn(tree, "search");
+    // A bundle of the target's identifier in a search root is a result, and results keep the scan
+    // from running: this root holds none.
+    std::filesystem::remove_all(tree.path("search/Number.app"));
+    tree.bundle("volume/Applications/InDesign.app")
+        .bundle("volume/Applications/Acme InDesign CC 2014/InDesign.app")
+        .link("search/Up", "..")
+        .link("search/Volume", "../volume");
+    std::string deep = "search";
+    for (int level = 0; level < 300; ++level) deep += "/d";
+    tree.folder(deep);
+  }
+
+  std::vector<Json> run(const Strings& commands, std::optional<uid_t> user = std::nullopt) {
+    std::string input;
+    for (const std::string& command : commands) input += command + "\n";
+    const bounded::Outcome ran =
+        installpane({"run", "--ui", "script", "--target", tree.path("volume"), "--search-root",
+                     tree.path("search")},
+                    input, user);
+    EXPECT_EQ(ran.exitCode, 0) << ran.errors;
+    std::vector<Json> answers = jsonLines(ran.output);
+    EXPECT_EQ(answers.size(), commands.size()) << ran.output;
+    answers.resize(commands.size());
+    return answers;
+  }
+
+  BundleTree tree;
+};
+
+TEST_F(HostileDiscovery, TheSearchPassesOverTheTrapsAndTheScanFindsTheTwoInstallations) {
+  const Json answer = run({"enter"})[0];
+  const std::string apps = tree.path("volume/Applications");
+  EXPECT_EQ(answer["gathering"], false);
+  EXPECT_EQ(answer["folders"], Json(Strings{apps + "/Acme InDesign CC 2014", apps}));
+  EXPECT_EQ(answer["items"], Json(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
+  EXPECT_EQ(answer["alerts"], Json::array());
+}
+
+TEST_F(HostileDiscovery, BrowsingToATrapIsRefusedAndToAnOddNameIsAccepted) {
+  const std::string odd = "Odd \"name\xff";
+  tree.bundle("elsewhere/" + odd + "/InDesign.app");
+  Strings commands{"enter"};
+  const Strings traps = {"Fifo.app", "Socket.app",    "Device.app",
+                         "Huge.app", "Truncated.app", "LoopA",
+                         "Dangling", "Self",          "Fifo.app/Contents/Info.plist"};
+  for (const std::string& trap : traps) {
+    commands.push_back("browse " + tree.path("volume/Applications/" + trap));
+  }
+  commands.push_back("browse " + tree.path("elsewhere/" + odd + "/InDesign.app"));
+  const std::vector<Json> answers = run(commands);
+
+  const Json refused = Json::array({host_tests::paneAlert("Error", "ErrorAppNotSelected")});
+  for (std::size_t k = 1; k <= traps.size(); ++k) {
+    SCOPED_TRACE(commands[k]);
+    EXPECT_EQ(answers[k]["alerts"], refused);
+    EXPECT_EQ(answers[k]["items"].size(), 2u);
+  }
+  const Json& added = answers.back();
+  EXPECT_EQ(added["alerts"], Json::array());
+  EXPECT_EQ(added["items"].size(), 3u);
+  EXPECT_EQ(added["folders"][2], tree.path("elsewhere/Odd \"name\xef\xbf\xbd"));
+  EXPECT_EQ(added["selected"], 2);
+}
+
+// Root reads every folder whatever its mode: the program runs as nobody, having given up root for
+// good before it starts, and the same run as root shows what the modes hide.
+TEST_F(HostileDiscovery, WhatNobodyCannotReadIsNeitherFoundNorScanned) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  tree.bundle("search/Locked/InDesign.app")
+      .bundle("volume/Applications/A InDesign Sealed/InDesign.app");
+  ::chmod(tree.root().c_str(), 0755);
+  ::chmod(tree.path("search/Locked").c_str(), 0700);
+  ::chmod(tree.path("volume/Applications/A InDesign Sealed").c_str(), 0700);
+  const std::string apps = tree.path("volume/Applications");
+
+  EXPECT_EQ(run({"enter"})[0]["folders"], Json(Strings{tree.path("search/Locked")}));
+  // The sealed folder is the first the scan may search; unreadable, it spends the depth on nothing.
+  const Json asNobody = run({"enter"}, bounded::kNobody)[0];
+  EXPECT_EQ(asNobody["folders"], Json(Strings{apps}));
+  EXPECT_EQ(asNobody["alerts"], Json::array());
+}
+
+}  // namespace

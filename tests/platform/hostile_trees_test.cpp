@@ -1,0 +1,305 @@
+// The bundle reader and the Applications folder scan on trees built to trip them: loops, dangling
+// links, special files where Info.plist and PkgInfo belong, a sparse Info.plist of gigabytes,
+// broken property lists, deep nesting, a huge folder, odd names and folders nobody may read. Each
+// runs in a child that is killed when its time is up, so a hang fails the test instead of CI.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "finder/applications_scan.h"
+#include "platform/linux/disk_bundle_reader.h"
+#include "tests/platform/scratch_folders.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/bundle_tree.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::BundleFacts;
+using platform::DiskBundleReader;
+using ::testing::ElementsAre;
+using tests::BundleContents;
+using tests::BundleTree;
+
+// Time enough for the sanitizer build on a loaded machine; the work itself takes milliseconds.
+constexpr auto kPrompt = 20s;
+
+std::string describe(const std::optional<BundleFacts>& facts) {
+  if (!facts) return "none";
+  char type[16];
+  std::snprintf(type, sizeof type, "%08x", facts->packageType);
+  return facts->bundlePath + " id=" + facts->identifier.value_or("-") +
+         " version=" + facts->version.value_or("-") + " type=" + type;
+}
+
+// Records end in a NUL byte, the one byte no name can hold.
+
+// One record per entry of the listing of folder.
+std::string listing(const std::string& folder) {
+  std::string out;
+  for (const BundleFacts& facts : DiskBundleReader().bundlesFromDirectory(folder)) {
+    out += describe(facts) + '\0';
+  }
+  return out;
+}
+
+// One record "name -> folder" per installation the scan of folder finds.
+std::string scan(const std::string& folder, std::int32_t depth) {
+  std::vector<std::string> names;
+  const std::vector<std::string> folders =
+      finder::getBundles(DiskBundleReader(), folder, names, depth);
+  std::string out;
+  for (std::size_t k = 0; k < folders.size(); ++k) out += names.at(k) + " -> " + folders[k] + '\0';
+  return out;
+}
+
+std::vector<std::string> records(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// The work's output, which must come promptly from a child that finished by itself.
+std::string promptly(const std::function<std::string()>& work,
+                     std::optional<uid_t> user = std::nullopt) {
+  const bounded::Outcome outcome = bounded::run(work, kPrompt, user);
+  EXPECT_TRUE(outcome.finished) << "still running after " << kPrompt.count() << " s";
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+  return outcome.output;
+}
+
+std::string xmlPlist(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+         "</dict></plist>\n";
+}
+
+const std::string kGoodKeys =
+    "<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
+    "<key>CFBundleVersion</key><string>10500</string>";
+
+// A UNIX socket left at path, as a server leaves it.
+bool makeSocket(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
+
+// An Applications folder in which only two supported installations are to be found, among every
+// kind of trap a reader can fall into. The scan's first matching plain folder, in byte order, is
+// "Acme InDesign CC 2014".
+class HostileApplicationsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.bundle("Applications/Acme InDesign CC 2014/InDesign.app")
+        .bundle("Applications/InDesign.app")
+        // Broken information dictionaries: the bundle is there, its facts are not.
+        .file("Applications/Truncated.app/Contents/Info.plist", xmlPlist(kGoodKeys).substr(0, 90))
+        .file("Applications/Garbage.app/Contents/Info.plist", std::string("bplist00\xff\x01", 10))
+        .file("Applications/Unclosed.app/Contents/Info.plist",
+              "<plist><dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign")
+        // A version that is no string is absent: the identifier alone makes no installation.
+        .file("Applications/NumberVersion.app/Contents/Info.plist",
+              xmlPlist("<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
+                       "<key>CFBundleVersion</key><integer>10500</integer>"))
+        .file("Applications/DictVersion.app/Contents/Info.plist",
+              xmlPlist("<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
+                       "<key>CFBundleVersion</key><dict><key>a</key><string>10500</string></dict>"))
+        // Special files where the reader looks; none of them may be opened for reading.
+        .fifo("Applications/FifoInfo.app/Contents/Info.plist")
+        .bundle("Applications/FifoPkgInfo.app", {.pkgInfo = std::nullopt})
+        .fifo("Applications/FifoPkgInfo.app/Contents/PkgInfo")
+        .bundle("Applications/SocketPkgInfo.app", {.pkgInfo = std::nullopt})
+        .folder("Applications/SocketInfo.app/Contents")
+        // Loops and links that lead nowhere.
+        .link("Applications/LoopA", "LoopB")
+        .link("Applications/LoopB", "LoopA")
+        .link("Applications/Dangling", "/nonexistent/InDesign.app")
+        .link("Applications/InDesign here", ".")
+        .link("Applications/Up", "..");
+    ASSERT_TRUE(makeSocket(tree.path("Applications/SocketInfo.app/Contents/Info.plist")));
+    ASSERT_TRUE(makeSocket(tree.path("Applications/SocketPkgInfo.app/Contents/PkgInfo")));
+
+    // A sparse Info.plist of 5 GiB whose first bytes are a good dictionary: read whole it would
+    // pass, and reading it would take minutes and all the memory there is.
+    tree.file("Applications/Huge.app/Contents/Info.plist", xmlPlist(kGoodKeys));
+    ASSERT_EQ(
+        ::truncate(tree.path("Applications/Huge.app/Contents/Info.plist").c_str(), off_t{5} << 30),
+        0);
+
+    // /dev/zero's device number: reading it never ends. Making one needs root.
+    tree.folder("Applications/DeviceInfo.app/Contents");
+    devices = ::mknod(tree.path("Applications/DeviceInfo.app/Contents/Info.plist").c_str(),
+                      S_IFCHR | 0644, makedev(1, 5)) == 0;
+  }
+
+  std::string apps() const { return tree.path("Applications"); }
+
+  BundleTree tree;
+  bool devices = false;
+};
+
+TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThatCanBeRead) {
+  const std::string a = apps();
+  const std::vector<std::string> expected = {
+      a + "/Acme InDesign CC 2014 id=- version=- type=00000000",
+      a + "/DeviceInfo.app id=- version=- type=00000000",
+      a + "/DictVersion.app id=com.adobe.InDesign version=- type=00000000",
+      a + "/FifoInfo.app id=- version=- type=00000000",
+      a + "/FifoPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
+      a + "/Garbage.app id=- version=- type=00000000",
+      a + "/Huge.app id=- version=- type=00000000",
+      a + "/InDesign here id=- version=- type=00000000",
+      a + "/InDesign.app id=com.adobe.InDesign version=10500 type=4150504c",
+      a + "/NumberVersion.app id=com.adobe.InDesign version=- type=00000000",
+      a + "/SocketInfo.app id=- version=- type=00000000",
+      a + "/SocketPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
+      a + "/Truncated.app id=- version=- type=00000000",
+      a + "/Unclosed.app id=- version=- type=00000000",
+      a + "/Up id=- version=- type=00000000",
+  };
+  if (!devices) std::cout << "note: no device node could be made here; DeviceInfo.app is empty\n";
+  EXPECT_THAT(records(promptly([&] { return listing(a); })), ::testing::ElementsAreArray(expected));
+}
+
+TEST_F(HostileApplicationsFolder, TheScanFindsTheTwoInstallationsAndSearchesOnlyWhatDepthAllows) {
+  const std::string a = apps();
+  EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
+              ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
+                          "InDesign CC 2014 (1) -> " + a));
+  // The link back to the folder itself is searched once more when the depth allows, and its own
+  // entries are only tested, never searched, since its search has no depth left.
+  EXPECT_THAT(records(promptly([&] { return scan(a, 2); })),
+              ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
+                          "InDesign CC 2014 (1) -> " + a + "/InDesign here",
+                          "InDesign CC 2014 (2) -> " + a));
+}
+
+TEST(HostileNames, NewlinesQuotesAndBytesThatAreNotUtf8AreKeptAsTheyStand) {
+  BundleTree tree;
+  const std::string odd = "Odd \"InDesign\"\n\xff\xfe";
+  tree.bundle("Applications/" + odd + "/x\n\"y\xc3.app").bundle("Applications/\\\n.app");
+  const std::string a = tree.path("Applications");
+  EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
+              ElementsAre("InDesign CC 2014 -> " + a + "/" + odd, "InDesign CC 2014 (1) -> " + a));
+}
+
+// Keyword folders nested 400 deep, each holding the next, with an installation at the bottom: the
+// scan goes exactly as deep as its depth allows, one listing per level.
+TEST(HostileNesting, FoldersHundredsDeepAreSearchedAsFarAsTheDepthAllows) {
+  constexpr int kLevels = 400;
+  BundleTree tree;
+  std::string relative = "Applications";
+  for (int level = 0; level < kLevels; ++level) relative += "/InDesign";
+  tree.bundle(relative + "/InDesign.app");
+  const std::string a = tree.path("Applications");
+  const std::string found = "InDesign CC 2014 -> " + tree.path(relative);
+  EXPECT_THAT(records(promptly([&] { return scan(a, kLevels - 1); })), ::testing::IsEmpty());
+  EXPECT_THAT(records(promptly([&] { return scan(a, kLevels); })), ElementsAre(found));
+  EXPECT_THAT(records(promptly([&] { return scan(a, std::numeric_limits<std::int32_t>::max()); })),
+              ElementsAre(found));
+}
+
+// Two listings of 100,000 folders take about 10 s under the sanitizers on this machine.
+constexpr auto kHugeFolderLimit = 60s;
+
+// On a tmpfs where the machine allows, since making and removing the entries on a disk takes a
+// minute; the reader's work is the same on either.
+TEST(HostileSize, AFolderOfAHundredThousandEntriesIsListedAndScanned) {
+  constexpr int kEntries = 100000;
+  scratch::ScratchMount volume("tmpfs", "size=256m,nr_inodes=400000");
+  BundleTree disk;
+  const std::string root = volume.mounted() ? volume.path() : disk.root();
+  const std::string a = root + "/Applications";
+  ASSERT_EQ(::mkdir(a.c_str(), 0755), 0);
+  for (int k = 0; k < kEntries; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%06d", k);
+    ASSERT_EQ(::mkdir((a + name).c_str(), 0755), 0);
+  }
+  std::filesystem::create_directories(a + "/InDesign.app/Contents");
+  {
+    std::ofstream(a + "/InDesign.app/Contents/Info.plist") << tests::infoPlist({});
+    std::ofstream(a + "/InDesign.app/Contents/PkgInfo") << "APPLInDn";
+  }
+
+  const bounded::Outcome outcome = bounded::run(
+      [&] {
+        return std::to_string(DiskBundleReader().bundlesFromDirectory(a).size()) + '\0' +
+               scan(a, 1);
+      },
+      kHugeFolderLimit);
+  std::cout << "listing and scanning " << kEntries << " entries on "
+            << (volume.mounted() ? "tmpfs" : "disk") << " took " << outcome.took.count() << " ms\n";
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_THAT(records(outcome.output),
+              ElementsAre(std::to_string(kEntries + 1), "InDesign CC 2014 -> " + a));
+}
+
+// Root reads every folder whatever its mode, so these run as nobody in a child that has given up
+// root for good; the same work as root shows what the modes hide.
+class UnreadableFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as nobody";
+    tree.bundle("Applications/InDesign.app")
+        .bundle("Applications/Locked InDesign/InDesign.app")
+        .bundle("Applications/Sealed.app")
+        .bundle("Closed/InDesign.app");
+    ::chmod(tree.root().c_str(), 0755);
+    ::chmod(tree.path("Applications/Locked InDesign").c_str(), 0700);
+    ::chmod(tree.path("Applications/Sealed.app/Contents").c_str(), 0700);
+    ::chmod(tree.path("Closed").c_str(), 0700);
+    const std::string apps = tree.path("Applications");
+    const bounded::Outcome reach = bounded::run(
+        [&] { return std::string(::access(apps.c_str(), R_OK | X_OK) == 0 ? "yes" : "no"); },
+        kPrompt, bounded::kNobody);
+    if (reach.output != "yes") GTEST_SKIP() << "nobody cannot reach " << tree.root();
+  }
+
+  BundleTree tree;
+};
+
+TEST_F(UnreadableFolders, WhatNobodyCannotReadIsNoInstallation) {
+  const std::string a = tree.path("Applications");
+  EXPECT_THAT(records(promptly([&] { return scan(a, 1); }, bounded::kNobody)),
+              ElementsAre("InDesign CC 2014 -> " + a));
+  EXPECT_THAT(
+      records(promptly([&] { return scan(a, 1); })),
+      ElementsAre("InDesign CC 2014 -> " + a, "InDesign CC 2014 (1) -> " + a + "/Locked InDesign",
+                  "InDesign CC 2014 (2) -> " + a));
+
+  const std::string sealed = tree.path("Applications/Sealed.app");
+  EXPECT_EQ(promptly([&] { return describe(DiskBundleReader().bundleWithPath(sealed)); },
+                     bounded::kNobody),
+            sealed + " id=- version=- type=00000000");
+  const std::string closed = tree.path("Closed");
+  EXPECT_THAT(records(promptly([&] { return listing(closed); }, bounded::kNobody)),
+              ::testing::IsEmpty());
+  EXPECT_THAT(records(promptly([&] { return listing(closed); })), ::testing::SizeIs(1));
+}
+
+}  // namespace
