@@ -82,7 +82,8 @@ TEST(ApplicationsScan, SpendsTheDepthOnTheFirstMatchingFoldersInListingOrder) {
 TEST(ApplicationsScan, TheFirstMatchingFolderInByteOrderIsSearched) {
   BundleTree tree;
   tree.bundle("Applications/InDesign A/A.app").bundle("Applications/A copy of InDesign B/B.app");
-  EXPECT_EQ(scan(tree, "Applications", 1).folders, paths(tree, {"Applications/A copy of InDesign B"}));
+  EXPECT_EQ(scan(tree, "Applications", 1).folders,
+            paths(tree, {"Applications/A copy of InDesign B"}));
 }
 
 TEST(ApplicationsScan, WithNoDepthOnlyTheFoldersOwnEntriesAreTested) {
