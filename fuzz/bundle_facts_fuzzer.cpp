@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/linux/disk_bundle_reader.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -42,15 +43,7 @@ platform::BundleFacts rewritten(const platform::BundleFacts& facts,
 // Text libplist writes as it stands: valid UTF-8 without NUL, which its C strings cannot hold.
 // Binary lists may carry any bytes in a string, and those pass through the reader unchanged.
 bool writable(const std::optional<std::string>& text) {
-  if (!text) return true;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
-  const auto length = static_cast<std::int32_t>(text->size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c <= 0) return false;
-  }
-  return true;
+  return !text || (platform::isValidUtf8(*text) && text->find('\0') == std::string::npos);
 }
 
 }  // namespace

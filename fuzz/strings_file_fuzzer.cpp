@@ -8,22 +8,12 @@
 #include <string_view>
 
 #include "platform/linux/strings_file.h"
+#include "platform/text.h"
 
 namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
-}
-
-bool isValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
 }
 
 std::string quoted(std::string_view text) {
@@ -44,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string written;
   for (const auto& [key, value] : *table) {
-    check(isValidUtf8(key) && isValidUtf8(value));
+    check(platform::isValidUtf8(key) && platform::isValidUtf8(value));
     written += quoted(key) + " = " + quoted(value) + ";\n";
   }
   const auto reread = platform::parseStringsFile(written);

@@ -11,6 +11,9 @@ namespace platform {
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 
+// Whether text is well-formed UTF-8 (encoded surrogates and overlong forms are not).
+bool isValidUtf8(std::string_view text);
+
 // The integer spelled at the start of text: leading white space skipped, an optional sign, then
 // decimal digits. 0 when the text does not start with a number. A value beyond the signed 32-bit
 // range saturates to the nearest limit rather than wrapping, so a huge version never passes as a

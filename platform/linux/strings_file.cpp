@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text.h"
+
 namespace platform {
 namespace {
 
@@ -31,17 +33,6 @@ std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
               &status);
   if (U_FAILURE(status)) return std::nullopt;
   return text;
-}
-
-bool isValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
 }
 
 std::optional<std::string> decodedText(std::string_view bytes) {

@@ -77,6 +77,17 @@ bool asciiEqualsFolded(std::string_view a, std::string_view b) {
 // Texts that are both ASCII fold as folded() folds them, A-Z alone changing, and are compared so
 // without building the folded copies. Only both: other characters fold to ASCII (K, the Kelvin
 // sign, folds to k).
+bool isValidUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a == b) return true;
   if (isAscii(a) && isAscii(b)) return asciiEqualsFolded(a, b);

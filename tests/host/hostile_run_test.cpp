@@ -4,10 +4,8 @@
 // output must be valid JSON whatever bytes the names hold.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,18 +52,6 @@ bounded::Outcome installpane(const Strings& args, const std::string& input = "",
   return run;
 }
 
-bool makeSocket(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const bool bound =
-      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound;
-}
-
 const std::string kGoodDictionary =
     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
     "<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
@@ -88,7 +74,7 @@ Strings trapsIn(BundleTree& tree, const std::string& folder) {
       .link(folder + "/LoopB", "LoopA")
       .link(folder + "/Self", ".")
       .link(folder + "/Dangling", "/nonexistent");
-  EXPECT_TRUE(makeSocket(tree.path(folder + "/Socket.app/Contents/Info.plist")));
+  tree.socket(folder + "/Socket.app/Contents/Info.plist");
   ::mknod(tree.path(folder + "/Device.app/Contents/Info.plist").c_str(), S_IFCHR | 0644,
           makedev(1, 5));
   EXPECT_EQ(::truncate(tree.path(folder + "/Huge.app/Contents/Info.plist").c_str(), off_t{5} << 30),

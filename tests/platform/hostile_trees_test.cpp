@@ -5,10 +5,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,19 +93,6 @@ const std::string kGoodKeys =
     "<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
     "<key>CFBundleVersion</key><string>10500</string>";
 
-// A UNIX socket left at path, as a server leaves it.
-bool makeSocket(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const bool bound =
-      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound;
-}
-
 // An Applications folder in which only two supported installations are to be found, among every
 // kind of trap a reader can fall into. The scan's first matching plain folder, in byte order, is
 // "Acme InDesign CC 2014".
@@ -140,8 +125,8 @@ class HostileApplicationsFolder : public ::testing::Test {
         .link("Applications/Dangling", "/nonexistent/InDesign.app")
         .link("Applications/InDesign here", ".")
         .link("Applications/Up", "..");
-    ASSERT_TRUE(makeSocket(tree.path("Applications/SocketInfo.app/Contents/Info.plist")));
-    ASSERT_TRUE(makeSocket(tree.path("Applications/SocketPkgInfo.app/Contents/PkgInfo")));
+    tree.socket("Applications/SocketInfo.app/Contents/Info.plist");
+    tree.socket("Applications/SocketPkgInfo.app/Contents/PkgInfo");
 
     // A sparse Info.plist of 5 GiB whose first bytes are a good dictionary: read whole it would
     // pass, and reading it would take minutes and all the memory there is.

@@ -2,10 +2,13 @@
 
 #include <plist/plist.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,6 +94,21 @@ BundleTree& BundleTree::fifo(std::string_view relative) {
   const std::string at = path(relative);
   makeParents(at);
   if (::mkfifo(at.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed for " + at);
+  return *this;
+}
+
+BundleTree& BundleTree::socket(std::string_view relative) {
+  const std::string at = path(relative);
+  makeParents(at);
+  sockaddr_un address{};
+  if (at.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + at);
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, at.c_str(), at.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!bound) throw std::runtime_error("bind failed for " + at);
   return *this;
 }
 

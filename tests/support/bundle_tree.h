@@ -39,6 +39,8 @@ class BundleTree {
   BundleTree& file(std::string_view relative, std::string_view bytes);
   BundleTree& link(std::string_view relative, std::string_view target);
   BundleTree& fifo(std::string_view relative);
+  // A UNIX socket left behind, as a server that exited leaves it.
+  BundleTree& socket(std::string_view relative);
 
  private:
   std::string root_;
