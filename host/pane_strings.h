@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/pane_plugin.h"
+#include "platform/installer_pane.h"
 
 namespace host {
 
@@ -19,8 +19,7 @@ inline constexpr const char* kPaneStringKeys[] = {"PaneTitle",
                                                   "ErrorAppNotSelected",
                                                   "ErrorAppAlreadyExists"};
 
-// Each key with its text from the bundle's string table in the user's preferred languages, "%@"
-// replaced by the display name that the plug-in exports.
-std::vector<std::pair<std::string, std::string>> paneStrings(const PanePlugin& plugin);
+// Each key with the text the pane gives for it, in the user's preferred languages.
+std::vector<std::pair<std::string, std::string>> paneStrings(const platform::InstallerPane& pane);
 
 }  // namespace host

@@ -2,9 +2,12 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "host/control_models.h"
 #include "host/pane_commands.h"
+#include "host/pane_host.h"
 #include "host/pane_plugin.h"
 #include "host/pane_strings.h"
+#include "host/script_dialogs.h"
 #include "host/usage.h"
 
 namespace host {
@@ -18,13 +21,20 @@ int stringsCommand(std::span<const std::string> args) {
     }
     bundlePath = args[++i];
   }
-  const PanePluginLoad load = loadPanePlugin(bundlePath);
-  if (!load.plugin) {
-    std::cerr << load.error << '\n';
+  // The pane itself gives its texts; it is created as for a run, and never entered.
+  RecordingAlertPanel alerts;
+  ScriptedOpenPanels openPanels;
+  ComboBoxModel comboBox;
+  ButtonModel button;
+  TextCellModel pathCell;
+  const PaneHost::Opened opened = PaneHost::open({.target = std::nullopt, .bundlePath = bundlePath},
+                                                 {alerts, openPanels, comboBox, button, pathCell});
+  if (!opened.host) {
+    std::cerr << opened.error << '\n';
     return 2;
   }
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
-  for (const auto& [key, text] : paneStrings(*load.plugin)) texts[key] = text;
+  for (const auto& [key, text] : paneStrings(opened.host->pane())) texts[key] = text;
   std::cout << texts.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   return 0;
 }

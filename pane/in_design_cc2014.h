@@ -34,6 +34,9 @@ class InDesignCC2014 : public platform::InstallerPane {
   bool connectOutlet(std::string_view outlet, platform::TextFieldCell& control) override;
   bool sendAction(std::string_view action, platform::Control& sender) override;
   std::optional<std::vector<std::string>> listValueForKey(std::string_view key) const override;
+  std::optional<std::string> localizedText(const std::string& key) const override {
+    return GetLocalizedString(key);
+  }
 
  protected:
   platform::ComboBox* uiCSInstallations = nullptr;

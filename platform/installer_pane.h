@@ -62,6 +62,12 @@ class InstallerPane {
   }
   virtual bool sendAction(std::string_view /*action*/, Control& /*sender*/) { return false; }
 
+  // The text the pane shows for a localization key, as the pane itself looks it up; none for a pane
+  // without a string table.
+  virtual std::optional<std::string> localizedText(const std::string& /*key*/) const {
+    return std::nullopt;
+  }
+
   // Reads a list the pane keeps, by its field's name, for a host that shows or checks the pane's
   // state without being built against the pane's class. None for a name the pane does not have or
   // a list it has not made yet.
