@@ -109,37 +109,15 @@ class Spawner {
     }
     const std::uint64_t size = blob.size();
     bench::Answer answer;
-    if (!writeAll(&size, sizeof size) || !writeAll(blob.data(), blob.size()) ||
-        !readAll(&answer, sizeof answer)) {
+    if (!bench::writeAll(to_, &size, sizeof size) ||
+        !bench::writeAll(to_, blob.data(), blob.size()) ||
+        !bench::readAll(from_, &answer, sizeof answer)) {
       return std::nullopt;
     }
     return answer;
   }
 
  private:
-  bool writeAll(const void* data, std::size_t size) {
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t n = ::write(to_, at, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  bool readAll(void* data, std::size_t size) {
-    auto* at = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t n = ::read(from_, at, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
   pid_t pid_ = -1;
   int to_ = -1;
   int from_ = -1;

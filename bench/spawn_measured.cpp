@@ -24,30 +24,6 @@
 
 namespace {
 
-bool readAll(int fd, void* data, std::size_t size) {
-  auto* at = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-  const auto* at = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 int openOutput(const char* path) {
   return ::open(*path ? path : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 }
@@ -96,7 +72,7 @@ bench::Answer run(char* blob, std::size_t size) {
     }
     ::close(in[0]);
     // The input is a few lines, well within a pipe's buffer.
-    writeAll(in[1], texts[2], std::strlen(texts[2]));
+    bench::writeAll(in[1], texts[2], std::strlen(texts[2]));
     ::close(in[1]);
     if (pid > 0) {
       int status = 0;
@@ -124,14 +100,14 @@ bench::Answer run(char* blob, std::size_t size) {
 int main() {
   for (;;) {
     std::uint64_t size = 0;
-    if (!readAll(0, &size, sizeof size) || size == 0) return 0;
+    if (!bench::readAll(0, &size, sizeof size) || size == 0) return 0;
     void* blob =
         ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (blob == MAP_FAILED) return 1;
     static_cast<char*>(blob)[size] = '\0';
     const bench::Answer answer =
-        readAll(0, blob, size) ? run(static_cast<char*>(blob), size) : bench::Answer{};
+        bench::readAll(0, blob, size) ? run(static_cast<char*>(blob), size) : bench::Answer{};
     ::munmap(blob, size + 1);
-    if (!writeAll(1, &answer, sizeof answer)) return 1;
+    if (!bench::writeAll(1, &answer, sizeof answer)) return 1;
   }
 }

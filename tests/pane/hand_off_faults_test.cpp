@@ -44,6 +44,15 @@ std::optional<std::uint16_t> finderFlags(const std::string& path) {
   return static_cast<std::uint16_t>(bytes[8] << 8 | bytes[9]);
 }
 
+// Hiding sets the invisible bit and nothing else; an exit that does not hide leaves the flags be.
+void expectInvisibleBitOnly(const std::string& privateFolder,
+                            const std::optional<std::uint16_t>& flagsBefore, bool hidden) {
+  const std::optional<std::uint16_t> expected =
+      hidden ? std::optional<std::uint16_t>(flagsBefore.value_or(0) | platform::kIsInvisible)
+             : flagsBefore;
+  EXPECT_EQ(finderFlags(privateFolder), expected);
+}
+
 std::optional<std::string> linkTarget(const std::string& path) {
   std::array<char, 4096> target{};
   const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
@@ -289,13 +298,7 @@ TEST_P(InjectedFaultTest, EachFailingCallGivesItsOutcomeAndChangesOnlyTheLink) {
   } else {
     EXPECT_FALSE(scratch::exists(volume / kLink));
   }
-  const std::optional<std::uint16_t> flagsAfter = finderFlags(privateFolder);
-  if (c.hidden) {
-    ASSERT_TRUE(flagsAfter.has_value());
-    EXPECT_EQ(*flagsAfter, flagsBefore.value_or(0) | platform::kIsInvisible);
-  } else {
-    EXPECT_EQ(flagsAfter, flagsBefore);
-  }
+  expectInvisibleBitOnly(privateFolder, flagsBefore, c.hidden);
   EXPECT_THAT(unexpectedChanges(before, volume_walk::walk(volume.path())), IsEmpty());
 }
 
@@ -470,13 +473,7 @@ TEST_P(VolumeFaultTest, TheVolumesRefusalGivesItsOutcomeAndChangesOnlyTheLink) {
   EXPECT_THAT(p.alerts.shown, c.result ? std::vector<Alert>{} : std::vector<Alert>{kLinkFailed});
   EXPECT_EQ(linkTarget(volume / kLink),
             c.linked ? std::optional<std::string>(volume / c.installationFolder) : targetBefore);
-  const std::optional<std::uint16_t> flagsAfter = finderFlags(privateFolder);
-  if (c.hidden) {
-    ASSERT_TRUE(flagsAfter.has_value());
-    EXPECT_EQ(*flagsAfter, flagsBefore.value_or(0) | platform::kIsInvisible);
-  } else {
-    EXPECT_EQ(flagsAfter, flagsBefore);
-  }
+  expectInvisibleBitOnly(privateFolder, flagsBefore, c.hidden);
   EXPECT_THAT(unexpectedChanges(before, volume_walk::walk(volume.path())), IsEmpty());
 }
 
