@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "finder/hand_off_location.h"
+
 namespace host {
 namespace {
 constexpr std::int32_t kForward = 0;
@@ -99,9 +101,7 @@ std::optional<std::string> readHandOffLink(const std::string& path) {
 
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className) {
-  const std::string prefix =
-      targetVolumePath && targetVolumePath->size() > 1 ? *targetVolumePath : std::string();
-  return prefix + "/private/tmp/" + className;
+  return finder::handOffLinkPath(finder::volumePrefix(targetVolumePath), className);
 }
 
 }  // namespace host

@@ -3,21 +3,13 @@
 
 #include "finder/applications_scan.h"
 #include "finder/display_name.h"
+#include "finder/hand_off_location.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
 #include "pane/in_design_cc2014.h"
 #include "platform/text.h"
 
 namespace {
-
-// Characters, not bytes: a UTF-8 continuation byte does not start one.
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
 
 bool containsIgnoringCase(const std::vector<std::string>& folders, const std::string& folder) {
   for (const std::string& listed : folders) {
@@ -28,12 +20,8 @@ bool containsIgnoringCase(const std::vector<std::string>& folders, const std::st
 
 }  // namespace
 
-// Empty for the root volume, whose path is a lone slash, so that every path formed by appending a
-// tail that starts with a slash lies on the target volume.
 std::string InDesignCC2014::volumePrefix() const {
-  const std::optional<std::string> path = section().installerState().targetVolumePath();
-  if (!path || characterCount(*path) <= 1) return "";
-  return *path;
+  return finder::volumePrefix(section().installerState().targetVolumePath());
 }
 
 void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {

@@ -1,6 +1,7 @@
 // Leaving the pane: the chosen installation folder goes to "PPATH" and to the hand-off link.
 #include <cstdint>
 
+#include "finder/hand_off_location.h"
 #include "pane/in_design_cc2014.h"
 
 bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
@@ -14,17 +15,16 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
     return false;
   }
 
-  // Plain concatenation: the volume prefix is empty for the root volume.
   const std::string volume = mVolume.value_or("");
-  const std::string linkPath = volume + "/private/tmp/" + className();
+  const std::string linkPath = finder::handOffLinkPath(volume, className());
   platform::FileSystem& fileSystem = platform().fileSystem;
   if (fileSystem.unlink(linkPath) != 0) platform().systemLog.log("unlink zaRivudu failed");
-  const std::string privateFolder = volume + "/private";
+  const std::string privateFolder = finder::privateFolderPath(volume);
   // Success also means the folder was there already, so it is hidden on every such exit.
   if (fileSystem.createDirectoryAtPath(privateFolder, true)) {
     setVisibilityForFile(privateFolder, true, false);
   }
-  fileSystem.createDirectoryAtPath(privateFolder + "/tmp", true);
+  fileSystem.createDirectoryAtPath(finder::temporaryFolderPath(volume), true);
 
   const std::optional<std::string> target = shared.valueForKey("PPATH");
   if (target && fileSystem.symlink(*target, linkPath) == 0) return true;

@@ -88,6 +88,20 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::size_t characterCount(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::size_t count = 0;
+  for (std::int32_t i = 0; i < length;) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    // An ill-formed sequence may be consumed whole; each of its bytes is a character of its own.
+    count += c < 0 ? static_cast<std::size_t>(i - start) : 1;
+  }
+  return count;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a == b) return true;
   if (isAscii(a) && isAscii(b)) return asciiEqualsFolded(a, b);

@@ -1,0 +1,41 @@
+#include "finder/hand_off_location.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(HandOffLocation, VolumePrefixCountsCharactersNotBytes) {
+  const struct {
+    std::optional<std::string> target;
+    std::string prefix;
+  } cases[] = {
+      {std::nullopt, ""},
+      {"", ""},
+      {"/", ""},
+      {".", ""},
+      {"a", ""},
+      {"\xC3\xA9", ""},          // one character in two bytes
+      {"\xE4\xB8\xAD", ""},      // one character in three bytes
+      {"\xE4\xB8", "\xE4\xB8"},  // a cut character is two stray bytes
+      {"\xFF", ""},
+      {"\x80\x80", "\x80\x80"},  // two stray continuation bytes
+      {"/V", "/V"},
+      {"/Volumes/Data/", "/Volumes/Data/"},  // no separator removed
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(finder::volumePrefix(c.target), c.prefix) << ::testing::PrintToString(c.target);
+  }
+}
+
+TEST(HandOffLocation, PathsArePlainConcatenations) {
+  EXPECT_EQ(finder::handOffLinkPath("", "InDesignCC2014"), "/private/tmp/InDesignCC2014");
+  EXPECT_EQ(finder::handOffLinkPath("/Volumes/Data", "InDesignCC2014"),
+            "/Volumes/Data/private/tmp/InDesignCC2014");
+  EXPECT_EQ(finder::privateFolderPath("/Volumes/Data"), "/Volumes/Data/private");
+  EXPECT_EQ(finder::temporaryFolderPath(""), "/private/tmp");
+}
+
+}  // namespace
