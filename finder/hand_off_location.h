@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hand_off_link_reader.h"
+
 namespace finder {
 
 // The target volume path as the host gives it, or empty when it is absent or at most one character
@@ -20,5 +22,8 @@ std::string privateFolderPath(std::string_view volumePrefix);
 std::string temporaryFolderPath(std::string_view volumePrefix);
 // The volume prefix, "/private/tmp/" and the pane's class name.
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className);
+// The same link as the volume's folder ("/" for the empty prefix), the folders below it and the
+// link's name, for a reader that goes down one component at a time.
+platform::HandOffPlace handOffPlace(std::string_view volumePrefix, std::string_view className);
 
 }  // namespace finder

@@ -8,6 +8,7 @@
 
 #include "host/diagnostics_commands.h"
 #include "host/pane_commands.h"
+#include "host/resolve_command.h"
 #include "host/usage.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr Subcommand kSubcommands[] = {
     {"run", host::runCommand},
     {"demo", host::demoCommand},
     {"strings", host::stringsCommand},
+    {"resolve", host::resolveCommand},
 };
 
 std::string subcommandNames() {

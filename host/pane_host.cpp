@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "finder/hand_off_location.h"
 #include "host/watched_metadata_queries.h"
 #include "host/wizard.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -9,6 +10,7 @@
 #include "platform/linux/file_tree_metadata_search.h"
 #include "platform/linux/local_notification_center.h"
 #include "platform/linux/posix_file_system.h"
+#include "platform/linux/posix_hand_off_link_reader.h"
 #include "platform/linux/stderr_system_log.h"
 #include "platform/linux/xattr_catalog_info.h"
 
@@ -49,6 +51,7 @@ struct PaneHost::Services {
   platform::PosixFileSystem fileSystem;
   platform::XattrCatalogInfo catalogInfo;
   platform::StderrSystemLog systemLog{collectingLog()};
+  platform::PosixHandOffLinkReader handOffLinkReader{bundleReader};
   platform::PaneServices paneServices;
 };
 
@@ -105,6 +108,16 @@ std::vector<std::string> PaneHost::installationFolders() const {
 std::optional<std::string> PaneHost::handOffLinkTarget() const {
   return readHandOffLink(
       host::handOffLinkPath(section_.installerState().targetVolumePath(), pane_->className()));
+}
+
+finder::HandOffAnswer PaneHost::handOffAnswer() const {
+  return finder::resolveHandOff(services_->handOffLinkReader,
+                                finder::volumePrefix(section_.installerState().targetVolumePath()),
+                                pane_->className());
+}
+
+const platform::HandOffLinkReader& PaneHost::handOffLinkReader() const {
+  return services_->handOffLinkReader;
 }
 
 std::vector<std::string> PaneHost::takeLogLines() { return services_->systemLog.takeLines(); }

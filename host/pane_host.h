@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "finder/hand_off_trust.h"
 #include "host/host_section.h"
 #include "host/pane_plugin.h"
 #include "platform/installer_pane.h"
@@ -65,6 +66,9 @@ class PaneHost {
   std::vector<std::string> installationFolders() const;
   // Where the hand-off link at the current target volume points, read back from the file system.
   std::optional<std::string> handOffLinkTarget() const;
+  // What installpane resolve answers for the hand-off link at the current target volume.
+  finder::HandOffAnswer handOffAnswer() const;
+  const platform::HandOffLinkReader& handOffLinkReader() const;
   // The log lines written since the last call, without their stamps.
   std::vector<std::string> takeLogLines();
 

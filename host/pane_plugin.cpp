@@ -15,8 +15,6 @@
 namespace host {
 namespace {
 
-constexpr char kPaneClassName[] = "InDesignCC2014";
-
 struct PlistDeleter {
   void operator()(plist_t node) const { plist_free(node); }
 };

@@ -9,6 +9,9 @@
 
 namespace host {
 
+// The class the host loads as the pane, and so the name of its hand-off link.
+inline constexpr char kPaneClassName[] = "InDesignCC2014";
+
 struct PanePluginLoad;
 PanePluginLoad loadPanePlugin(const std::string& bundlePath);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/control_models.h"
+#include "host/resolve_command.h"
 #include "host/script_dialogs.h"
 #include "host/script_parser.h"
 
@@ -111,6 +112,7 @@ class ScriptSession {
     answer["pathText"] = pathCell_.title();
     answer["ppath"] = optionalText(host.section().sharedDictionary().valueForKey("PPATH"));
     answer["link"] = optionalText(host.handOffLinkTarget());
+    answer["resolve"] = handOffAnswerJson(host.handOffAnswer());
     answer["gathering"] = host.gathering();
     answer["queryStarts"] = host.queryStarts();
     ordered_json alerts = ordered_json::array();

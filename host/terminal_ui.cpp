@@ -46,7 +46,10 @@ class TerminalWizard {
       : style_(style),
         alerts_(style),
         opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
-    if (opened_.host) wizard_.emplace(opened_.host->pane(), opened_.host->section());
+    if (opened_.host) {
+      wizard_.emplace(opened_.host->pane(), opened_.host->section(),
+                      opened_.host->handOffLinkReader());
+    }
   }
 
   const std::string& openError() const { return opened_.error; }
@@ -112,7 +115,8 @@ class TerminalWizard {
     std::cout << "Chosen folder (PPATH): " << wizard_->chosenFolder().value_or("(none)") << '\n'
               << "Hand-off link:         " << wizard_->handOffLinkPath() << '\n'
               << "  points at:           " << wizard_->handOffLinkTarget().value_or("(no link)")
-              << "\n\n"
+              << '\n'
+              << "Checked by resolve:    " << trustVerdict(wizard_->handOffAnswer()) << "\n\n"
               << style_.dim("c finish   g go back   q quit") << '\n';
   }
 

@@ -12,8 +12,9 @@ constexpr std::int32_t kForward = 0;
 constexpr std::int32_t kBackward = 1;
 }  // namespace
 
-Wizard::Wizard(platform::InstallerPane& pane, HostSection& section)
-    : pane_(pane), section_(section), paneTitle_(pane.title()) {}
+Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
+               const platform::HandOffLinkReader& linkReader)
+    : pane_(pane), section_(section), linkReader_(linkReader), paneTitle_(pane.title()) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -90,6 +91,15 @@ std::string Wizard::handOffLinkPath() const {
 
 std::optional<std::string> Wizard::handOffLinkTarget() const {
   return readHandOffLink(handOffLinkPath());
+}
+
+finder::HandOffAnswer Wizard::handOffAnswer() const {
+  return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),
+                                pane_.className());
+}
+
+std::string trustVerdict(const finder::HandOffAnswer& answer) {
+  return answer.trusted() ? "trusted" : "not trusted: " + *answer.reason;
 }
 
 std::optional<std::string> readHandOffLink(const std::string& path) {

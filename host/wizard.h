@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "finder/hand_off_trust.h"
 #include "host/host_section.h"
 #include "platform/installer_pane.h"
 
@@ -14,8 +15,10 @@ class Wizard {
  public:
   enum class Step { kIntroduction, kPane, kSummary, kFinished };
 
-  // Builds the pane's step, which asks the pane for its title.
-  Wizard(platform::InstallerPane& pane, HostSection& section);
+  // Builds the pane's step, which asks the pane for its title. linkReader reads the hand-off link
+  // back as the rest of the installation does.
+  Wizard(platform::InstallerPane& pane, HostSection& section,
+         const platform::HandOffLinkReader& linkReader);
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
@@ -41,10 +44,13 @@ class Wizard {
   std::optional<std::string> chosenFolder() const;
   std::string handOffLinkPath() const;
   std::optional<std::string> handOffLinkTarget() const;
+  // Whether the rest of the installation can trust that link, as installpane resolve answers.
+  finder::HandOffAnswer handOffAnswer() const;
 
  private:
   platform::InstallerPane& pane_;
   HostSection& section_;
+  const platform::HandOffLinkReader& linkReader_;
   Step step_ = Step::kIntroduction;
   std::string paneTitle_;
 };
@@ -53,6 +59,9 @@ class Wizard {
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className);
+// The summary's one line on an answer of resolve: "trusted", or "not trusted: " and the reason.
+std::string trustVerdict(const finder::HandOffAnswer& answer);
+
 // Where the symbolic link at linkPath points; none when no link is there.
 std::optional<std::string> readHandOffLink(const std::string& linkPath);
 

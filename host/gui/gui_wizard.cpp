@@ -54,7 +54,7 @@ std::optional<std::string> GuiWizard::openWindow() {
     if (action == "browseBtnClick:") host->browseButtonAction();
   });
 
-  wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section(), host_->handOffLinkReader());
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
   alerts_.setParent(window_.get());
   openPanels_.setParent(window_.get());

@@ -192,11 +192,13 @@ QWidget* WizardWindow::makeSummary() {
   chosenFolder_ = readOnlyField(tr("Chosen folder"));
   linkPath_ = readOnlyField(tr("Hand-off link"));
   linkTarget_ = readOnlyField(tr("Hand-off link points to"));
+  linkTrust_ = readOnlyField(tr("What installpane resolve answers"));
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   form->addRow(tr("Chosen folder (\"PPATH\"):"), chosenFolder_);
   form->addRow(tr("Hand-off link:"), linkPath_);
   form->addRow(tr("Points to:"), linkTarget_);
+  form->addRow(tr("Checked by resolve:"), linkTrust_);
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -284,6 +286,7 @@ void WizardWindow::showStep() {
     setFieldText(*linkPath_, QString::fromStdString(wizard_.handOffLinkPath()));
     const std::optional<std::string> target = wizard_.handOffLinkTarget();
     setFieldText(*linkTarget_, target ? QString::fromStdString(*target) : tr("(no link)"));
+    setFieldText(*linkTrust_, QString::fromStdString(trustVerdict(wizard_.handOffAnswer())));
   }
   back_->setEnabled(step == Wizard::Step::kPane || step == Wizard::Step::kSummary);
   continue_->setText(step == Wizard::Step::kSummary ? tr("Finish") : tr("Continue"));

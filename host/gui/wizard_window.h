@@ -36,6 +36,7 @@ class WizardWindow : public QWidget {
   QLabel* stepLabel(Wizard::Step step) const;
   QWidget* activityIndicator() const { return activity_; }
   QLineEdit* chosenFolderField() const { return chosenFolder_; }
+  QLineEdit* linkTrustField() const { return linkTrust_; }
   QLineEdit* linkPathField() const { return linkPath_; }
   QLineEdit* linkTargetField() const { return linkTarget_; }
 
@@ -72,6 +73,7 @@ class WizardWindow : public QWidget {
   QLineEdit* destination_ = nullptr;
   QWidget* activity_ = nullptr;
   QLineEdit* chosenFolder_ = nullptr;
+  QLineEdit* linkTrust_ = nullptr;
   QLineEdit* linkPath_ = nullptr;
   QLineEdit* linkTarget_ = nullptr;
   QPushButton* back_ = nullptr;

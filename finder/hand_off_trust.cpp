@@ -1,0 +1,73 @@
+#include "finder/hand_off_trust.h"
+
+#include <algorithm>
+
+#include "finder/hand_off_location.h"
+#include "finder/installation_rules.h"
+#include "finder/profile.h"
+
+namespace finder {
+namespace {
+
+using platform::HandOffDistrust;
+
+// What the bundles of the folder show when none passed the browse test.
+HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& bundles) {
+  return std::any_of(bundles.begin(), bundles.end(), identityRule)
+             ? HandOffDistrust::kUnsupportedVersion
+             : HandOffDistrust::kNoInstallation;
+}
+
+}  // namespace
+
+HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
+                             std::string_view volumePrefix, std::string_view className) {
+  const platform::HandOffPlace place = handOffPlace(volumePrefix, className);
+  const platform::HandOffLinkReading reading = reader.read(place, browseTest);
+  HandOffAnswer answer;
+  answer.link = place.linkPath;
+  answer.folder = reading.target;
+  if (reading.distrust) {
+    answer.reason = distrustReason(*reading.distrust, reading.faultyFolder);
+  } else if (reading.bundles.empty() || !browseTest(reading.bundles.back())) {
+    answer.reason = distrustReason(installationDistrust(reading.bundles), {});
+  } else {
+    answer.installation = reading.bundles.back();
+  }
+  return answer;
+}
+
+std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFolder) {
+  const std::string folder(faultyFolder);
+  switch (distrust) {
+    case HandOffDistrust::kVolumeNotFolder:
+      return "the volume is not a folder";
+    case HandOffDistrust::kFolderNotReal:
+      return folder + " is not a real folder";
+    case HandOffDistrust::kFolderOwner:
+      return folder + " is owned by another user";
+    case HandOffDistrust::kFolderWritable:
+      return folder + " is writable by others and not sticky";
+    case HandOffDistrust::kNoLink:
+      return "there is no hand-off link";
+    case HandOffDistrust::kNotSymbolicLink:
+      return "the hand-off link is not a symbolic link";
+    case HandOffDistrust::kLinkOwner:
+      return "the hand-off link is owned by another user";
+    case HandOffDistrust::kTargetNotAbsolute:
+      return "the link's target is not an absolute path";
+    case HandOffDistrust::kTargetNotFolder:
+      return "the link's target is not an existing folder";
+    case HandOffDistrust::kNoInstallation:
+      return std::string("the folder holds no bundle with the identifier ") + cCSAppId;
+    case HandOffDistrust::kUnsupportedVersion: {
+      const std::int64_t lowest = std::int64_t{cCSVersionSupported} * cCSBundleVersionDivFactor;
+      return std::string("the folder's ") + cCSAppId + " has no version from " +
+             std::to_string(lowest) + " to " +
+             std::to_string(lowest + cCSBundleVersionDivFactor - 1);
+    }
+  }
+  return "the hand-off link is not trusted";
+}
+
+}  // namespace finder

@@ -1,0 +1,33 @@
+// Whether the rest of the installation can trust the hand-off link of a volume: what the link's
+// reader found on the way to it, and whether the folder it leads to holds an installation that the
+// browse test accepts, as the pane judged the one it handed over.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bundle_reader.h"
+#include "platform/hand_off_link_reader.h"
+
+namespace finder {
+
+struct HandOffAnswer {
+  std::string link;  // the link's path
+  // The link's target as read, trusted or not, once the link itself could be trusted; none before.
+  std::optional<std::string> folder;
+  std::optional<std::string> reason;  // why the link is not trusted; none when it is
+  // The first bundle in the folder, in byte order of names, that passes the browse test.
+  std::optional<platform::BundleFacts> installation;
+
+  bool trusted() const { return !reason; }
+};
+
+// Reads and judges the hand-off link of the pane of className on the volume of volumePrefix.
+HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
+                             std::string_view volumePrefix, std::string_view className);
+
+// The fixed English text of a distrust; faultyFolder names the folder of the folder faults.
+std::string distrustReason(platform::HandOffDistrust distrust, std::string_view faultyFolder);
+
+}  // namespace finder

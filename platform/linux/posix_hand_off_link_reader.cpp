@@ -1,0 +1,129 @@
+#include "platform/linux/posix_hand_off_link_reader.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <utility>
+
+#include "platform/linux/disk_bundle_reader.h"
+
+namespace platform {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  bool valid() const { return fd_ >= 0; }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+struct FolderCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The names of the real subfolders of the open folder, hidden ones left out as the bundle reader
+// leaves them out, in byte order. Symbolic links are not subfolders here.
+std::vector<std::string> subfolderNames(int folder) {
+  std::vector<std::string> names;
+  const int listing = ::dup(folder);
+  if (listing < 0) return names;
+  const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(listing));
+  if (!dir) {
+    ::close(listing);
+    return names;
+  }
+  ::rewinddir(dir.get());
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (entry->d_name[0] == '.') continue;
+    if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) names.emplace_back(entry->d_name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string childPath(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? std::string() : folder) + "/" + name;
+}
+
+}  // namespace
+
+HandOffLinkReading PosixHandOffLinkReader::read(
+    const HandOffPlace& place, const std::function<bool(const BundleFacts&)>& accepts) const {
+  HandOffLinkReading reading;
+  const auto refuse = [&reading](HandOffDistrust distrust) {
+    reading.distrust = distrust;
+    return reading;
+  };
+  const auto trustedOwner = [this](uid_t owner) { return owner == 0 || owner == user_; };
+
+  // The volume's own path may pass through links: it is where the caller says the volume is.
+  Descriptor folder(::open(place.volumeFolder.c_str(), kFolderFlags));
+  if (!folder.valid()) return refuse(HandOffDistrust::kVolumeNotFolder);
+  for (const std::string& name : place.folders) {
+    reading.faultyFolder += (reading.faultyFolder.empty() ? "" : "/") + name;
+    Descriptor next(::openat(folder.get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (!next.valid()) return refuse(HandOffDistrust::kFolderNotReal);
+    folder = std::move(next);
+  }
+  struct stat holder {};
+  if (::fstat(folder.get(), &holder) != 0) return refuse(HandOffDistrust::kFolderNotReal);
+  if (!trustedOwner(holder.st_uid)) return refuse(HandOffDistrust::kFolderOwner);
+  // Only the sticky bit keeps others from replacing the entries they may write beside.
+  if ((holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (holder.st_mode & S_ISVTX) == 0) {
+    return refuse(HandOffDistrust::kFolderWritable);
+  }
+  reading.faultyFolder.clear();
+
+  // The link opened as itself, so that its owner and its target are read from one and the same
+  // link even if another takes its name.
+  Descriptor link(::openat(folder.get(), place.linkName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!link.valid()) return refuse(HandOffDistrust::kNoLink);
+  struct stat entry {};
+  if (::fstat(link.get(), &entry) != 0) return refuse(HandOffDistrust::kNoLink);
+  if (!S_ISLNK(entry.st_mode)) return refuse(HandOffDistrust::kNotSymbolicLink);
+  if (!trustedOwner(entry.st_uid)) return refuse(HandOffDistrust::kLinkOwner);
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
+  if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
+    return refuse(HandOffDistrust::kTargetNotFolder);
+  }
+  target.resize(static_cast<std::size_t>(length));
+  reading.target = target;
+  if (target.front() != '/') return refuse(HandOffDistrust::kTargetNotAbsolute);
+
+  // The installation folder is a real path the pane handed over, links in it included; from here
+  // on only its descriptor is used.
+  const Descriptor installation(::open(target.c_str(), kFolderFlags));
+  if (!installation.valid()) return refuse(HandOffDistrust::kTargetNotFolder);
+  const std::string folderPath = absolutePath(target).value_or(target);
+  for (const std::string& name : subfolderNames(installation.get())) {
+    const Descriptor bundle(::openat(installation.get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (!bundle.valid()) continue;
+    std::optional<BundleFacts> facts =
+        bundleReader_.bundleWithPath("/proc/self/fd/" + std::to_string(bundle.get()));
+    if (!facts) continue;
+    facts->bundlePath = childPath(folderPath, name);
+    reading.bundles.push_back(std::move(*facts));
+    if (accepts(reading.bundles.back())) break;
+  }
+  return reading;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The hand-off link read from open folder descriptors, one component at a time and never through a
+// symbolic link below the volume, so nothing can be swapped between a check and what follows it.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "platform/bundle_reader.h"
+#include "platform/hand_off_link_reader.h"
+
+namespace platform {
+
+// Trusts what root or user owns. The bundles in the target folder are read by bundleReader through
+// /proc/self/fd, so it reads the very folders that were opened and checked, whatever becomes of
+// their names meanwhile; without /proc no bundle is read.
+class PosixHandOffLinkReader : public HandOffLinkReader {
+ public:
+  explicit PosixHandOffLinkReader(const BundleReader& bundleReader, uid_t user = ::geteuid())
+      : bundleReader_(bundleReader), user_(user) {}
+
+  HandOffLinkReading read(const HandOffPlace& place,
+                          const std::function<bool(const BundleFacts&)>& accepts) const override;
+
+ private:
+  const BundleReader& bundleReader_;
+  uid_t user_;
+};
+
+}  // namespace platform
