@@ -39,9 +39,9 @@ TEST_F(Automation, AnswersEveryCommandWithOneObjectOfFixedKeys) {
   const std::vector<Answer> answers = run({"state", "frobnicate now", "", "choose 3", "title"});
 
   ASSERT_EQ(answers.size(), 4u) << "a blank line gets no answer";
-  const Strings keys{"cmd",      "ok",        "result",      "title",   "browseTitle", "items",
-                     "selected", "folders",   "comboText",   "tooltip", "pathText",    "ppath",
-                     "link",     "gathering", "queryStarts", "alerts",  "log"};
+  const Strings keys{"cmd",      "ok",      "result",    "title",       "browseTitle", "items",
+                     "selected", "folders", "comboText", "tooltip",     "pathText",    "ppath",
+                     "link",     "resolve", "gathering", "queryStarts", "alerts",      "log"};
   Strings seen;
   for (const auto& [key, value] : answers[0].items()) seen.push_back(key);
   EXPECT_EQ(seen, keys);
@@ -136,6 +136,7 @@ TEST(Demo, WithoutATerminalTakesAShortTourOfItsComputer) {
   EXPECT_EQ(last["result"], true);
   EXPECT_EQ(last["link"], last["ppath"]);
   EXPECT_NE(last["link"], nullptr);
+  EXPECT_EQ(last["resolve"]["folder"], last["ppath"]) << "the round trip reads back the hand-off";
 }
 
 }  // namespace

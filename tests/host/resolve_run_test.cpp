@@ -1,0 +1,293 @@
+// installpane resolve and the example post-install script over volumes that a real hand-off made,
+// then changed the way a careless or hostile user of the machine could change them.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tests/host/script_run.h"
+
+namespace host_tests {
+namespace {
+
+constexpr uid_t kAttacker = 65534;  // nobody
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Runs act in a child that has given up root for the attacker's rights; true when act succeeded.
+bool asAttacker(const std::function<bool()>& act) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kAttacker, kAttacker, kAttacker) != 0 ||
+        ::setresuid(kAttacker, kAttacker, kAttacker) != 0) {
+      ::_exit(2);
+    }
+    ::_exit(act() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The table's changes are plain functions of the fixture, so all of it is public.
+class Resolve : public ScriptRun {
+ public:
+  using ScriptRun::applications;
+  using ScriptRun::tree;
+  using ScriptRun::volume;
+
+  Resolve() {
+    tree.bundle("volume/Applications/InDesign/InDesign.app");
+    // What the attacker would have the installation use: a copy that passes the browse test.
+    tree.bundle("attacker/Fake/InDesign.app");
+  }
+
+  // The pane's own hand-off, going forward with the one installation found.
+  void handOff() {
+    const mode_t mask = ::umask(022);
+    const Answer left = run({"enter", "forward"}).back();
+    ::umask(mask);
+    ASSERT_EQ(left["result"], true);
+    ASSERT_EQ(left["link"], handed());
+  }
+
+  std::string handed() const { return tree.path("volume/Applications/InDesign"); }
+  std::string fake() const { return tree.path("attacker/Fake"); }
+  std::string temporary() const { return volume() + "/private/tmp"; }
+  std::string link() const { return temporary() + "/InDesignCC2014"; }
+
+  // Replaces the link with one of root's own to target.
+  void relink(const std::string& target) {
+    ::unlink(link().c_str());
+    ASSERT_EQ(::symlink(target.c_str(), link().c_str()), 0);
+    linkedTo = target;
+  }
+
+  // The attacker's folder and what is in it belong to the attacker, and the attacker may reach it.
+  void giveTheAttackerItsFolder() {
+    ::chmod(tree.root().c_str(), 0755);
+    for (const char* relative : {"attacker", "attacker/Fake", "attacker/Fake/InDesign.app"}) {
+      ASSERT_EQ(::lchown(tree.path(relative).c_str(), kAttacker, kAttacker), 0);
+    }
+  }
+
+  ProgramRun resolve(const std::string& format = "json") const {
+    return runInstallpane({"resolve", "--target", volume(), "--format", format});
+  }
+
+  // The example script, installing a plug-in file into whatever resolve hands it.
+  ProgramRun postInstall() {
+    tree.file("plugin/Example.pln", "plug-in");
+    return runProgram("/bin/sh",
+                      {EXAMPLES_DIR "/post_install.sh", volume(), tree.path("plugin/Example.pln")},
+                      "", {std::string("INSTALLPANE=") + INSTALLPANE_PATH});
+  }
+
+  std::string linkedTo = handed();
+};
+
+enum class FolderShown { kNone, kLinked };
+
+struct ResolveCase {
+  const char* name;
+  bool needsRoot;
+  void (*change)(Resolve&);
+  const char* reason;  // none when trusted
+  FolderShown folder = FolderShown::kLinked;
+  const char* installationName = "InDesign.app";
+
+  friend void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResolveTable : public Resolve, public ::testing::WithParamInterface<ResolveCase> {};
+
+TEST_P(ResolveTable, AnswersWhetherTheLinkCanBeTrusted) {
+  const ResolveCase& c = GetParam();
+  if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give entries to another user";
+  handOff();
+  c.change(*this);
+
+  const ProgramRun json = resolve();
+  const std::vector<Answer> answers = answerLines(json.out);
+  ASSERT_EQ(answers.size(), 1u) << json.out << json.err;
+  const Answer& answer = answers[0];
+  const bool trusted = c.reason == nullptr;
+  EXPECT_EQ(json.exitCode, trusted ? 0 : 1);
+  EXPECT_EQ(json.err,
+            trusted ? "" : std::string("installpane resolve: not trusted: ") + c.reason + "\n");
+  EXPECT_EQ(answer["link"], link());
+  EXPECT_EQ(answer["folder"],
+            c.folder == FolderShown::kLinked ? Answer(linkedTo) : Answer(nullptr));
+  EXPECT_EQ(answer["trusted"], trusted);
+  EXPECT_EQ(answer["reason"], trusted ? Answer(nullptr) : Answer(c.reason));
+  const Answer installation{
+      {"name", c.installationName}, {"identifier", "com.adobe.InDesign"}, {"version", "10500"}};
+  EXPECT_EQ(answer["installation"], trusted ? installation : Answer(nullptr));
+
+  const ProgramRun path = resolve("path");
+  EXPECT_EQ(path.exitCode, json.exitCode);
+  EXPECT_EQ(path.out, trusted ? linkedTo + "\n" : "") << "a script gets a folder only to trust";
+  EXPECT_EQ(path.err, json.err);
+
+  const ProgramRun script = postInstall();
+  EXPECT_EQ(script.exitCode, trusted ? 0 : 1) << script.err;
+  EXPECT_EQ(exists(linkedTo + "/Plug-Ins/Example.pln"), trusted);
+  EXPECT_FALSE(exists(fake() + "/Plug-Ins")) << "nothing goes into the attacker's folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, ResolveTable,
+    ::testing::Values(
+        ResolveCase{"GoodHandOff", false, [](Resolve&) {}, nullptr},
+        ResolveCase{"StickyWorldWritableTemporaryFolder", false,
+                    [](Resolve& r) { ::chmod(r.temporary().c_str(), 01777); }, nullptr},
+        ResolveCase{"NoLink", false, [](Resolve& r) { ::unlink(r.link().c_str()); },
+                    "there is no hand-off link", FolderShown::kNone},
+        ResolveCase{"LinkOfAnotherUser", true,
+                    [](Resolve& r) {
+                      r.relink(r.fake());
+                      ASSERT_EQ(::lchown(r.link().c_str(), kAttacker, kAttacker), 0);
+                    },
+                    "the hand-off link is owned by another user", FolderShown::kNone},
+        ResolveCase{"RegularFileAtTheLinkPath", false,
+                    [](Resolve& r) {
+                      ::unlink(r.link().c_str());
+                      r.tree.file("volume/private/tmp/InDesignCC2014", r.fake());
+                    },
+                    "the hand-off link is not a symbolic link", FolderShown::kNone},
+        ResolveCase{"TemporaryFolderIsALink", false,
+                    [](Resolve& r) {
+                      ASSERT_EQ(
+                          ::rename(r.temporary().c_str(), (r.volume() + "/private/t").c_str()), 0);
+                      ASSERT_EQ(::symlink("t", r.temporary().c_str()), 0);
+                    },
+                    "private/tmp is not a real folder", FolderShown::kNone},
+        ResolveCase{"PrivateFolderIsALink", false,
+                    [](Resolve& r) {
+                      const std::string folder = r.volume() + "/private";
+                      ASSERT_EQ(::rename(folder.c_str(), (r.volume() + "/p").c_str()), 0);
+                      ASSERT_EQ(::symlink("p", folder.c_str()), 0);
+                    },
+                    "private is not a real folder", FolderShown::kNone},
+        ResolveCase{"TemporaryFolderWorldWritableNotSticky", false,
+                    [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
+                    "private/tmp is writable by others and not sticky", FolderShown::kNone},
+        ResolveCase{
+            "TemporaryFolderOfAnotherUser", true,
+            [](Resolve& r) { ASSERT_EQ(::chown(r.temporary().c_str(), kAttacker, kAttacker), 0); },
+            "private/tmp is owned by another user", FolderShown::kNone},
+        ResolveCase{"RelativeTarget", false,
+                    [](Resolve& r) { r.relink("../../Applications/InDesign"); },
+                    "the link's target is not an absolute path"},
+        ResolveCase{"MissingTarget", false,
+                    [](Resolve& r) { r.relink(r.volume() + "/Applications/Gone"); },
+                    "the link's target is not an existing folder"},
+        ResolveCase{"TargetWithoutInstallation", false,
+                    [](Resolve& r) { r.relink(r.applications()); },
+                    "the folder holds no bundle with the identifier com.adobe.InDesign"},
+        ResolveCase{"InstallationOnlyThroughALink", false,
+                    [](Resolve& r) {
+                      r.tree.link("volume/Linked/InDesign.app", r.handed() + "/InDesign.app");
+                      r.relink(r.tree.path("volume/Linked"));
+                    },
+                    "the folder holds no bundle with the identifier com.adobe.InDesign"},
+        ResolveCase{"BundleOfAnUnsupportedVersion", false,
+                    [](Resolve& r) {
+                      r.tree.bundle("volume/Old/InDesign.app", {.version = "9999"});
+                      r.relink(r.tree.path("volume/Old"));
+                    },
+                    "the folder's com.adobe.InDesign has no version from 10000 to 10999"},
+        ResolveCase{"FirstPassingBundleInByteOrder", false,
+                    [](Resolve& r) {
+                      r.tree.bundle("volume/Two/A.app", {.version = "11000"})
+                          .bundle("volume/Two/B.app")
+                          .bundle("volume/Two/C.app");
+                      r.relink(r.tree.path("volume/Two"));
+                    },
+                    nullptr, FolderShown::kLinked, "B.app"}),
+    [](const ::testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
+
+// The attacker runs with its own rights after the pane's hand-off: in a sticky folder it can
+// neither remove nor replace root's link; in a folder open to all it can, and the folder is then
+// refused before any link in it is read.
+TEST_F(Resolve, AnAttackerReplacingTheLinkAfterTheHandOffIsNeverTrusted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the attacker as another user";
+  handOff();
+  giveTheAttackerItsFolder();
+  const std::string planted = tree.path("attacker/link");
+  const auto replaceTheLink = [&] {
+    return asAttacker([&] {
+      ::unlink(planted.c_str());
+      return ::symlink(fake().c_str(), planted.c_str()) == 0 &&
+             (::rename(planted.c_str(), link().c_str()) == 0 ||
+              (::unlink(link().c_str()) == 0 && ::symlink(fake().c_str(), link().c_str()) == 0));
+    });
+  };
+
+  ASSERT_EQ(::chmod(temporary().c_str(), 01777), 0);
+  EXPECT_FALSE(replaceTheLink()) << "the sticky bit keeps root's link";
+  ProgramRun ran = resolve();
+  EXPECT_EQ(ran.exitCode, 0) << ran.err;
+  EXPECT_EQ(answerLines(ran.out).at(0)["folder"], handed());
+
+  ASSERT_EQ(::chmod(temporary().c_str(), 0777), 0);
+  ASSERT_TRUE(replaceTheLink()) << "without the sticky bit the attacker's link takes the name";
+  struct stat replaced {};
+  ASSERT_EQ(::lstat(link().c_str(), &replaced), 0);
+  ASSERT_EQ(replaced.st_uid, kAttacker);
+  ran = resolve();
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err,
+            "installpane resolve: not trusted: private/tmp is writable by others and not sticky\n");
+  const Answer answer = answerLines(ran.out).at(0);
+  EXPECT_EQ(answer["trusted"], false);
+  EXPECT_EQ(answer["folder"], nullptr);
+  EXPECT_EQ(resolve("path").out, "");
+  EXPECT_EQ(postInstall().exitCode, 1);
+  EXPECT_FALSE(exists(fake() + "/Plug-Ins"));
+
+  // Made sticky again, the folder is trusted, and the attacker's link is what is refused.
+  ASSERT_EQ(::chmod(temporary().c_str(), 01777), 0);
+  ran = resolve();
+  EXPECT_EQ(ran.err,
+            "installpane resolve: not trusted: the hand-off link is owned by another user\n");
+  EXPECT_EQ(postInstall().exitCode, 1);
+  EXPECT_FALSE(exists(fake() + "/Plug-Ins"));
+}
+
+TEST_F(Resolve, AVolumeThatIsNoFolderIsNotTrusted) {
+  const ProgramRun ran = runInstallpane({"resolve", "--target", tree.path("nothing here")});
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err, "installpane resolve: not trusted: the volume is not a folder\n");
+  const Answer answer = answerLines(ran.out).at(0);
+  EXPECT_EQ(answer["link"], tree.path("nothing here/private/tmp/InDesignCC2014"));
+  EXPECT_EQ(answer["folder"], nullptr);
+}
+
+TEST(ResolveUsage, AWrongCommandLineIsAUsageError) {
+  using Strings = std::vector<std::string>;
+  for (const Strings& args :
+       {Strings{"resolve", "extra"}, Strings{"resolve", "--target"}, Strings{"resolve", "--format"},
+        Strings{"resolve", "--format", "xml"}, Strings{"resolve", "--target", ""},
+        Strings{"resolve", "--target", "/a", "--target", "/b"}}) {
+    const ProgramRun ran = runInstallpane(args);
+    EXPECT_EQ(ran.exitCode, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+  }
+}
+
+}  // namespace
+}  // namespace host_tests
