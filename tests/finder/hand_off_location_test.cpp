@@ -38,4 +38,17 @@ TEST(HandOffLocation, PathsArePlainConcatenations) {
   EXPECT_EQ(finder::temporaryFolderPath(""), "/private/tmp");
 }
 
+TEST(HandOffLocation, ThePlaceIsTheLinkPathOneComponentAtATime) {
+  const platform::HandOffPlace root = finder::handOffPlace("", "InDesignCC2014");
+  EXPECT_EQ(root.volumeFolder, "/") << "the empty prefix is the root volume";
+  EXPECT_EQ(root.folders, (std::vector<std::string>{"private", "tmp"}));
+  EXPECT_EQ(root.linkName, "InDesignCC2014");
+  EXPECT_EQ(root.linkPath, "/private/tmp/InDesignCC2014");
+
+  const platform::HandOffPlace data = finder::handOffPlace("/Volumes/Data", "InDesignCC2014");
+  EXPECT_EQ(data.volumeFolder, "/Volumes/Data");
+  EXPECT_EQ(data.volumeFolder + "/" + data.folders[0] + "/" + data.folders[1] + "/" + data.linkName,
+            data.linkPath);
+}
+
 }  // namespace
