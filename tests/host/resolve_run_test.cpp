@@ -267,6 +267,19 @@ TEST_F(Resolve, AnAttackerReplacingTheLinkAfterTheHandOffIsNeverTrusted) {
   EXPECT_FALSE(exists(fake() + "/Plug-Ins"));
 }
 
+TEST_F(Resolve, TheAutomationAnswersCarryWhatResolveAnswers) {
+  const mode_t mask = ::umask(022);
+  const std::vector<Answer> answers = run({"enter", "forward"});
+  ::umask(mask);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0]["resolve"]["reason"], "private is not a real folder")
+      << "before the hand-off there is no private folder";
+  const std::vector<Answer> resolved = answerLines(resolve().out);
+  ASSERT_EQ(resolved.size(), 1u);
+  EXPECT_EQ(answers[1]["resolve"], resolved[0]);
+  EXPECT_EQ(answers[1]["resolve"]["trusted"], true);
+}
+
 TEST_F(Resolve, AVolumeThatIsNoFolderIsNotTrusted) {
   const ProgramRun ran = runInstallpane({"resolve", "--target", tree.path("nothing here")});
   EXPECT_EQ(ran.exitCode, 1);

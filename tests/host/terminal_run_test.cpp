@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,8 @@ class TerminalSession {
 class TerminalWizard : public ScriptRun {};
 
 TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
+  // The pane makes private/tmp with the modes the mask leaves; a group-writable one is not trusted.
+  const mode_t mask = ::umask(022);
   tree.bundle("search/A/InDesign.app")
       .bundle("search/B/InDesign.app")
       .bundle("other/Plain.app", {.identifier = "x.y"});
@@ -96,8 +99,10 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
   ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/B"))) << session.output();
+  ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
+  ::umask(mask);
 }
 
 TEST_F(TerminalWizard, QuitsOnQ) {

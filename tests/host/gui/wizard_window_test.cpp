@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -279,6 +280,8 @@ TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
 }
 
 TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
+  // The pane makes private/tmp with the modes the mask leaves; a group-writable one is not trusted.
+  const mode_t mask = ::umask(022);
   const std::string installed = install(kInstalled);
   start();
   enterPane();
@@ -293,6 +296,8 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   EXPECT_EQ(window().chosenFolderField()->text().toStdString(), folderOf(installed));
   EXPECT_EQ(window().linkPathField()->text().toStdString(), link);
   EXPECT_EQ(window().linkTargetField()->text().toStdString(), folderOf(installed));
+  EXPECT_EQ(window().linkTrustField()->text(), "trusted");
+  ::umask(mask);
   EXPECT_EQ(window().continueButton()->text(), "Finish");
   EXPECT_TRUE(window().backButton()->isEnabled());
 
