@@ -37,6 +37,8 @@ struct FolderCloser {
 };
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// A folder passed through needs only to be searchable, as private/tmp of mode 1733 is to others.
+constexpr int kPassedFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // The names of the real subfolders of the open folder, hidden ones left out as the bundle reader
 // leaves them out, in byte order. Symbolic links are not subfolders here.
@@ -74,11 +76,11 @@ HandOffLinkReading PosixHandOffLinkReader::read(
   const auto trustedOwner = [this](uid_t owner) { return owner == 0 || owner == user_; };
 
   // The volume's own path may pass through links: it is where the caller says the volume is.
-  Descriptor folder(::open(place.volumeFolder.c_str(), kFolderFlags));
+  Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
   if (!folder.valid()) return refuse(HandOffDistrust::kVolumeNotFolder);
   for (const std::string& name : place.folders) {
     reading.faultyFolder += (reading.faultyFolder.empty() ? "" : "/") + name;
-    Descriptor next(::openat(folder.get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    Descriptor next(::openat(folder.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
     if (!next.valid()) return refuse(HandOffDistrust::kFolderNotReal);
     folder = std::move(next);
   }
@@ -114,7 +116,8 @@ HandOffLinkReading PosixHandOffLinkReader::read(
   if (!installation.valid()) return refuse(HandOffDistrust::kTargetNotFolder);
   const std::string folderPath = absolutePath(target).value_or(target);
   for (const std::string& name : subfolderNames(installation.get())) {
-    const Descriptor bundle(::openat(installation.get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    const Descriptor bundle(
+        ::openat(installation.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
     if (!bundle.valid()) continue;
     std::optional<BundleFacts> facts =
         bundleReader_.bundleWithPath("/proc/self/fd/" + std::to_string(bundle.get()));
