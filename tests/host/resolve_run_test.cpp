@@ -1,8 +1,11 @@
 // installpane resolve and the example post-install script over volumes that a real hand-off made,
 // then changed the way a careless or hostile user of the machine could change them.
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "tests/host/script_run.h"
+#include "tests/platform/child_process.h"
 
 namespace host_tests {
 namespace {
@@ -280,6 +285,20 @@ TEST_F(Resolve, TheAutomationAnswersCarryWhatResolveAnswers) {
   EXPECT_EQ(answers[1]["resolve"]["trusted"], true);
 }
 
+// A shell reading the folder's line would take a different folder than the one handed over.
+TEST_F(Resolve, APathWithALineBreakIsGivenOnlyAsJson) {
+  handOff();
+  tree.bundle("volume/Two\nLines/InDesign.app");
+  relink(tree.path("volume/Two\nLines"));
+
+  EXPECT_EQ(resolve().exitCode, 0);
+  const ProgramRun path = resolve("path");
+  EXPECT_EQ(path.exitCode, 1);
+  EXPECT_EQ(path.out, "");
+  EXPECT_EQ(path.err,
+            "installpane resolve: the folder's path holds a line break; use --format json\n");
+}
+
 TEST_F(Resolve, AVolumeThatIsNoFolderIsNotTrusted) {
   const ProgramRun ran = runInstallpane({"resolve", "--target", tree.path("nothing here")});
   EXPECT_EQ(ran.exitCode, 1);
@@ -287,6 +306,67 @@ TEST_F(Resolve, AVolumeThatIsNoFolderIsNotTrusted) {
   const Answer answer = answerLines(ran.out).at(0);
   EXPECT_EQ(answer["link"], tree.path("nothing here/private/tmp/InDesignCC2014"));
   EXPECT_EQ(answer["folder"], nullptr);
+}
+
+// In a mount namespace of its own, a root of the same folders as the machine's but with a tmpfs at
+// /private, entered with chroot: the real /private is never touched. Entries of the real root are
+// bound one by one, since a folder for /private cannot be made on the real root.
+bool enterRootWithOwnPrivateFolder(const std::string& newRoot, const std::string& linkTarget,
+                                   std::string& skipReason) {
+  const auto failed = [&skipReason](const std::string& step) {
+    skipReason = "cannot " + step + ": " + std::strerror(errno);
+    return false;
+  };
+  if (::unshare(CLONE_NEWNS) != 0) return failed("make a mount namespace");
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return failed("make the mounts private");
+  }
+  if (::mount("tmpfs", newRoot.c_str(), "tmpfs", 0, "mode=0755") != 0) return failed("mount tmpfs");
+  DIR* root = ::opendir("/");
+  if (root == nullptr) return failed("list /");
+  while (const dirent* entry = ::readdir(root)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || name == "private") continue;
+    const std::string from = "/" + name, to = newRoot + "/" + name;
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode)) {
+      char target[4096];
+      const ssize_t length = ::readlink(from.c_str(), target, sizeof target);
+      if (length > 0) ::symlink(std::string(target, length).c_str(), to.c_str());
+    } else if (S_ISDIR(info.st_mode)) {
+      if (::mkdir(to.c_str(), 0755) != 0 ||
+          ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+        ::closedir(root);
+        return failed("bind " + from);
+      }
+    }
+  }
+  ::closedir(root);
+  const std::string temporary = newRoot + "/private/tmp";
+  if (::mkdir((newRoot + "/private").c_str(), 0755) != 0 || ::mkdir(temporary.c_str(), 0755) != 0 ||
+      ::chmod(temporary.c_str(), 01777) != 0 ||
+      ::symlink(linkTarget.c_str(), (temporary + "/InDesignCC2014").c_str()) != 0) {
+    return failed("make the link");
+  }
+  if (::chroot(newRoot.c_str()) != 0 || ::chdir("/") != 0) return failed("chroot");
+  return true;
+}
+
+TEST_F(Resolve, WithoutATargetTheRootVolumesLinkIsRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a /private of its own";
+  tree.folder("root");
+  const platform::testing::ChildOutcome outcome =
+      platform::testing::runInChild([&](std::string& skipReason) -> std::string {
+        if (!enterRootWithOwnPrivateFolder(tree.path("root"), handed(), skipReason)) return {};
+        const ProgramRun ran = runInstallpane({"resolve", "--format", "path"});
+        return std::to_string(ran.exitCode) + " " + ran.out + ran.err;
+      });
+  if (outcome.kind == platform::testing::ChildOutcome::Kind::kSkipped) {
+    GTEST_SKIP() << outcome.text;
+  }
+  ASSERT_EQ(outcome.kind, platform::testing::ChildOutcome::Kind::kRan) << outcome.text;
+  EXPECT_EQ(outcome.text, "0 " + handed() + "\n");
 }
 
 TEST(ResolveUsage, AWrongCommandLineIsAUsageError) {
