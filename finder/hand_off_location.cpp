@@ -3,10 +3,6 @@
 #include "platform/text.h"
 
 namespace finder {
-namespace {
-constexpr std::string_view kPrivateFolder = "private";
-constexpr std::string_view kTemporaryFolder = "tmp";
-}  // namespace
 
 std::string volumePrefix(const std::optional<std::string>& targetVolumePath) {
   if (!targetVolumePath || platform::characterCount(*targetVolumePath) <= 1) return "";
@@ -14,11 +10,22 @@ std::string volumePrefix(const std::optional<std::string>& targetVolumePath) {
 }
 
 std::string privateFolderPath(std::string_view volumePrefix) {
-  return std::string(volumePrefix) + "/" + std::string(kPrivateFolder);
+  return std::string(volumePrefix) + "/" + std::string(kPrivateFolderName);
 }
 
 std::string temporaryFolderPath(std::string_view volumePrefix) {
-  return privateFolderPath(volumePrefix) + "/" + std::string(kTemporaryFolder);
+  return privateFolderPath(volumePrefix) + "/" + std::string(kTemporaryFolderName);
+}
+
+std::string volumeFolderPath(std::string_view volumePrefix) {
+  return volumePrefix.empty() ? "/" : std::string(volumePrefix);
+}
+
+bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser) {
+  constexpr std::uint32_t kWritableByOthers = 0022;
+  constexpr std::uint32_t kSticky = 01000;
+  if (owner != 0 && owner != runningUser) return false;
+  return (mode & kWritableByOthers) == 0 || (mode & kSticky) != 0;
 }
 
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className) {
@@ -26,8 +33,8 @@ std::string handOffLinkPath(std::string_view volumePrefix, std::string_view clas
 }
 
 platform::HandOffPlace handOffPlace(std::string_view volumePrefix, std::string_view className) {
-  return {volumePrefix.empty() ? "/" : std::string(volumePrefix),
-          {std::string(kPrivateFolder), std::string(kTemporaryFolder)},
+  return {volumeFolderPath(volumePrefix),
+          {std::string(kPrivateFolderName), std::string(kTemporaryFolderName)},
           std::string(className),
           handOffLinkPath(volumePrefix, className)};
 }

@@ -2,6 +2,7 @@
 // pane and every host driver derive them here, so what the host shows is what the pane wrote.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,21 @@ std::string privateFolderPath(std::string_view volumePrefix);
 std::string temporaryFolderPath(std::string_view volumePrefix);
 // The volume prefix, "/private/tmp/" and the pane's class name.
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className);
-// The same link as the volume's folder ("/" for the empty prefix), the folders below it and the
-// link's name, for a reader that goes down one component at a time.
+
+// The volume's folder as the file system opens it: the prefix, or the root for the empty one.
+std::string volumeFolderPath(std::string_view volumePrefix);
+
+// The folders below the volume's folder that hold the link, and the link's name in the second.
+inline constexpr std::string_view kPrivateFolderName = "private";
+inline constexpr std::string_view kTemporaryFolderName = "tmp";
+
+// Whether a folder of owner and mode can keep the hand-off of a pane run by runningUser: owned by
+// root or that user, and writable by group or others only with the sticky bit, so that no one
+// else can replace the link in it. A hand-off is trusted only in such a folder.
+bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser);
+
+// The same link as the volume's folder, the folders below it and the link's name, for a reader
+// that goes down one component at a time.
 platform::HandOffPlace handOffPlace(std::string_view volumePrefix, std::string_view className);
 
 }  // namespace finder

@@ -3,6 +3,7 @@
 // used.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,13 +46,24 @@ struct HandOffLinkReading {
   std::vector<BundleFacts> bundles;
 };
 
+// What the reader asks on its way down; the rules are platform-free, so the caller gives them. The
+// running user is the one the reader runs as.
+struct HandOffRules {
+  // Whether an entry of owner is the running user's own or root's.
+  std::function<bool(std::uint32_t owner, std::uint32_t runningUser)> trustsOwner;
+  // Whether the folder holding the link, of owner and mode, keeps others from replacing the link.
+  std::function<bool(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser)>
+      keepsHandOff;
+  // Whether a bundle in the link's target folder is the installation.
+  std::function<bool(const BundleFacts&)> isInstallation;
+};
+
 class HandOffLinkReader {
  public:
   virtual ~HandOffLinkReader() = default;
-  // Reads the link at place, and the bundles in its target folder until accepts takes one. Writes
-  // nothing.
-  virtual HandOffLinkReading read(const HandOffPlace& place,
-                                  const std::function<bool(const BundleFacts&)>& accepts) const = 0;
+  // Reads the link at place by rules, and the bundles in its target folder until one is the
+  // installation. Writes nothing.
+  virtual HandOffLinkReading read(const HandOffPlace& place, const HandOffRules& rules) const = 0;
 };
 
 }  // namespace platform

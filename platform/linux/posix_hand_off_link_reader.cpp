@@ -66,14 +66,13 @@ std::string childPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-HandOffLinkReading PosixHandOffLinkReader::read(
-    const HandOffPlace& place, const std::function<bool(const BundleFacts&)>& accepts) const {
+HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
+                                                const HandOffRules& rules) const {
   HandOffLinkReading reading;
   const auto refuse = [&reading](HandOffDistrust distrust) {
     reading.distrust = distrust;
     return reading;
   };
-  const auto trustedOwner = [this](uid_t owner) { return owner == 0 || owner == user_; };
 
   // The volume's own path may pass through links: it is where the caller says the volume is.
   Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
@@ -86,9 +85,8 @@ HandOffLinkReading PosixHandOffLinkReader::read(
   }
   struct stat holder {};
   if (::fstat(folder.get(), &holder) != 0) return refuse(HandOffDistrust::kFolderNotReal);
-  if (!trustedOwner(holder.st_uid)) return refuse(HandOffDistrust::kFolderOwner);
-  // Only the sticky bit keeps others from replacing the entries they may write beside.
-  if ((holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (holder.st_mode & S_ISVTX) == 0) {
+  if (!rules.trustsOwner(holder.st_uid, user_)) return refuse(HandOffDistrust::kFolderOwner);
+  if (!rules.keepsHandOff(holder.st_uid, holder.st_mode, user_)) {
     return refuse(HandOffDistrust::kFolderWritable);
   }
   reading.faultyFolder.clear();
@@ -100,7 +98,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(
   struct stat entry {};
   if (::fstat(link.get(), &entry) != 0) return refuse(HandOffDistrust::kNoLink);
   if (!S_ISLNK(entry.st_mode)) return refuse(HandOffDistrust::kNotSymbolicLink);
-  if (!trustedOwner(entry.st_uid)) return refuse(HandOffDistrust::kLinkOwner);
+  if (!rules.trustsOwner(entry.st_uid, user_)) return refuse(HandOffDistrust::kLinkOwner);
   std::string target(PATH_MAX, '\0');
   const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
   if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
@@ -124,7 +122,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(
     if (!facts) continue;
     facts->bundlePath = childPath(folderPath, name);
     reading.bundles.push_back(std::move(*facts));
-    if (accepts(reading.bundles.back())) break;
+    if (rules.isInstallation(reading.bundles.back())) break;
   }
   return reading;
 }

@@ -10,16 +10,15 @@
 
 namespace platform {
 
-// Trusts what root or user owns. The bundles in the target folder are read by bundleReader through
-// /proc/self/fd, so it reads the very folders that were opened and checked, whatever becomes of
-// their names meanwhile; without /proc no bundle is read.
+// Reads as user, by default the effective one. The bundles in the target folder are read by
+// bundleReader through /proc/self/fd, so it reads the very folders that were opened and checked,
+// whatever becomes of their names meanwhile; without /proc no bundle is read.
 class PosixHandOffLinkReader : public HandOffLinkReader {
  public:
   explicit PosixHandOffLinkReader(const BundleReader& bundleReader, uid_t user = ::geteuid())
       : bundleReader_(bundleReader), user_(user) {}
 
-  HandOffLinkReading read(const HandOffPlace& place,
-                          const std::function<bool(const BundleFacts&)>& accepts) const override;
+  HandOffLinkReading read(const HandOffPlace& place, const HandOffRules& rules) const override;
 
  private:
   const BundleReader& bundleReader_;

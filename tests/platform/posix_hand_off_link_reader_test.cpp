@@ -24,6 +24,13 @@ class SwappedFolders : public ::testing::Test {
     ::symlink(tree.path("installation").c_str(), tree.path("volume/private/tmp/Pane").c_str());
   }
 
+  // Everything on the way is trusted; only the installation is asked.
+  static platform::HandOffRules rules(std::function<bool(const BundleFacts&)> isInstallation) {
+    return {[](std::uint32_t, std::uint32_t) { return true; },
+            [](std::uint32_t, std::uint32_t, std::uint32_t) { return true; },
+            std::move(isInstallation)};
+  }
+
   HandOffPlace place() const {
     return {tree.path("volume"), {"private", "tmp"}, "Pane", tree.path("volume/private/tmp/Pane")};
   }
@@ -35,14 +42,16 @@ class SwappedFolders : public ::testing::Test {
 
 TEST_F(SwappedFolders, BundlesAreReadFromTheFolderFirstOpenedEvenWhenItsNameIsTakenOver) {
   bool swapped = false;
-  const platform::HandOffLinkReading reading = reader.read(place(), [&](const BundleFacts& facts) {
-    if (!swapped) {
-      // Between two bundles, another folder takes the installation folder's name.
-      swapped = std::rename(tree.path("installation").c_str(), tree.path("moved").c_str()) == 0 &&
-                std::rename(tree.path("other").c_str(), tree.path("installation").c_str()) == 0;
-    }
-    return facts.version == "10500";
-  });
+  const platform::HandOffLinkReading reading = reader.read(
+      place(), rules([&](const BundleFacts& facts) {
+        if (!swapped) {
+          // Between two bundles, another folder takes the installation folder's name.
+          swapped =
+              std::rename(tree.path("installation").c_str(), tree.path("moved").c_str()) == 0 &&
+              std::rename(tree.path("other").c_str(), tree.path("installation").c_str()) == 0;
+        }
+        return facts.version == "10500";
+      }));
 
   ASSERT_TRUE(swapped);
   EXPECT_FALSE(reading.distrust);
@@ -55,10 +64,10 @@ TEST_F(SwappedFolders, BundlesAreReadFromTheFolderFirstOpenedEvenWhenItsNameIsTa
 
 TEST_F(SwappedFolders, ReadingStopsAtTheFirstBundleAccepted) {
   int asked = 0;
-  const platform::HandOffLinkReading reading = reader.read(place(), [&](const BundleFacts&) {
-    ++asked;
-    return true;
-  });
+  const platform::HandOffLinkReading reading = reader.read(place(), rules([&](const BundleFacts&) {
+                                                             ++asked;
+                                                             return true;
+                                                           }));
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(reading.bundles.size(), 1u);
   EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"));
