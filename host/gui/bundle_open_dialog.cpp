@@ -1,20 +1,27 @@
 #include "host/gui/bundle_open_dialog.h"
 
+#include <plist/plist.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace host::gui {
 namespace {
@@ -37,10 +44,70 @@ bool isApplicationBundle(const QFileInfo& info) {
   return QFileInfo(QDir(info.filePath()).filePath(QStringLiteral("Contents/Info.plist"))).isFile();
 }
 
+QIcon bundleIcon(const QFileInfo& bundle) {
+  const QDir contents(QDir(bundle.filePath()).filePath(QStringLiteral("Contents")));
+  QFile file(contents.filePath(QStringLiteral("Info.plist")));
+  // An Info.plist is small; a larger file is no information dictionary worth an icon.
+  constexpr qint64 kLargest = 4 * 1024 * 1024;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kLargest) return {};
+  const QByteArray bytes = file.read(kLargest);
+  plist_t root = nullptr;
+  plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+  if (root == nullptr) return {};
+  QString name;
+  if (plist_get_node_type(root) == PLIST_DICT) {
+    if (plist_t node = plist_dict_get_item(root, "CFBundleIconFile");
+        node != nullptr && plist_get_node_type(node) == PLIST_STRING) {
+      char* text = nullptr;
+      plist_get_string_val(node, &text);
+      name = QString::fromUtf8(text);
+      std::free(text);
+    }
+  }
+  plist_free(root);
+  // Only a file of Resources itself: the name comes from the bundle, not from us.
+  if (name.isEmpty() || name.contains(QLatin1Char('/'))) return {};
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".icns");
+  const QImage image(contents.filePath(QStringLiteral("Resources/") + name));
+  if (image.isNull()) return {};
+  return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon genericApplicationIcon() {
+  // Drawn here: a window on a rounded tile, in the palette's highlight colour.
+  QIcon icon;
+  for (const int size : {16, 32, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tile = QApplication::palette().color(QPalette::Highlight);
+    const qreal edge = size / 16.0;
+    const QRectF outer(edge, edge, size - 2 * edge, size - 2 * edge);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile);
+    painter.drawRoundedRect(outer, size / 5.0, size / 5.0);
+    const QRectF window = outer.adjusted(size / 5.0, size / 4.0, -size / 5.0, -size / 4.5);
+    painter.setBrush(Qt::white);
+    painter.drawRect(window);
+    painter.setBrush(tile.darker(140));
+    painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() / 4));
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 QIcon BundleOpenDialog::IconProvider::icon(const QFileInfo& info) const {
   if (isApplicationBundle(info)) {
-    return QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                            QFileIconProvider::icon(QFileIconProvider::File));
+    const QString path = info.absoluteFilePath();
+    if (const auto known = bundleIcons_.constFind(path); known != bundleIcons_.constEnd()) {
+      return *known;
+    }
+    QIcon icon = bundleIcon(info);
+    if (icon.isNull()) icon = genericApplicationIcon();
+    bundleIcons_.insert(path, icon);
+    return icon;
   }
   return QFileIconProvider::icon(info);
 }
@@ -99,6 +166,11 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &BundleOpenDialog::updateOpenButton);
+  // The entries come in on the model's own thread; the first is selected once they are sorted.
+  connect(&model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (QDir::cleanPath(loaded) != folder_) return;
+    QTimer::singleShot(0, this, &BundleOpenDialog::selectFirstItem);
+  });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   openButton_ = buttons->button(QDialogButtonBox::Open);
@@ -136,6 +208,16 @@ void BundleOpenDialog::setDirectory(const QString& folder) {
   location_->setText(folder_);
   upButton_->setEnabled(!QDir(folder_).isRoot());
   updateOpenButton();
+}
+
+void BundleOpenDialog::selectFirstItem() {
+  // Where folders may be chosen, Open with nothing selected chooses the folder shown.
+  if (canChooseDirectories_ || view_->selectionModel()->hasSelection()) return;
+  const QModelIndex first = model_.index(0, 0, view_->rootIndex());
+  if (!first.isValid()) return;
+  // Current and selected together, so that the first Down goes to the second item.
+  view_->selectionModel()->setCurrentIndex(
+      first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void BundleOpenDialog::accept() {

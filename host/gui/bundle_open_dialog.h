@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QHash>
+#include <QIcon>
 #include <QStringList>
 
 class QFileInfo;
@@ -17,6 +19,13 @@ namespace host::gui {
 
 // A folder whose name ends in ".app", or that holds Contents/Info.plist.
 bool isApplicationBundle(const QFileInfo& info);
+
+// The icon a bundle names with CFBundleIconFile in its Info.plist (in Contents/Resources, ".icns"
+// added when the name has no extension), read through Qt's image-format plug-ins; a null icon
+// when there is none or it cannot be read.
+QIcon bundleIcon(const QFileInfo& bundle);
+// The icon of an application whose own cannot be read.
+QIcon genericApplicationIcon();
 
 // Shows one folder at a time. Opening a plain folder (double-click, Return, or Open) enters it;
 // opening a bundle or a file chooses it and closes the dialog, as long as that kind of item may
@@ -56,7 +65,14 @@ class BundleOpenDialog : public QDialog {
    public:
     QIcon icon(const QFileInfo& info) const override;
     QString type(const QFileInfo& info) const override;
+
+   private:
+    // The model asks again for every repaint; a bundle's icon is read once.
+    mutable QHash<QString, QIcon> bundleIcons_;
   };
+
+  // Selects the first item once the folder's entries are in, unless the user already chose.
+  void selectFirstItem();
 
   void open(const QStringList& paths);
   bool canChoose(const QFileInfo& info) const;

@@ -56,7 +56,7 @@ void setFieldText(QLineEdit& field, const QString& text) { showElidedInMiddle(fi
 WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
     : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
   setWindowTitle(tr("Installer"));
-  setMinimumSize(600, 340);
+  setMinimumSize(600, 300);
 
   // The steps, on a panel of their own.
   auto* sidebar = new QFrame;

@@ -183,6 +183,66 @@ TEST_F(OpenDialogTree, DoubleClickingABundleChoosesItAndAPlainFolderEntersIt) {
   EXPECT_THAT(folders.chosenPaths(), ElementsAre(at("Plain Folder")));
 }
 
+TEST_F(OpenDialogTree, TheFirstItemIsSelectedOnOpeningSoTheFirstDownGoesToTheSecond) {
+  BundleOpenDialog dialog;
+  dialog.setDirectory(root());
+  dialog.show();
+  QItemSelectionModel& selection = *dialog.itemView()->selectionModel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return selection.hasSelection(); }, 5000));
+  auto* model = static_cast<QFileSystemModel*>(dialog.itemView()->model());
+  EXPECT_EQ(model->filePath(selection.currentIndex()), at("Acme InDesign CC 2014"));
+  EXPECT_TRUE(dialog.openButton()->isEnabled());
+  QTest::keyClick(dialog.itemView(), Qt::Key_Down);
+  EXPECT_EQ(model->filePath(selection.currentIndex()), at("Named Only.app"));
+  EXPECT_EQ(selection.selectedRows().size(), 1);
+
+  // Where folders may be chosen, nothing is selected for the user: Open takes the folder shown.
+  BundleOpenDialog folders;
+  folders.setCanChooseDirectories(true);
+  folders.setDirectory(root());
+  folders.show();
+  itemRect(folders, at("notes.txt"));
+  QTest::qWait(50);
+  EXPECT_FALSE(folders.itemView()->selectionModel()->hasSelection());
+}
+
+TEST_F(OpenDialogTree, ABundleShowsTheIconItsInformationNamesOrAGenericOne) {
+  // A red icon in the bundle's own format, named without its extension as bundles often do.
+  QImage red(32, 32, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QDir(root()).mkpath("Iconic.app/Contents/Resources");
+  ASSERT_TRUE(red.save(at("Iconic.app/Contents/Resources/App.icns"), "icns"));
+  QFile info(at("Iconic.app/Contents/Info.plist"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+      "<key>CFBundleIconFile</key><string>App</string></dict></plist>\n");
+  info.close();
+
+  const QIcon own = bundleIcon(QFileInfo(at("Iconic.app")));
+  ASSERT_FALSE(own.isNull());
+  EXPECT_EQ(own.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+  // No icon named, or an Info.plist that does not parse: none of its own.
+  EXPECT_TRUE(bundleIcon(QFileInfo(at("Named Only.app"))).isNull());
+  EXPECT_TRUE(bundleIcon(QFileInfo(at(kBundle))).isNull());
+
+  // The dialog shows the bundle's own icon, and the generic application icon for the others.
+  BundleOpenDialog dialog;
+  dialog.setDirectory(root());
+  dialog.show();
+  itemRect(dialog, at("Iconic.app"));
+  auto* model = static_cast<QFileSystemModel*>(dialog.itemView()->model());
+  const auto iconOf = [&](const QString& path) {
+    return model->data(model->index(path), Qt::DecorationRole)
+        .value<QIcon>()
+        .pixmap(32, 32)
+        .toImage();
+  };
+  EXPECT_EQ(iconOf(at("Iconic.app")).pixelColor(16, 16), QColor(Qt::red));
+  EXPECT_EQ(iconOf(at("Named Only.app")), genericApplicationIcon().pixmap(32, 32).toImage());
+  EXPECT_NE(iconOf(at("Plain Folder")), genericApplicationIcon().pixmap(32, 32).toImage());
+}
+
 TEST_F(OpenDialogTree, OneItemOnlyUnlessMoreAreAllowed) {
   BundleOpenDialog dialog;
   EXPECT_EQ(dialog.itemView()->selectionMode(), QAbstractItemView::SingleSelection);
