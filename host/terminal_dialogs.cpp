@@ -97,7 +97,9 @@ class TerminalOpenPanel : public platform::OpenPanel {
     std::cout << tr("Tab completes; relative paths start in") << ' '
               << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
     LineWatch watch;
-    watch.prompt = [] { return std::string("Path of the application bundle (empty cancels): "); };
+    watch.prompt = [](int) {
+      return std::string("Path of the application bundle (empty cancels): ");
+    };
     watch.completeFrom = startFolder_;
     const std::optional<std::string> answer = readTerminalLine(watch);
     if (!answer) return 0;
@@ -150,7 +152,8 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
 
   gLine.reset();
   gEndOfInput = false;
-  rl_callback_handler_install(watch.prompt().c_str(), takeLine);
+  int tick = 0;
+  rl_callback_handler_install(watch.prompt(tick).c_str(), takeLine);
   while (!gLine && !gEndOfInput) {
     const bool ticking = watch.keepTicking && watch.keepTicking();
     pollfd fds[3] = {
@@ -158,6 +161,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
     const int count = watch.wakeDescriptor >= 0 ? 3 : 2;
     const int ready = ::poll(fds, count, ticking ? watch.tickMilliseconds : -1);
     if (ready < 0) continue;
+    if (ready == 0) ++tick;
     if (fds[1].revents & POLLIN) {
       drainResizes();
       rl_resize_terminal();
@@ -165,7 +169,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
     }
     if (count == 3 && (fds[2].revents & POLLIN) && watch.onWake) watch.onWake();
     if (!gLine && !gEndOfInput) {
-      rl_set_prompt(watch.prompt().c_str());
+      rl_set_prompt(watch.prompt(tick).c_str());
       rl_redisplay();
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) rl_callback_read_char();
@@ -181,7 +185,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
 
 std::optional<std::string> readTerminalLine(const std::string& prompt) {
   LineWatch watch;
-  watch.prompt = [prompt] { return prompt; };
+  watch.prompt = [prompt](int) { return prompt; };
   return readTerminalLine(watch);
 }
 
@@ -205,7 +209,7 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
   };
   draw();
   LineWatch watch;
-  watch.prompt = [] { return std::string("Press Enter to continue. "); };
+  watch.prompt = [](int) { return std::string("Press Enter to continue. "); };
   watch.onResize = draw;
   readTerminalLine(watch);
   return 1;

@@ -16,8 +16,8 @@ namespace host {
 // What else a line being read waits for. Each callback runs with the line being typed set aside,
 // so that what it prints comes above the prompt, which is then shown again with the typed text.
 struct LineWatch {
-  // The prompt, asked again on each tick and after each callback.
-  std::function<std::string()> prompt;
+  // The prompt, asked again after each callback with the number of ticks so far.
+  std::function<std::string(int tick)> prompt;
   // A descriptor to watch while reading, and what to do when it is readable; none when -1.
   int wakeDescriptor = -1;
   std::function<void()> onWake;

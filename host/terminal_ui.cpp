@@ -131,10 +131,16 @@ class TerminalWizard {
   }
 
   void showSummary() {
-    std::cout << "Chosen folder (PPATH): " << wizard_->chosenFolder().value_or("(none)") << '\n'
-              << "Hand-off link:         " << wizard_->handOffLinkPath() << '\n'
-              << "  points at:           " << wizard_->handOffLinkTarget().value_or("(no link)")
-              << "\n\n"
+    // The labels take 23 columns; each path gets the rest of its line.
+    const std::size_t columns = terminalColumns();
+    const auto path = [columns](const std::string& text) {
+      return elideMiddle(text, columns > 24 ? columns - 24 : 1);
+    };
+    std::cout << "Chosen folder (PPATH): " << path(wizard_->chosenFolder().value_or("(none)"))
+              << '\n'
+              << "Hand-off link:         " << path(wizard_->handOffLinkPath()) << '\n'
+              << "  points at:           "
+              << path(wizard_->handOffLinkTarget().value_or("(no link)")) << "\n\n"
               << style_.dim(std::string("c finish   g go back   ") + tr("? help") + "   q quit")
               << '\n';
   }
@@ -181,9 +187,8 @@ class TerminalWizard {
   // The next line the user enters; meanwhile the run loop runs, and the pane's step is shown again
   // when a discovery pass ends or the terminal is resized. None at the end of input.
   std::optional<std::string> nextLine() {
-    int tick = 0;
     LineWatch watch;
-    watch.prompt = [this, &tick] { return prompt(tick++); };
+    watch.prompt = [this](int tick) { return prompt(tick); };
     watch.wakeDescriptor = host().wakeDescriptor();
     watch.onWake = [this] {
       const bool wasSearching = searching();
