@@ -51,6 +51,10 @@ class InDesignCC2014 : public platform::InstallerPane {
   std::optional<std::string> selectedInstallationFolder() const;
   void showSelection(const std::string& folder);
   void showPaneAlert(const std::string& titleKey, const std::string& messageKey);
+  bool setVisibility(const std::string& path, bool isDirectory, bool isVisible,
+                     const platform::OpenFolder* opened);
+  // The link cannot be made: the line, the alert, and the user stays on the step.
+  bool refuseHandOff();
   std::string volumePrefix() const;
   std::vector<std::string> keepBrowsedEntries(const std::vector<std::string>& browsedFolders);
 };

@@ -54,6 +54,8 @@ class XattrCatalogInfo : public CatalogInfo {
   // A URL for any non-empty path without a NUL byte; whether anything is there is not looked at.
   std::optional<URL> createWithFileSystemPath(const std::string& path, bool isDirectory) override;
   std::optional<FSRef> getFSRef(const URL& url) override;
+  // Only a PosixFolder has a reference; its attribute is read and written on its descriptor.
+  std::optional<FSRef> getFSRef(const URL& url, const OpenFolder& folder) override;
   OSErr getCatalogInfo(const FSRef& ref, std::uint32_t whichInfo, FSCatalogInfo& info) override;
   OSErr setCatalogInfo(const FSRef& ref, std::uint32_t whichInfo,
                        const FSCatalogInfo& info) override;
