@@ -46,7 +46,10 @@ class TerminalWizard {
       : style_(style),
         alerts_(style),
         opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
-    if (opened_.host) wizard_.emplace(opened_.host->pane(), opened_.host->section());
+    if (opened_.host) {
+      wizard_.emplace(opened_.host->pane(), opened_.host->section());
+      wizard_->refreshPaneTitle();
+    }
   }
 
   const std::string& openError() const { return opened_.error; }
@@ -216,12 +219,17 @@ class TerminalWizard {
     return true;
   }
 
+  // A destination where no folder is is refused, and asked for again.
   void changeDestination() {
-    const std::optional<std::string> answer =
-        readTerminalLine("Destination volume (empty for none): ");
-    if (!answer) return;
-    wizard_->setDestination(answer->empty() ? std::nullopt
-                                            : std::optional<std::string>(expandHome(*answer)));
+    for (;;) {
+      const std::optional<std::string> answer =
+          readTerminalLine("Destination volume (empty for none): ");
+      if (!answer) return;
+      const std::optional<std::string> problem = wizard_->setDestination(
+          answer->empty() ? std::nullopt : std::optional<std::string>(expandHome(*answer)));
+      if (!problem) return;
+      std::cout << "The destination must be a folder that exists, and " << *problem << ".\n";
+    }
   }
 
   bool unknown(const std::string& line) {

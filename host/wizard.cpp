@@ -1,8 +1,13 @@
 #include "host/wizard.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "finder/hand_off_location.h"
 
@@ -13,7 +18,7 @@ constexpr std::int32_t kBackward = 1;
 }  // namespace
 
 Wizard::Wizard(platform::InstallerPane& pane, HostSection& section)
-    : pane_(pane), section_(section), paneTitle_(pane.title()) {}
+    : pane_(pane), section_(section) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -38,6 +43,7 @@ bool Wizard::goForward() {
   switch (step_) {
     case Step::kIntroduction:
       step_ = Step::kPane;
+      refreshPaneTitle();
       pane_.didEnterPane(kForward);
       return true;
     case Step::kPane:
@@ -61,6 +67,7 @@ bool Wizard::goBack() {
       return true;
     case Step::kSummary:
       step_ = Step::kPane;
+      refreshPaneTitle();
       pane_.didEnterPane(kBackward);
       return true;
     case Step::kIntroduction:
@@ -70,10 +77,15 @@ bool Wizard::goBack() {
   return false;
 }
 
-bool Wizard::setDestination(std::optional<std::string> targetVolumePath) {
-  if (step_ != Step::kIntroduction) return false;
+std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
+  if (step_ != Step::kIntroduction) return "the destination changes only on the introduction";
+  if (targetVolumePath) {
+    std::string problem;
+    targetVolumePath = canonicalFolder(*targetVolumePath, problem);
+    if (!targetVolumePath) return problem;
+  }
   section_.installerState().setTargetVolumePath(std::move(targetVolumePath));
-  return true;
+  return std::nullopt;
 }
 
 std::optional<std::string> Wizard::destination() const {
@@ -90,6 +102,25 @@ std::string Wizard::handOffLinkPath() const {
 
 std::optional<std::string> Wizard::handOffLinkTarget() const {
   return readHandOffLink(handOffLinkPath());
+}
+
+std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem) {
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    problem = "there is no such folder";
+    return std::nullopt;
+  }
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  struct stat st {};
+  if (!resolved) {
+    problem = errno == ENOENT ? "there is no such folder" : std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    problem = "that is not a folder";
+    return std::nullopt;
+  }
+  return std::string(resolved.get());
 }
 
 std::optional<std::string> readHandOffLink(const std::string& path) {

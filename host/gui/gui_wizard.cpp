@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <ostream>
 
+#include "finder/hand_off_location.h"
+
 namespace host::gui {
 namespace {
 
 // The panel opens where installations usually are: the destination's Applications folder.
 std::string browseStartFolder(const std::optional<std::string>& destination) {
-  const std::string volume = destination && destination->size() > 1 ? *destination : "";
+  const std::string volume = finder::volumePrefix(destination);
   const std::string applications = volume + "/Applications";
   if (QFileInfo(QString::fromStdString(applications)).isDir()) return applications;
   return volume;
@@ -55,6 +57,7 @@ std::optional<std::string> GuiWizard::openWindow() {
   });
 
   wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  wizard_->refreshPaneTitle();
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
   alerts_.setParent(window_.get());
   openPanels_.setParent(window_.get());

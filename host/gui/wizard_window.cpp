@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -218,7 +219,7 @@ void WizardWindow::setGathering(bool gathering) {
 }
 
 void WizardWindow::goForward() {
-  if (wizard_.step() == Wizard::Step::kIntroduction) applyDestination();
+  if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
   const bool moved = wizard_.goForward();
   if (wizard_.step() == Wizard::Step::kFinished) {
     done_ = true;
@@ -248,9 +249,17 @@ void WizardWindow::chooseDestination() {
   }
 }
 
-void WizardWindow::applyDestination() {
+bool WizardWindow::applyDestination() {
   const QString text = destination_->text().trimmed();
-  wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  const std::optional<std::string> problem =
+      wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  if (!problem) return true;
+  // The user stays on the introduction to choose again.
+  QMessageBox::warning(this, tr("Destination"),
+                       tr("The destination must be a folder that exists, and %1.")
+                           .arg(QString::fromStdString(*problem)));
+  destination_->setFocus();
+  return false;
 }
 
 void WizardWindow::showStep() {
