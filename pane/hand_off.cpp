@@ -9,6 +9,7 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   platform::SharedDictionary& shared = section().sharedDictionary();
   if (const std::optional<std::string> folder = selectedInstallationFolder()) {
     shared.setValueForKey(*folder, "PPATH");
+    mChoiceMade = true;
   }
   if (direction != 0) return true;
   if (uiCSInstallations->numberOfItems() <= 0) {
@@ -49,6 +50,7 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   if (!target || fileSystem.replaceWithLink(*temporaryFolder, *target, className()) != 0) {
     return refuseHandOff();
   }
+  mChoiceMade = true;
   return true;
 }
 
