@@ -50,10 +50,13 @@ std::uint32_t modeOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// Whether this machine lets the test mount and run the program in a namespace of its own.
+// Why the program cannot be kept off the real root here; empty when it can. As root it runs in a
+// mount namespace of its own with the real root read-only; any other user cannot write there.
 std::string whyNoSandbox() {
-  if (::geteuid() != 0)
-    return "the attacks need root: mounts, another user, and a pane run as root";
+  if (::geteuid() != 0) {
+    return ::access("/", W_OK) == 0 ? "the real root is writable, and only root gets a sandbox"
+                                    : "";
+  }
   static const std::string reason = [] {
     const ProgramRun probe = runProgram(
         "/usr/bin/unshare", {"--mount", "--propagation", "private", "--", "/bin/sh", "-c",
@@ -66,18 +69,24 @@ std::string whyNoSandbox() {
 
 class HandOffAttack : public ::testing::Test {
  public:
+  // The volume and the folders outside it on a tmpfs when the test is root, else in its own folder.
   void SetUp() override {
     if (const std::string reason = whyNoSandbox(); !reason.empty()) GTEST_SKIP() << reason;
     tree.folder("s");
-    if (::mount("tmpfs", tree.path("s").c_str(), "tmpfs", 0, "size=8m,mode=0755") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    if (::geteuid() == 0) {
+      if (::mount("tmpfs", tree.path("s").c_str(), "tmpfs", 0, "size=8m,mode=0755") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+      }
+      mounted_ = true;
     }
-    mounted_ = true;
     tree.bundle("s/volume/Applications/A.app").folder("s/search").folder("s/outside");
   }
   void TearDown() override {
     if (mounted_) ::umount2(tree.path("s").c_str(), MNT_DETACH);
   }
+
+  // For rows that need an attacker, a mount or a pane that may write anywhere.
+  static bool skipUnlessRoot() { return ::geteuid() != 0; }
 
   std::string volume() const { return tree.path("s/volume"); }
   std::string outside() const { return tree.path("s/outside"); }
@@ -90,18 +99,12 @@ class HandOffAttack : public ::testing::Test {
                     const std::string& prelude = "") const {
     std::string input;
     for (const std::string& command : commands) input += command + "\n";
-    Strings wrapped{"--mount",
-                    "--propagation",
-                    "private",
-                    "--",
-                    "/bin/sh",
-                    "-c",
-                    "mount -o remount,bind,ro / && " + prelude + " exec \"$0\" \"$@\"",
-                    INSTALLPANE_PATH,
-                    "run",
-                    "--ui",
-                    "script"};
+    const std::string sandbox = mounted_ ? "mount -o remount,bind,ro / && " : "";
+    Strings wrapped{
+        "-c", sandbox + prelude + " exec \"$0\" \"$@\"", INSTALLPANE_PATH, "run", "--ui", "script"};
     wrapped.insert(wrapped.end(), args.begin(), args.end());
+    if (!mounted_) return runProgram("/bin/sh", wrapped, input);
+    wrapped.insert(wrapped.begin(), {"--mount", "--propagation", "private", "--", "/bin/sh"});
     return runProgram("/usr/bin/unshare", wrapped, input);
   }
   std::vector<Answer> run(const Strings& commands, const std::string& prelude = "",
@@ -218,6 +221,8 @@ const std::vector<AttackCase> kAttacks = {
 class Attack : public HandOffAttack, public ::testing::WithParamInterface<AttackCase> {};
 
 TEST_P(Attack, NothingOutsideTheVolumeNothingThroughALinkAndTheAnswerIsTheDisk) {
+  if (skipUnlessRoot())
+    GTEST_SKIP() << "an attacker, and a pane that may write anywhere, need root";
   const AttackCase& c = GetParam();
   c.before(*this);
   if (HasFatalFailure()) return;
@@ -253,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, Attack, ::testing::ValuesIn(kAttacks),
 // and over, while the pane hands off again and again: the link lands in the real folder or the
 // hand-off is refused, and outside nothing is ever written.
 TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWritesOutside) {
+  if (skipUnlessRoot())
+    GTEST_SKIP() << "an attacker, and a pane that may write anywhere, need root";
   makeFolder("outside/target", 0755);
   std::ofstream(outside() + "/target/InDesignCC2014") << "root's own";
   makeFolder("volume/private", 0755, bounded::kNobody);
@@ -305,6 +312,7 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
 
 // A volume with no room left for the new link keeps the old one.
 TEST_F(HandOffAttack, AFullVolumeKeepsTheOldLink) {
+  if (skipUnlessRoot()) GTEST_SKIP() << "mounting a small volume needs root";
   const std::string longName = "InDesign " + std::string(200, 'd');
   const std::string installation = "volume/Applications/" + longName;
   tree.bundle("s/" + installation + "/A.app");
