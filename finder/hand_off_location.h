@@ -21,6 +21,8 @@ std::string privateFolderPath(std::string_view volumePrefix);
 std::string temporaryFolderPath(std::string_view volumePrefix);
 // The volume prefix, "/private/tmp/" and the pane's class name.
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className);
+// The same below the volume's folder: "private/tmp/" and the class name.
+std::string handOffLinkBelowVolume(std::string_view className);
 
 // The volume's folder as the file system opens it: the prefix, or the root for the empty one.
 std::string volumeFolderPath(std::string_view volumePrefix);

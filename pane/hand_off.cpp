@@ -21,24 +21,21 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   platform::FileSystem& fileSystem = platform().fileSystem;
   const std::unique_ptr<platform::OpenFolder> volumeFolder =
       fileSystem.openFolder(finder::volumeFolderPath(volume));
-  // The line now says that there was no earlier hand-off to replace: the new link is put in place
-  // by a rename, which leaves the old one where anything fails.
-  const std::string linkName = std::string(finder::kPrivateFolderName) + "/" +
-                               std::string(finder::kTemporaryFolderName) + "/" + className();
-  if (!volumeFolder || !fileSystem.holdsNonFolder(*volumeFolder, linkName)) {
+  // The line says that there is no earlier hand-off to replace: the new link is renamed into
+  // place, so wherever anything fails the old one stays.
+  if (!volumeFolder ||
+      !fileSystem.holdsNonFolder(*volumeFolder, finder::handOffLinkBelowVolume(className()))) {
     platform().systemLog.log("unlink zaRivudu failed");
   }
   if (!volumeFolder) return refuseHandOff();
 
   // Below the volume's folder nothing is reached through a link, and a folder that is not to be
   // trusted with the link is refused before anything is written.
-  bool made = false;
   const std::unique_ptr<platform::OpenFolder> privateFolder = fileSystem.openFolderIn(
-      *volumeFolder, std::string(finder::kPrivateFolderName), finder::kPrivateFolderMode, made);
+      *volumeFolder, std::string(finder::kPrivateFolderName), finder::kPrivateFolderMode);
   if (!privateFolder) return refuseHandOff();
-  const std::unique_ptr<platform::OpenFolder> temporaryFolder =
-      fileSystem.openFolderIn(*privateFolder, std::string(finder::kTemporaryFolderName),
-                              finder::kTemporaryFolderMode, made);
+  const std::unique_ptr<platform::OpenFolder> temporaryFolder = fileSystem.openFolderIn(
+      *privateFolder, std::string(finder::kTemporaryFolderName), finder::kTemporaryFolderMode);
   if (!temporaryFolder || !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(),
                                                 fileSystem.runningUser())) {
     return refuseHandOff();

@@ -28,10 +28,10 @@ class FileSystem {
   virtual std::unique_ptr<OpenFolder> openFolder(const std::string& path) = 0;
 
   // The folder called name directly inside parent, never reached through a symbolic link. When
-  // nothing is there it is made, with exactly mode whatever the process's umask, and made is set.
-  // None when a link or anything but a folder stands there, or it cannot be made or opened.
+  // nothing is there it is made, with exactly mode whatever the process's umask. None when a link
+  // or anything but a folder stands there, or it cannot be made or opened.
   virtual std::unique_ptr<OpenFolder> openFolderIn(OpenFolder& parent, const std::string& name,
-                                                   std::uint32_t mode, bool& made) = 0;
+                                                   std::uint32_t mode) = 0;
 
   // Whether something other than a folder stands at relativePath below folder, reached through
   // real folders only.

@@ -67,8 +67,8 @@ std::unique_ptr<OpenFolder> PosixFileSystem::openFolder(const std::string& path)
 
 std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
                                                           const std::string& name,
-                                                          std::uint32_t mode, bool& made) {
-  made = false;
+                                                          std::uint32_t mode) {
+  bool made = false;
   const int parentFd = descriptorOf(parent);
   if (parentFd < 0 || !plainName(name)) return nullptr;
   int fd = ::openat(parentFd, name.c_str(), kFolderFlags);

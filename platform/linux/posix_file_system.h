@@ -37,9 +37,9 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OpenFolder> openFolder(const std::string& path) override;
   // A folder made here is made 0700 and then given its mode on the open descriptor, so it is never
   // open to others before its mode is right. A folder that turns out not to be the running user's
-  // (someone put another there between the two calls) is opened but not counted as made.
+  // (someone put another there between the two calls) is opened as it is, its mode untouched.
   std::unique_ptr<OpenFolder> openFolderIn(OpenFolder& parent, const std::string& name,
-                                           std::uint32_t mode, bool& made) override;
+                                           std::uint32_t mode) override;
   bool holdsNonFolder(OpenFolder& folder, std::string_view relativePath) override;
   // The temporary name is hidden and random; a name someone else took is passed over.
   int replaceWithLink(OpenFolder& folder, const std::string& target,

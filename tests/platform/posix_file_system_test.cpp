@@ -69,11 +69,9 @@ TEST_F(PosixFileSystemTest, OpenFolderInMakesAMissingFolderWithExactlyItsModeWha
       SCOPED_TRACE(std::to_string(mode) + " under " + std::to_string(mask));
       ::umask(mask);
       const std::string name = "made" + std::to_string(mode) + "-" + std::to_string(mask);
-      bool made = false;
       const std::unique_ptr<OpenFolder> parent = openRoot();
-      const std::unique_ptr<OpenFolder> folder = fileSystem.openFolderIn(*parent, name, mode, made);
+      const std::unique_ptr<OpenFolder> folder = fileSystem.openFolderIn(*parent, name, mode);
       ASSERT_NE(folder, nullptr);
-      EXPECT_TRUE(made);
       EXPECT_EQ(modeOf(root / name), mode);
       EXPECT_EQ(folder->mode(), mode);
       EXPECT_EQ(folder->owner(), ::geteuid());
@@ -84,11 +82,9 @@ TEST_F(PosixFileSystemTest, OpenFolderInMakesAMissingFolderWithExactlyItsModeWha
 
 TEST_F(PosixFileSystemTest, OpenFolderInLeavesAFolderThereAsItIs) {
   ::mkdir((root / "there").c_str(), 0700);
-  bool made = true;
   const std::unique_ptr<OpenFolder> parent = openRoot();
-  const std::unique_ptr<OpenFolder> folder = fileSystem.openFolderIn(*parent, "there", 01777, made);
+  const std::unique_ptr<OpenFolder> folder = fileSystem.openFolderIn(*parent, "there", 01777);
   ASSERT_NE(folder, nullptr);
-  EXPECT_FALSE(made);
   EXPECT_EQ(modeOf(root / "there"), 0700u);
   EXPECT_EQ(folder->mode(), 0700u);
 }
@@ -102,9 +98,7 @@ TEST_F(PosixFileSystemTest, OpenFolderInRefusesLinksAndWhatIsNoFolder) {
   const std::unique_ptr<OpenFolder> parent = openRoot();
   for (const char* name : {"link to folder", "dangling", "file", "fifo", ".", "..", "a/b", ""}) {
     SCOPED_TRACE(name);
-    bool made = true;
-    EXPECT_EQ(fileSystem.openFolderIn(*parent, name, 0755, made), nullptr);
-    EXPECT_FALSE(made);
+    EXPECT_EQ(fileSystem.openFolderIn(*parent, name, 0755), nullptr);
   }
   EXPECT_EQ(linkTarget(root / "dangling"), "nowhere");
   EXPECT_FALSE(exists(root / "nowhere"));
@@ -114,9 +108,8 @@ TEST_F(PosixFileSystemTest, OpenFolderInRefusesLinksAndWhatIsNoFolder) {
 TEST_F(PosixFileSystemTest, AnOpenFolderIsNotSwappedByRenamingItsPath) {
   ::mkdir((root / "tmp").c_str(), 0755);
   ::mkdir((root / "elsewhere").c_str(), 0755);
-  bool made = false;
   const std::unique_ptr<OpenFolder> parent = openRoot();
-  const std::unique_ptr<OpenFolder> tmp = fileSystem.openFolderIn(*parent, "tmp", 0755, made);
+  const std::unique_ptr<OpenFolder> tmp = fileSystem.openFolderIn(*parent, "tmp", 0755);
   ASSERT_NE(tmp, nullptr);
   ASSERT_EQ(::rename((root / "tmp").c_str(), (root / "moved").c_str()), 0);
   ASSERT_EQ(::symlink((root / "elsewhere").c_str(), (root / "tmp").c_str()), 0);
@@ -201,11 +194,9 @@ class ReadOnlyVolumeTest : public ::testing::Test {
 
 TEST_F(ReadOnlyVolumeTest, NothingCanBeMadeButWhatIsThereOpens) {
   const std::unique_ptr<OpenFolder> root = fileSystem.openFolder(volume.path());
-  bool made = true;
-  EXPECT_EQ(fileSystem.openFolderIn(*root, "new", 0755, made), nullptr);
-  const std::unique_ptr<OpenFolder> there = fileSystem.openFolderIn(*root, "there", 0755, made);
+  EXPECT_EQ(fileSystem.openFolderIn(*root, "new", 0755), nullptr);
+  const std::unique_ptr<OpenFolder> there = fileSystem.openFolderIn(*root, "there", 0755);
   ASSERT_NE(there, nullptr);
-  EXPECT_FALSE(made);
   EXPECT_EQ(fileSystem.replaceWithLink(*there, "/new", "link"), -1);
   EXPECT_EQ(linkTarget(volume / "there/link"), "/old");
 }

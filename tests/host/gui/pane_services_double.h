@@ -63,7 +63,7 @@ struct NoOpenPanels : platform::OpenPanels {
 struct NoFileSystem : platform::FileSystem {
   std::unique_ptr<platform::OpenFolder> openFolder(const std::string&) override { return nullptr; }
   std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder&, const std::string&,
-                                                     std::uint32_t, bool&) override {
+                                                     std::uint32_t) override {
     return nullptr;
   }
   bool holdsNonFolder(platform::OpenFolder&, std::string_view) override { return false; }

@@ -43,11 +43,10 @@ class FakeFileSystem : public platform::FileSystem {
     return folderAt(path, 0755);
   }
   std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder& parent,
-                                                     const std::string& name, std::uint32_t mode,
-                                                     bool& made) override {
+                                                     const std::string& name,
+                                                     std::uint32_t mode) override {
     const std::string path = inside(parent, name);
     journal_.record("fs.openFolderIn(" + path + ", " + octal(mode) + ")");
-    made = !existing.contains(path);
     return folderAt(path, mode);
   }
   bool holdsNonFolder(platform::OpenFolder& folder, std::string_view relativePath) override {
@@ -66,7 +65,6 @@ class FakeFileSystem : public platform::FileSystem {
 
   int replaceResult = 0;
   std::set<std::string> failingFolders;               // cannot be opened or made
-  std::set<std::string> existing;                     // folders there already
   std::map<std::string, std::uint32_t> folderModes;   // mode of a folder, instead of the asked one
   std::map<std::string, std::uint32_t> folderOwners;  // owner of a folder, instead of root
   std::map<std::string, std::string> links;           // link path -> target

@@ -35,12 +35,11 @@ class FaultyFileSystem : public platform::FileSystem {
     return failing == HandOffCall::openVolume ? nullptr : real_.openFolder(path);
   }
   std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder& parent,
-                                                     const std::string& name, std::uint32_t mode,
-                                                     bool& made) override {
+                                                     const std::string& name,
+                                                     std::uint32_t mode) override {
     const HandOffCall call =
         name == "tmp" ? HandOffCall::openTemporaryFolder : HandOffCall::openPrivateFolder;
-    made = false;
-    return failing == call ? nullptr : real_.openFolderIn(parent, name, mode, made);
+    return failing == call ? nullptr : real_.openFolderIn(parent, name, mode);
   }
   // Failing, it finds no link where one is.
   bool holdsNonFolder(platform::OpenFolder& folder, std::string_view relativePath) override {
