@@ -1,5 +1,6 @@
 #include "host/wizard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,7 +102,7 @@ std::string Wizard::handOffLinkPath() const {
 }
 
 std::optional<std::string> Wizard::handOffLinkTarget() const {
-  return readHandOffLink(handOffLinkPath());
+  return readHandOffLink(destination(), pane_.className());
 }
 
 std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem) {
@@ -123,9 +124,21 @@ std::optional<std::string> canonicalFolder(const std::string& path, std::string&
   return std::string(resolved.get());
 }
 
-std::optional<std::string> readHandOffLink(const std::string& path) {
+std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
+                                           const std::string& className) {
+  const std::string volume = finder::volumeFolderPath(finder::volumePrefix(targetVolumePath));
+  int folder = ::open(volume.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string_view name : {finder::kPrivateFolderName, finder::kTemporaryFolderName}) {
+    if (folder < 0) return std::nullopt;
+    const int next = ::openat(folder, std::string(name).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+  }
+  if (folder < 0) return std::nullopt;
   char target[PATH_MAX];
-  const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+  const ssize_t length = ::readlinkat(folder, className.c_str(), target, sizeof target);
+  ::close(folder);
   if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
   return std::string(target, static_cast<std::size_t>(length));
 }

@@ -61,7 +61,10 @@ std::optional<std::string> canonicalFolder(const std::string& path, std::string&
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className);
-// Where the symbolic link at linkPath points; none when no link is there.
-std::optional<std::string> readHandOffLink(const std::string& linkPath);
+// Where the hand-off link of a pane of className on the volume at targetVolumePath points; none
+// when no link is there, or the way to it below the volume's folder passes through a link, as the
+// pane never writes one there.
+std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
+                                           const std::string& className);
 
 }  // namespace host

@@ -41,6 +41,19 @@ std::optional<std::string> linkAt(const std::string& path) {
   return std::string(target.data(), static_cast<std::size_t>(length));
 }
 
+bool isRealFolder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The hand-off link on the volume: only in real folders, where the pane puts it.
+std::optional<std::string> handOffOn(const std::string& volume) {
+  if (!isRealFolder(volume + "/private") || !isRealFolder(volume + "/private/tmp")) {
+    return std::nullopt;
+  }
+  return linkAt(volume + "/" + kLink);
+}
+
 Answer asAnswer(const std::optional<std::string>& text) {
   return text ? Answer(*text) : Answer(nullptr);
 }
@@ -165,6 +178,17 @@ const std::vector<AttackCase> kAttacks = {
        });
      },
      false},
+    {"TemporaryFolderLinkedToAFolderHoldingALinkOfTheSameName",
+     [](HandOffAttack& t) {
+       t.makeFolder("outside/planted", 0755);
+       ASSERT_EQ(::symlink("/etc", (t.outside() + "/planted/InDesignCC2014").c_str()), 0);
+       t.makeFolder("volume/private", 0755, bounded::kNobody);
+       const std::string target = t.outside() + "/planted";
+       HandOffAttack::asAttacker(t.volume() + "/private", [&](int at) {
+         return ::symlinkat(target.c_str(), at, "tmp") == 0;
+       });
+     },
+     false},
     {"PrivateFolderLinkedOutsideTheVolume",
      [](HandOffAttack& t) {
        t.makeFolder("outside/elsewhere/tmp", 01777);
@@ -246,8 +270,8 @@ TEST_P(Attack, NothingOutsideTheVolumeNothingThroughALinkAndTheAnswerIsTheDisk) 
     ASSERT_EQ(left["alerts"].size(), 1u);
   }
   EXPECT_EQ(left["ppath"], applications());
-  // The answer's link is what the link path holds, read back from the disk.
-  EXPECT_EQ(left["link"], asAnswer(linkAt(linkPath())));
+  // The answer's link is the hand-off on the disk, never one reached through a link.
+  EXPECT_EQ(left["link"], asAnswer(handOffOn(volume())));
   if (c.after) c.after(*this);
 }
 
