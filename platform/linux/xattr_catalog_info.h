@@ -11,6 +11,9 @@
 // the link. Linux keeps no user attributes on links themselves: reading one gives zeros, writing
 // one gives wrPermErr.
 //
+// A reference made from an open folder (a PosixFolder) is that folder: its attribute is read and
+// written on the descriptor, whatever its path leads to by then.
+//
 // Only kFSCatInfoFinderInfo is served. A mask of 0 asks for nothing and succeeds; a mask with any
 // other bit gives paramErr, with nothing read or written.
 //
