@@ -83,14 +83,11 @@ std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
   // A link at name gives ELOOP, a file ENOTDIR: both refused here.
   if (fd < 0) return nullptr;
   auto folder = std::make_unique<PosixFolder>(fd);
-  if (made) {
-    if (folder->owner() != runningUser()) {
-      made = false;
-    } else if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-      return nullptr;
-    } else {
-      folder->reread();
-    }
+  // Only a folder made here that is still the running user's gets its mode; one put in its place
+  // meanwhile stays as it is, for the caller to judge.
+  if (made && folder->owner() == runningUser()) {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return nullptr;
+    folder->reread();
   }
   return folder;
 }
