@@ -266,8 +266,8 @@ TEST_P(Attack, NothingOutsideTheVolumeNothingThroughALinkAndTheAnswerIsTheDisk) 
     EXPECT_EQ(left["alerts"], Answer::array());
   } else {
     EXPECT_EQ(changed, Strings{}) << "a refused hand-off writes nothing";
-    EXPECT_EQ(left["log"].back(), "symlink zaRivudu failed");
-    ASSERT_EQ(left["alerts"].size(), 1u);
+    EXPECT_EQ(left["log"], Answer(Strings{"unlink zaRivudu failed", "symlink zaRivudu failed"}));
+    EXPECT_EQ(left["alerts"].size(), 1u);
   }
   EXPECT_EQ(left["ppath"], applications());
   // The answer's link is the hand-off on the disk, never one reached through a link.
