@@ -99,7 +99,14 @@ class ScriptSession {
         if (wizard.step() != Step::kPane) {
           return std::string("the pane is not shown: the step is ") + stepName(wizard.step());
         }
-        result = command.kind == Kind::kForward ? wizard.goForward() : wizard.goBack();
+        if (command.kind == Kind::kBack) {
+          result = wizard.goBack();
+          break;
+        }
+        // Asked while the pass still gathers, the pane would report none of the copies it is
+        // about to list.
+        host.waitWhileGathering();
+        result = wizard.goForward();
         break;
       case Kind::kTarget:
         if (std::optional<std::string> problem = wizard.setDestination(command.argument)) {
