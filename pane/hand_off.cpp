@@ -36,8 +36,12 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   if (!privateFolder) return refuseHandOff();
   const std::unique_ptr<platform::OpenFolder> temporaryFolder = fileSystem.openFolderIn(
       *privateFolder, std::string(finder::kTemporaryFolderName), finder::kTemporaryFolderMode);
-  if (!temporaryFolder || !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(),
-                                                fileSystem.runningUser())) {
+  // Whoever may rename entries of private could move private/tmp, with the link about to be made
+  // in it, off the volume; so private is held to the same rule as the folder of the link.
+  const std::uint32_t user = fileSystem.runningUser();
+  if (!temporaryFolder ||
+      !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(), user) ||
+      !finder::keepsHandOff(privateFolder->owner(), privateFolder->mode(), user)) {
     return refuseHandOff();
   }
   // A private folder that was there already is hidden too, on every exit that gets this far.

@@ -210,6 +210,19 @@ const std::vector<AttackCase> kAttacks = {
        t.makeFolder("volume/private/tmp", 01777, bounded::kNobody);
      },
      false},
+    // The attacker could rename the real private/tmp, link and all, to a folder off the volume.
+    {"PrivateFolderOfAnotherUser",
+     [](HandOffAttack& t) {
+       t.makeFolder("volume/private", 0755, bounded::kNobody);
+       t.makeFolder("volume/private/tmp", 01777);
+     },
+     false},
+    {"PrivateFolderAnyoneMayWriteWithoutTheStickyBit",
+     [](HandOffAttack& t) {
+       t.makeFolder("volume/private", 0777);
+       t.makeFolder("volume/private/tmp", 01777);
+     },
+     false},
     {"TemporaryFolderWhereAFileIs",
      [](HandOffAttack& t) {
        t.makeFolder("volume/private", 0755);
@@ -279,8 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, Attack, ::testing::ValuesIn(kAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The attacker owns private and swaps the real private/tmp with a link to a folder outside, over
-// and over, while the pane hands off again and again: the link lands in the real folder or the
-// hand-off is refused, and outside nothing is ever written.
+// and over, while the pane hands off again and again: each open meets a link or a real folder, and
+// a private the attacker may write is refused either way, so outside nothing is ever written.
 TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWritesOutside) {
   if (skipUnlessRoot())
     GTEST_SKIP() << "an attacker, and a pane that may write anywhere, need root";
@@ -325,13 +338,8 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
   for (const auto& entry : std::filesystem::directory_iterator(privateFolder + "/" + real)) {
     names.push_back(entry.path().filename().string());
   }
-  if (handedOff > 0) {
-    EXPECT_EQ(names, Strings{"InDesignCC2014"});
-    EXPECT_EQ(linkAt(privateFolder + "/" + real + "/InDesignCC2014"), applications());
-  } else {
-    EXPECT_EQ(names, Strings{});
-  }
-  std::printf("%d of 200 hand-offs made while the folder was swapped\n", handedOff);
+  EXPECT_EQ(handedOff, 0);
+  EXPECT_EQ(names, Strings{});
 }
 
 // A volume with no room left for the new link keeps the old one.
