@@ -28,8 +28,13 @@ bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t running
   return (mode & kWritableByOthers) == 0 || (mode & kSticky) != 0;
 }
 
+std::string handOffLinkBelowVolume(std::string_view className) {
+  return std::string(kPrivateFolderName) + "/" + std::string(kTemporaryFolderName) + "/" +
+         std::string(className);
+}
+
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className) {
-  return temporaryFolderPath(volumePrefix) + "/" + std::string(className);
+  return std::string(volumePrefix) + "/" + handOffLinkBelowVolume(className);
 }
 
 platform::HandOffPlace handOffPlace(std::string_view volumePrefix, std::string_view className) {

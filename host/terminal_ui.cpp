@@ -48,6 +48,7 @@ class TerminalWizard {
     if (opened_.host) {
       wizard_.emplace(opened_.host->pane(), opened_.host->section(),
                       opened_.host->handOffLinkReader());
+      wizard_->refreshPaneTitle();
     }
   }
 
@@ -279,13 +280,18 @@ class TerminalWizard {
     return true;
   }
 
+  // A destination where no folder is is refused, and asked for again.
   void changeDestination() {
-    const std::optional<std::string> answer =
-        readTerminalLine("Destination volume (empty for none): ");
-    if (!answer) return;
-    const std::string path = trimmed(*answer);
-    wizard_->setDestination(path.empty() ? std::nullopt
-                                         : std::optional<std::string>(expandHome(path)));
+    for (;;) {
+      const std::optional<std::string> answer =
+          readTerminalLine("Destination volume (empty for none): ");
+      if (!answer) return;
+      const std::string path = trimmed(*answer);
+      const std::optional<std::string> problem = wizard_->setDestination(
+          path.empty() ? std::nullopt : std::optional<std::string>(expandHome(path)));
+      if (!problem) return;
+      std::cout << "The destination must be a folder that exists, and " << *problem << ".\n";
+    }
   }
 
   bool unknown(const std::string& line) {

@@ -15,15 +15,16 @@ class Wizard {
  public:
   enum class Step { kIntroduction, kPane, kSummary, kFinished };
 
-  // Builds the pane's step, which asks the pane for its title. linkReader reads the hand-off link
-  // back as the rest of the installation does.
+  // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
+  // each time the step is shown. linkReader reads the hand-off link back as the rest of the
+  // installation does.
   Wizard(platform::InstallerPane& pane, HostSection& section,
          const platform::HandOffLinkReader& linkReader);
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
   std::string stepTitle() const;
-  // The title the pane gave when last asked.
+  // The title the pane gave when last asked; empty before.
   const std::string& paneTitle() const { return paneTitle_; }
   // Asks the pane for its title again, as a host does when it rebuilds the step.
   const std::string& refreshPaneTitle();
@@ -35,8 +36,10 @@ class Wizard {
   // it enters the pane again. False when the step stayed.
   bool goBack();
 
-  // Only on the introduction, as an installer offers it.
-  bool setDestination(std::optional<std::string> targetVolumePath);
+  // Only on the introduction, as an installer offers it. A path becomes the canonical path of its
+  // folder (canonicalFolder); where none is, or on another step, the destination stays and the
+  // answer is a few words that say why.
+  std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   std::optional<std::string> destination() const;
 
   // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
@@ -55,6 +58,11 @@ class Wizard {
   std::string paneTitle_;
 };
 
+// The absolute path of the folder at path, with no ".", ".." or symbolic link left in it; none,
+// with problem set to a few words that say why, when no folder is there. The pane never makes the
+// target volume, so the host refuses one that is missing.
+std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem);
+
 // Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
@@ -62,7 +70,10 @@ std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
 // The summary's one line on an answer of resolve: "trusted", or "not trusted: " and the reason.
 std::string trustVerdict(const finder::HandOffAnswer& answer);
 
-// Where the symbolic link at linkPath points; none when no link is there.
-std::optional<std::string> readHandOffLink(const std::string& linkPath);
+// Where the hand-off link of a pane of className on the volume at targetVolumePath points; none
+// when no link is there, or the way to it below the volume's folder passes through a link, as the
+// pane never writes one there.
+std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
+                                           const std::string& className);
 
 }  // namespace host

@@ -51,7 +51,7 @@ struct HandOffLinkReading {
 struct HandOffRules {
   // Whether an entry of owner is the running user's own or root's.
   std::function<bool(std::uint32_t owner, std::uint32_t runningUser)> trustsOwner;
-  // Whether the folder holding the link, of owner and mode, keeps others from replacing the link.
+  // Whether a folder on the way, of owner and mode, keeps others from replacing what is in it.
   std::function<bool(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser)>
       keepsHandOff;
   // Whether a bundle in the link's target folder is the installation.

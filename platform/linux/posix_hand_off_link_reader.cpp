@@ -77,17 +77,20 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   // The volume's own path may pass through links: it is where the caller says the volume is.
   Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
   if (!folder.valid()) return refuse(HandOffDistrust::kVolumeNotFolder);
+  // Whoever may rename entries of a folder on the way could move the rest of the way, link and
+  // all, somewhere else: each folder is held to the rule for the folder of the link.
   for (const std::string& name : place.folders) {
     reading.faultyFolder += (reading.faultyFolder.empty() ? "" : "/") + name;
     Descriptor next(::openat(folder.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
-    if (!next.valid()) return refuse(HandOffDistrust::kFolderNotReal);
+    struct stat info {};
+    if (!next.valid() || ::fstat(next.get(), &info) != 0) {
+      return refuse(HandOffDistrust::kFolderNotReal);
+    }
+    if (!rules.trustsOwner(info.st_uid, user_)) return refuse(HandOffDistrust::kFolderOwner);
+    if (!rules.keepsHandOff(info.st_uid, info.st_mode, user_)) {
+      return refuse(HandOffDistrust::kFolderWritable);
+    }
     folder = std::move(next);
-  }
-  struct stat holder {};
-  if (::fstat(folder.get(), &holder) != 0) return refuse(HandOffDistrust::kFolderNotReal);
-  if (!rules.trustsOwner(holder.st_uid, user_)) return refuse(HandOffDistrust::kFolderOwner);
-  if (!rules.keepsHandOff(holder.st_uid, holder.st_mode, user_)) {
-    return refuse(HandOffDistrust::kFolderWritable);
   }
   reading.faultyFolder.clear();
 

@@ -189,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"TemporaryFolderWorldWritableNotSticky", false,
                     [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
                     "private/tmp is writable by others and not sticky", FolderShown::kNone},
+        ResolveCase{"PrivateFolderWorldWritableNotSticky", false,
+                    [](Resolve& r) { ::chmod((r.volume() + "/private").c_str(), 0777); },
+                    "private is writable by others and not sticky", FolderShown::kNone},
+        ResolveCase{"PrivateFolderOfAnotherUser", true,
+                    [](Resolve& r) {
+                      ASSERT_EQ(::chown((r.volume() + "/private").c_str(), kAttacker, kAttacker),
+                                0);
+                    },
+                    "private is owned by another user", FolderShown::kNone},
         ResolveCase{
             "TemporaryFolderOfAnotherUser", true,
             [](Resolve& r) { ASSERT_EQ(::chown(r.temporary().c_str(), kAttacker, kAttacker), 0); },
