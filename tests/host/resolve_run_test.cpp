@@ -61,9 +61,7 @@ class Resolve : public ScriptRun {
 
   // The pane's own hand-off, going forward with the one installation found.
   void handOff() {
-    const mode_t mask = ::umask(022);
     const Answer left = run({"enter", "forward"}).back();
-    ::umask(mask);
     ASSERT_EQ(left["result"], true);
     ASSERT_EQ(left["link"], handed());
   }
@@ -156,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     Volumes, ResolveTable,
     ::testing::Values(
         ResolveCase{"GoodHandOff", false, [](Resolve&) {}, nullptr},
-        ResolveCase{"StickyWorldWritableTemporaryFolder", false,
-                    [](Resolve& r) { ::chmod(r.temporary().c_str(), 01777); }, nullptr},
+        ResolveCase{"TemporaryFolderOnlyItsOwnerWrites", false,
+                    [](Resolve& r) { ::chmod(r.temporary().c_str(), 0755); }, nullptr},
         ResolveCase{"NoLink", false, [](Resolve& r) { ::unlink(r.link().c_str()); },
                     "there is no hand-off link", FolderShown::kNone},
         ResolveCase{"LinkOfAnotherUser", true,
@@ -282,9 +280,7 @@ TEST_F(Resolve, AnAttackerReplacingTheLinkAfterTheHandOffIsNeverTrusted) {
 }
 
 TEST_F(Resolve, TheAutomationAnswersCarryWhatResolveAnswers) {
-  const mode_t mask = ::umask(022);
   const std::vector<Answer> answers = run({"enter", "forward"});
-  ::umask(mask);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0]["resolve"]["reason"], "private is not a real folder")
       << "before the hand-off there is no private folder";

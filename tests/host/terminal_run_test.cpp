@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,8 +101,6 @@ class TerminalSession {
 class TerminalWizard : public ScriptRun {};
 
 TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
-  // The pane makes private/tmp with the modes the mask leaves; a group-writable one is not trusted.
-  const mode_t mask = ::umask(022);
   tree.bundle("search/A/InDesign.app")
       .bundle("search/B/InDesign.app")
       .bundle("other/Plain.app", {.identifier = "x.y"});
@@ -129,7 +126,6 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
-  ::umask(mask);
 }
 
 // A destination where no folder is is refused, and the user is asked again; a path with dots

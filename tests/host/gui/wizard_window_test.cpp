@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
@@ -361,8 +360,6 @@ TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
 }
 
 TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
-  // The pane makes private/tmp with the modes the mask leaves; a group-writable one is not trusted.
-  const mode_t mask = ::umask(022);
   const std::string installed = install(kInstalled);
   start();
   enterPane();
@@ -378,7 +375,6 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   EXPECT_EQ(testing::shownPath(*window().linkPathField()), link);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), folderOf(installed));
   EXPECT_EQ(window().linkTrustField()->text(), "trusted");
-  ::umask(mask);
   EXPECT_EQ(window().continueButton()->text(), "Finish");
   EXPECT_TRUE(window().backButton()->isEnabled());
 
