@@ -1,0 +1,186 @@
+// XML property lists through expat, read as Python's plistlib reads them: plistlib is expat too, so
+// both see the same well-formed documents, encodings and references, and the handlers below take
+// the same structure from them, quirks included, so that the two can be compared on any input.
+//
+// expat parses in one pass over the bytes with its own stacks, so time is linear in the input and
+// no nesting reaches the machine stack; libplist 2.2's XML parser was quadratic in entity and
+// character references and recursive in nesting.
+#include "platform/linux/info_dictionary_xml.h"
+
+#include <expat.h>
+#include <unicode/ucnv.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+enum class Container : unsigned char { kDictionary, kArray };
+
+// The reading state, the same as plistlib's: one text gathered since the last start tag or the last
+// value that took it, one pending key shared by all levels, and the open containers.
+struct Reading {
+  XML_Parser parser = nullptr;
+  bool refused = false;
+  std::size_t depth = 0;
+  std::string text;
+  std::optional<std::string> key;
+  std::vector<Container> open;
+  bool rootIsDictionary = false;
+  InfoStrings strings;
+
+  void refuse() {
+    refused = true;
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  std::string takeText() {
+    std::string taken;
+    taken.swap(text);
+    return taken;
+  }
+
+  // A value ends up under the pending key, as an element of the open array, or as the root, which
+  // the last value at the top replaces. Only string values under our three keys of the root
+  // dictionary are kept; any other value there makes its key absent again.
+  void addValue(const std::string* string, std::optional<Container> container) {
+    if (key) {
+      if (open.empty() || open.back() != Container::kDictionary) return refuse();
+      if (open.size() == 1) keep(*key, string);
+      key.reset();
+    } else if (open.empty()) {
+      rootIsDictionary = container == Container::kDictionary;
+      strings = {};
+    } else if (open.back() != Container::kArray) {
+      return refuse();
+    }
+    if (container) open.push_back(*container);
+  }
+
+  void keep(const std::string& name, const std::string* string) {
+    std::optional<std::string>* slot = name == "CFBundleIdentifier"    ? &strings.identifier
+                                       : name == "CFBundleVersion"     ? &strings.version
+                                       : name == "CFBundlePackageType" ? &strings.packageType
+                                                                       : nullptr;
+    if (slot == nullptr) return;
+    if (string) {
+      *slot = *string;
+    } else {
+      slot->reset();
+    }
+  }
+};
+
+Reading& readingOf(void* data) { return *static_cast<Reading*>(data); }
+
+void onStart(void* data, const XML_Char* name, const XML_Char** /*attributes*/) {
+  Reading& reading = readingOf(data);
+  if (reading.refused) return;
+  if (++reading.depth > kMaxXmlNesting) return reading.refuse();
+  reading.text.clear();
+  if (std::strcmp(name, "dict") == 0) {
+    reading.addValue(nullptr, Container::kDictionary);
+  } else if (std::strcmp(name, "array") == 0) {
+    reading.addValue(nullptr, Container::kArray);
+  }
+}
+
+void onEnd(void* data, const XML_Char* name) {
+  Reading& reading = readingOf(data);
+  if (reading.refused) return;
+  --reading.depth;
+  // plistlib tests a pending key for truth, so an empty key passes where a named one is refused.
+  const bool namedKeyPending = reading.key && !reading.key->empty();
+  if (std::strcmp(name, "dict") == 0) {
+    if (namedKeyPending) return reading.refuse();
+    reading.open.pop_back();
+  } else if (std::strcmp(name, "array") == 0) {
+    reading.open.pop_back();
+  } else if (std::strcmp(name, "key") == 0) {
+    if (namedKeyPending || reading.open.empty() || reading.open.back() != Container::kDictionary) {
+      return reading.refuse();
+    }
+    reading.key = reading.takeText();
+  } else if (std::strcmp(name, "string") == 0) {
+    const std::string value = reading.takeText();
+    reading.addValue(&value, std::nullopt);
+  } else if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
+    reading.addValue(nullptr, std::nullopt);
+  } else if (std::strcmp(name, "integer") == 0 || std::strcmp(name, "real") == 0 ||
+             std::strcmp(name, "data") == 0 || std::strcmp(name, "date") == 0) {
+    // Their texts are not checked: none of them is a value we read.
+    reading.text.clear();
+    reading.addValue(nullptr, std::nullopt);
+  }
+}
+
+void onText(void* data, const XML_Char* text, int length) {
+  readingOf(data).text.append(text, static_cast<std::size_t>(length));
+}
+
+// plistlib refuses every entity declaration; it also leaves no entity that could grow the text.
+void onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                         const XML_Char*, const XML_Char*, const XML_Char*) {
+  readingOf(data).refuse();
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+
+// Encodings beyond expat's own four, as Python hands them to expat: any one-byte encoding, each
+// byte mapped to its character or refused. ICU stands in for Python's codecs.
+int onUnknownEncoding(void* /*data*/, const XML_Char* name, XML_Encoding* info) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name, &status));
+  if (U_FAILURE(status) || ucnv_getMaxCharSize(converter.get()) != 1) return XML_STATUS_ERROR;
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) return XML_STATUS_ERROR;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    UChar out[2];
+    const char* source = &in;
+    UChar* target = out;
+    status = U_ZERO_ERROR;
+    ucnv_reset(converter.get());
+    ucnv_toUnicode(converter.get(), &target, out + 2, &source, &in + 1, nullptr, true, &status);
+    const bool one = U_SUCCESS(status) && target == out + 1 && !U16_IS_SURROGATE(out[0]);
+    info->map[byte] = one ? out[0] : -1;
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
+struct ParserFree {
+  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  // No external entity handler is set and parameter entities are never parsed, so nothing outside
+  // the bytes is ever read; expat's limits on entity amplification stay at their defaults.
+  const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  if (!parser) return std::nullopt;
+  Reading reading;
+  reading.parser = parser.get();
+  XML_SetUserData(parser.get(), &reading);
+  XML_SetElementHandler(parser.get(), onStart, onEnd);
+  XML_SetCharacterDataHandler(parser.get(), onText);
+  XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
+  XML_SetUnknownEncodingHandler(parser.get(), onUnknownEncoding, nullptr);
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  const XML_Status status =
+      XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+  if (status != XML_STATUS_OK || reading.refused || !reading.rootIsDictionary) return std::nullopt;
+  return std::move(reading.strings);
+}
+
+}  // namespace platform
