@@ -82,6 +82,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
     mBundles = finder::getBundles(platform().bundleReader, mVolume.value_or("") + "/Applications",
                                   *mDisplayList, cRecursiveDirDepth);
   }
+  finder::DisplayNameFold names(*mDisplayList);
   for (const platform::MetadataItem& result : results) {
     const std::optional<std::string> path = result.valueForAttribute(platform::kMDItemPath);
     if (!path) continue;
@@ -94,7 +95,8 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
                                       .packageType = bundle->packageType,
                                       .bundlePath = *path};
     if (!finder::queryResultTest(facts)) continue;
-    mDisplayList->push_back(finder::getDisplayName(*mDisplayList));
+    mDisplayList->push_back(names.next());
+    names.append(mDisplayList->back());
     mBundles->push_back(platform::installationFolder(*path));
   }
 
@@ -128,10 +130,12 @@ std::vector<std::string> InDesignCC2014::keepBrowsedEntries(
     const std::vector<std::string>& browsedFolders) {
   std::vector<std::string> names = uiCSInstallations->objectValues();
   const std::size_t browsedCount = names.size();
+  finder::DisplayNameFold fold(names);
   std::vector<std::string> folders = browsedFolders;
   for (const std::string& folder : *mBundles) {
     if (containsIgnoringCase(browsedFolders, folder)) continue;
-    names.push_back(finder::getDisplayName(names));
+    names.push_back(fold.next());
+    fold.append(names.back());
     folders.push_back(folder);
   }
   mBundles = std::move(folders);
