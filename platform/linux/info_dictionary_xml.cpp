@@ -28,7 +28,8 @@ struct Reading {
   bool refused = false;
   std::size_t depth = 0;
   std::string text;
-  std::optional<std::string> key;
+  bool keyPending = false;
+  std::string key;
   std::vector<Container> open;
   bool rootIsDictionary = false;
   InfoStrings strings;
@@ -38,20 +39,14 @@ struct Reading {
     XML_StopParser(parser, XML_FALSE);
   }
 
-  std::string takeText() {
-    std::string taken;
-    taken.swap(text);
-    return taken;
-  }
-
   // A value ends up under the pending key, as an element of the open array, or as the root, which
   // the last value at the top replaces. Only string values under our three keys of the root
   // dictionary are kept; any other value there makes its key absent again.
   void addValue(const std::string* string, std::optional<Container> container) {
-    if (key) {
+    if (keyPending) {
       if (open.empty() || open.back() != Container::kDictionary) return refuse();
-      if (open.size() == 1) keep(*key, string);
-      key.reset();
+      if (open.size() == 1) keep(string);
+      keyPending = false;
     } else if (open.empty()) {
       rootIsDictionary = container == Container::kDictionary;
       strings = {};
@@ -61,11 +56,11 @@ struct Reading {
     if (container) open.push_back(*container);
   }
 
-  void keep(const std::string& name, const std::string* string) {
-    std::optional<std::string>* slot = name == "CFBundleIdentifier"    ? &strings.identifier
-                                       : name == "CFBundleVersion"     ? &strings.version
-                                       : name == "CFBundlePackageType" ? &strings.packageType
-                                                                       : nullptr;
+  void keep(const std::string* string) {
+    std::optional<std::string>* slot = key == "CFBundleIdentifier"    ? &strings.identifier
+                                       : key == "CFBundleVersion"     ? &strings.version
+                                       : key == "CFBundlePackageType" ? &strings.packageType
+                                                                      : nullptr;
     if (slot == nullptr) return;
     if (string) {
       *slot = *string;
@@ -94,7 +89,7 @@ void onEnd(void* data, const XML_Char* name) {
   if (reading.refused) return;
   --reading.depth;
   // plistlib tests a pending key for truth, so an empty key passes where a named one is refused.
-  const bool namedKeyPending = reading.key && !reading.key->empty();
+  const bool namedKeyPending = reading.keyPending && !reading.key.empty();
   if (std::strcmp(name, "dict") == 0) {
     if (namedKeyPending) return reading.refuse();
     reading.open.pop_back();
@@ -104,10 +99,12 @@ void onEnd(void* data, const XML_Char* name) {
     if (namedKeyPending || reading.open.empty() || reading.open.back() != Container::kDictionary) {
       return reading.refuse();
     }
-    reading.key = reading.takeText();
+    reading.key.assign(reading.text);
+    reading.keyPending = true;
+    reading.text.clear();
   } else if (std::strcmp(name, "string") == 0) {
-    const std::string value = reading.takeText();
-    reading.addValue(&value, std::nullopt);
+    reading.addValue(&reading.text, std::nullopt);
+    reading.text.clear();
   } else if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
     reading.addValue(nullptr, std::nullopt);
   } else if (std::strcmp(name, "integer") == 0 || std::strcmp(name, "real") == 0 ||
@@ -161,24 +158,43 @@ struct ParserFree {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
+// One parser for each thread, reset for every list: making one costs more allocations than a
+// small list's parse. After a large list it is let go, and with it the buffer that list grew.
+class ThreadParser {
+ public:
+  XML_Parser get() {
+    if (parser_ && XML_ParserReset(parser_.get(), nullptr) == XML_TRUE) return parser_.get();
+    parser_.reset(XML_ParserCreate(nullptr));
+    return parser_.get();
+  }
+  void done(std::size_t bytes) {
+    if (bytes > (std::size_t{64} << 10)) parser_.reset();
+  }
+
+ private:
+  std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
+};
+
 }  // namespace
 
 std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  thread_local ThreadParser threadParser;
+  const XML_Parser parser = threadParser.get();
+  if (parser == nullptr) return std::nullopt;
   // No external entity handler is set and parameter entities are never parsed, so nothing outside
   // the bytes is ever read; expat's limits on entity amplification stay at their defaults.
-  const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
-  if (!parser) return std::nullopt;
   Reading reading;
-  reading.parser = parser.get();
-  XML_SetUserData(parser.get(), &reading);
-  XML_SetElementHandler(parser.get(), onStart, onEnd);
-  XML_SetCharacterDataHandler(parser.get(), onText);
-  XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
-  XML_SetUnknownEncodingHandler(parser.get(), onUnknownEncoding, nullptr);
-  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  reading.parser = parser;
+  XML_SetUserData(parser, &reading);
+  XML_SetElementHandler(parser, onStart, onEnd);
+  XML_SetCharacterDataHandler(parser, onText);
+  XML_SetEntityDeclHandler(parser, onEntityDeclaration);
+  XML_SetUnknownEncodingHandler(parser, onUnknownEncoding, nullptr);
+  XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
   const XML_Status status =
-      XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+      XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+  threadParser.done(bytes.size());
   if (status != XML_STATUS_OK || reading.refused || !reading.rootIsDictionary) return std::nullopt;
   return std::move(reading.strings);
 }
