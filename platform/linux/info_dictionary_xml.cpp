@@ -129,24 +129,22 @@ struct ConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 
-// Encodings beyond expat's own four, as Python hands them to expat: any one-byte encoding, each
-// byte mapped to its character or refused. ICU stands in for Python's codecs.
+// Encodings beyond expat's own four, as Python hands them to expat: the 256 byte values are decoded
+// in one go, replacing what does not decode, and the encoding is taken when that gives 256
+// characters, each byte its own character or none. ICU stands in for Python's codecs.
 int onUnknownEncoding(void* /*data*/, const XML_Char* name, XML_Encoding* info) {
   UErrorCode status = U_ZERO_ERROR;
   const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name, &status));
-  if (U_FAILURE(status) || ucnv_getMaxCharSize(converter.get()) != 1) return XML_STATUS_ERROR;
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   if (U_FAILURE(status)) return XML_STATUS_ERROR;
+  char bytes[256];
+  for (int byte = 0; byte < 256; ++byte) bytes[byte] = static_cast<char>(byte);
+  UChar characters[512];
+  const int32_t length = ucnv_toUChars(converter.get(), characters, 512, bytes, 256, &status);
+  if (U_FAILURE(status) || length != 256) return XML_STATUS_ERROR;
   for (int byte = 0; byte < 256; ++byte) {
-    const char in = static_cast<char>(byte);
-    UChar out[2];
-    const char* source = &in;
-    UChar* target = out;
-    status = U_ZERO_ERROR;
-    ucnv_reset(converter.get());
-    ucnv_toUnicode(converter.get(), &target, out + 2, &source, &in + 1, nullptr, true, &status);
-    const bool one = U_SUCCESS(status) && target == out + 1 && !U16_IS_SURROGATE(out[0]);
-    info->map[byte] = one ? out[0] : -1;
+    const UChar c = characters[byte];
+    if (U16_IS_SURROGATE(c)) return XML_STATUS_ERROR;
+    info->map[byte] = c == 0xFFFD ? -1 : c;
   }
   info->data = nullptr;
   info->convert = nullptr;

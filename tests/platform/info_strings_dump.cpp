@@ -32,9 +32,34 @@ std::string_view infoPlistPart(std::string_view input) {
   return input.substr(2 + pkgInfo);
 }
 
+void print(int index, const std::optional<platform::InfoStrings>& strings) {
+  std::string line = "{\"index\":" + std::to_string(index) + ",\"strings\":";
+  if (strings) {
+    line += "{\"CFBundleIdentifier\":" + hex(strings->identifier) +
+            ",\"CFBundleVersion\":" + hex(strings->version) +
+            ",\"CFBundlePackageType\":" + hex(strings->packageType) + "}";
+  } else {
+    line += "null";
+  }
+  std::fputs((line + "}\n").c_str(), stdout);
+}
+
+int stream() {
+  for (int index = 0;; ++index) {
+    unsigned char size[4];
+    if (std::fread(size, 1, 4, stdin) != 4) return 0;
+    std::string bytes(std::size_t{size[0]} | std::size_t{size[1]} << 8 |
+                          std::size_t{size[2]} << 16 | std::size_t{size[3]} << 24,
+                      '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), stdin) != bytes.size()) return 2;
+    print(index, platform::parseInfoDictionary(bytes));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--stream") return stream();
   bool framed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string path = argv[i];
@@ -50,15 +75,7 @@ int main(int argc, char** argv) {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::optional<platform::InfoStrings> strings =
         platform::parseInfoDictionary(framed ? infoPlistPart(bytes) : std::string_view(bytes));
-    std::string line = "{\"index\":" + std::to_string(i) + ",\"strings\":";
-    if (strings) {
-      line += "{\"CFBundleIdentifier\":" + hex(strings->identifier) +
-              ",\"CFBundleVersion\":" + hex(strings->version) +
-              ",\"CFBundlePackageType\":" + hex(strings->packageType) + "}";
-    } else {
-      line += "null";
-    }
-    std::puts((line + "}").c_str());
+    print(i, strings);
   }
   return 0;
 }
