@@ -196,10 +196,7 @@ void BM_DisplayNameFoldOfAScan(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> names;
     finder::DisplayNameFold fold;
-    for (int i = 0; i < state.range(0); ++i) {
-      names.push_back(fold.next());
-      fold.append(names.back());
-    }
+    for (int i = 0; i < state.range(0); ++i) names.push_back(fold.appendNext());
     benchmark::DoNotOptimize(names);
   }
   state.SetComplexityN(state.range(0));

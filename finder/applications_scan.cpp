@@ -18,8 +18,7 @@ std::vector<std::string> scan(const platform::BundleReader& reader, const std::s
       // A bundle is never searched, whether it qualifies or not.
       if (scanTest(entry)) {
         found.push_back(platform::installationFolder(entry.bundlePath));
-        names.push_back(fold.next());
-        fold.append(names.back());
+        names.push_back(fold.appendNext());
       }
       continue;
     }

@@ -20,6 +20,12 @@ void DisplayNameFold::append(const std::string& name) {
   }
 }
 
+std::string DisplayNameFold::appendNext() {
+  std::string name = candidate_;
+  append(name);
+  return name;
+}
+
 std::string getDisplayName(const std::vector<std::string>& names) {
   return DisplayNameFold(names).next();
 }

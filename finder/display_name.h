@@ -22,6 +22,8 @@ class DisplayNameFold {
   void append(const std::string& name);
   // What getDisplayName gives over the names appended so far.
   const std::string& next() const { return candidate_; }
+  // next(), appended as the name of the entry that follows, as a list grown by its own names is.
+  std::string appendNext();
 
  private:
   std::size_t count_ = 0;

@@ -95,8 +95,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
                                       .packageType = bundle->packageType,
                                       .bundlePath = *path};
     if (!finder::queryResultTest(facts)) continue;
-    mDisplayList->push_back(names.next());
-    names.append(mDisplayList->back());
+    mDisplayList->push_back(names.appendNext());
     mBundles->push_back(platform::installationFolder(*path));
   }
 
@@ -134,8 +133,7 @@ std::vector<std::string> InDesignCC2014::keepBrowsedEntries(
   std::vector<std::string> folders = browsedFolders;
   for (const std::string& folder : *mBundles) {
     if (containsIgnoringCase(browsedFolders, folder)) continue;
-    names.push_back(fold.next());
-    fold.append(names.back());
+    names.push_back(fold.appendNext());
     folders.push_back(folder);
   }
   mBundles = std::move(folders);

@@ -88,8 +88,12 @@ TEST(DisplayName, AFoldStartedOverAListGoesOnAsTheDefinition) {
   finder::DisplayNameFold fold(names);
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(fold.next(), literalDisplayName(names));
-    names.push_back(i % 7 == 0 ? adversarialNames(random, 1).front() : fold.next());
-    fold.append(names.back());
+    if (i % 7 == 0) {
+      names.push_back(adversarialNames(random, 1).front());
+      fold.append(names.back());
+    } else {
+      names.push_back(fold.appendNext());
+    }
   }
 }
 
