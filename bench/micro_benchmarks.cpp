@@ -201,7 +201,7 @@ void BM_DisplayNameFoldOfAScan(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DisplayNameFoldOfAScan)->RangeMultiplier(4)->Range(4, 16384)->Complexity();
+BENCHMARK(BM_DisplayNameFoldOfAScan)->RangeMultiplier(4)->Range(4, 16384)->Arg(10000)->Complexity();
 
 }  // namespace
 
