@@ -9,6 +9,8 @@
 #include <iostream>
 #include <memory>
 
+#include "host/messages.h"
+
 namespace host {
 namespace {
 
@@ -24,7 +26,7 @@ class TerminalOpenPanel : public platform::OpenPanel {
     const int appended = rl_completion_append_character;
     rl_completion_append_character = '\0';
     const std::optional<std::string> answer =
-        readTerminalLine("Path of the application bundle (empty cancels): ");
+        readTerminalLine(std::string(tr("Path of the application bundle (empty cancels):")) + " ");
     rl_completion_append_character = appended;
     if (!answer || answer->empty()) return 0;
     add_history(answer->c_str());
@@ -58,10 +60,11 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
                                       const std::optional<std::string>& /*otherButton*/) {
   // Only the default button is offered: the pane never asks for more, and Enter answers it.
   std::cout << '\n';
-  for (const std::string& line : frameAlert(title, message, defaultButton.value_or("OK"), style_)) {
+  for (const std::string& line :
+       frameAlert(title, message, defaultButton.value_or(tr("OK")), style_)) {
     std::cout << line << '\n';
   }
-  readTerminalLine("Press Enter to continue. ");
+  readTerminalLine(std::string(tr("Press Enter to continue.")) + " ");
   return 1;
 }
 

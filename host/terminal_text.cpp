@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,13 +23,47 @@ std::string repeat(const char* piece, std::size_t times) {
   return out;
 }
 
+// The code point that starts at text[i], and how many bytes it takes; a stray byte is one
+// column, as terminals show it.
+char32_t decode(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  if (i + length > text.size()) length = 1;
+  char32_t point = length == 1 ? byte : byte & (0x3F >> (length - 1));
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!isContinuationByte(text[i + k])) {
+      length = 1;
+      return byte;
+    }
+    point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  return point;
+}
+
+// Terminals give East Asian wide characters two columns and combining marks (Arabic vowel signs,
+// the joiners) none.
+std::size_t columnsOf(char32_t c) {
+  const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+  if (in(0x0300, 0x036F) || in(0x0591, 0x05BD) || in(0x064B, 0x065F) || c == 0x0670 ||
+      in(0x200B, 0x200F) || in(0xFE00, 0xFE0F)) {
+    return 0;
+  }
+  if (in(0x1100, 0x115F) || in(0x2E80, 0x303E) || in(0x3041, 0x33FF) || in(0x3400, 0x4DBF) ||
+      in(0x4E00, 0x9FFF) || in(0xA000, 0xA4CF) || in(0xAC00, 0xD7A3) || in(0xF900, 0xFAFF) ||
+      in(0xFE30, 0xFE4F) || in(0xFF00, 0xFF60) || in(0xFFE0, 0xFFE6) || in(0x20000, 0x3FFFD)) {
+    return 2;
+  }
+  return 1;
+}
+
 // The longest prefix of text that fits width columns, not splitting a UTF-8 sequence.
 std::size_t fittingBytes(std::string_view text, std::size_t width) {
   std::size_t columns = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isContinuationByte(text[i])) continue;
-    if (columns == width) return i;
-    ++columns;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size(); i += length) {
+    columns += columnsOf(decode(text, i, length));
+    // A character wider than the whole width still goes, alone, so that wrapping ends.
+    if (columns > width) return i == 0 ? length : i;
   }
   return text.size();
 }
@@ -57,10 +92,29 @@ std::string TerminalStyle::dim(std::string_view text) const { return wrapped(col
 
 std::size_t displayWidth(std::string_view text) {
   std::size_t columns = 0;
-  for (const char c : text) {
-    if (!isContinuationByte(c)) ++columns;
-  }
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size(); i += length)
+    columns += columnsOf(decode(text, i, length));
   return columns;
+}
+
+std::string keyHints(const std::vector<KeyHint>& hints) {
+  std::string line;
+  for (const KeyHint& hint : hints) {
+    if (!line.empty()) line += "   ";
+    line += hint.key + " " + hint.action;
+  }
+  return line;
+}
+
+std::vector<std::string> alignedLabels(const std::vector<std::string>& labels) {
+  std::size_t widest = 0;
+  for (const std::string& label : labels) widest = std::max(widest, displayWidth(label));
+  std::vector<std::string> aligned;
+  for (const std::string& label : labels) {
+    aligned.push_back(label + std::string(widest + 1 - displayWidth(label), ' '));
+  }
+  return aligned;
 }
 
 std::vector<std::string> wrapText(std::string_view text, std::size_t width) {

@@ -23,8 +23,20 @@ struct TerminalStyle {
   std::string dim(std::string_view text) const;     // the keys
 };
 
-// The columns text takes: one per character, counting UTF-8 sequences as one.
+// The columns text takes on a terminal: two for East Asian wide characters, none for combining
+// marks, one for any other character or stray byte.
 std::size_t displayWidth(std::string_view text);
+
+struct KeyHint {
+  std::string key;     // what to type
+  std::string action;  // what it does, in the user's language
+};
+
+// One line of hints: "c continue   q quit".
+std::string keyHints(const std::vector<KeyHint>& hints);
+
+// The labels padded to one width, so that what follows them starts in one column.
+std::vector<std::string> alignedLabels(const std::vector<std::string>& labels);
 
 // text broken at spaces into lines of at most width columns; a word longer than width is cut.
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/control_models.h"
+#include "host/messages.h"
 #include "host/terminal_dialogs.h"
 #include "host/terminal_text.h"
 #include "host/wizard.h"
@@ -59,8 +60,10 @@ class TerminalWizard {
       if (!line) return;
       if (!handle(*line)) return;
     }
-    std::cout << "The installation goes on with " << wizard_->chosenFolder().value_or("nothing")
-              << ".\n";
+    const std::optional<std::string> folder = wizard_->chosenFolder();
+    std::cout << (folder ? fill(tr("The installation goes on with %s."), {*folder})
+                         : std::string(tr("The installation goes on without a folder.")))
+              << '\n';
   }
 
  private:
@@ -87,38 +90,52 @@ class TerminalWizard {
 
   void showIntroduction() {
     const std::optional<std::string> destination = wizard_->destination();
-    std::cout << "This step asks into which installed copy of the application the plug-in goes.\n"
-              << "Destination: " << destination.value_or("(none: the root volume)") << "\n\n"
-              << style_.dim("c continue   d change the destination   q quit") << '\n';
+    std::cout << tr("This step asks into which installed copy of the application the plug-in "
+                    "goes.")
+              << '\n'
+              << fill(tr("Destination: %s"), {destination.value_or(tr("(none: the root volume)"))})
+              << "\n\n"
+              // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
+              << style_.dim(keyHints({{"c", tr("continue")},
+                                      {"d", tr("change the destination")},
+                                      {"q", tr("quit")}}))
+              << '\n';
   }
 
   void showPane() {
     const std::vector<std::string>& items = comboBox_.items();
-    if (items.empty()) std::cout << "  (no installation listed)\n";
+    if (items.empty()) std::cout << "  " << tr("(no installation listed)") << '\n';
     for (std::size_t i = 0; i < items.size(); ++i) {
       const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
       const std::string entry = std::to_string(i + 1) + "  " + items[i];
       std::cout << (selected ? "> " + style_.accent(entry) : "  " + entry) << '\n';
     }
-    std::cout << "Folder: " << pathCell_.title() << "\n\n";
-    std::string keys;
-    if (!items.empty())
-      keys = items.size() == 1 ? "1 choose   " : "1-" + std::to_string(items.size()) + " choose   ";
-    keys += "b " + button_.title().value_or("Browse") + "   c continue   g go back   q quit";
-    std::cout << style_.dim(keys) << '\n';
+    std::cout << fill(tr("Folder: %s"), {pathCell_.title()}) << "\n\n";
+    std::vector<KeyHint> keys;
+    if (!items.empty()) {
+      keys.push_back({items.size() == 1 ? "1" : "1-" + std::to_string(items.size()), tr("choose")});
+    }
+    keys.push_back({"b", button_.title().value_or(tr("Browse"))});
+    keys.push_back({"c", tr("continue")});
+    keys.push_back({"g", tr("go back")});
+    keys.push_back({"q", tr("quit")});
+    std::cout << style_.dim(keyHints(keys)) << '\n';
   }
 
   void showSummary() {
-    std::cout << "Chosen folder (PPATH): " << wizard_->chosenFolder().value_or("(none)") << '\n'
-              << "Hand-off link:         " << wizard_->handOffLinkPath() << '\n'
-              << "  points at:           " << wizard_->handOffLinkTarget().value_or("(no link)")
-              << "\n\n"
-              << style_.dim("c finish   g go back   q quit") << '\n';
+    const std::vector<std::string> labels = alignedLabels(
+        {tr("Chosen folder (PPATH):"), tr("Hand-off link:"), std::string("  ") + tr("points at:")});
+    std::cout << labels[0] << wizard_->chosenFolder().value_or(tr("(none)")) << '\n'
+              << labels[1] << wizard_->handOffLinkPath() << '\n'
+              << labels[2] << wizard_->handOffLinkTarget().value_or(tr("(no link)")) << "\n\n"
+              << style_.dim(
+                     keyHints({{"c", tr("finish")}, {"g", tr("go back")}, {"q", tr("quit")}}))
+              << '\n';
   }
 
   std::string prompt(int tick) const {
     if (wizard_->step() == Step::kPane && opened_.host->gathering()) {
-      return std::string("searching for installations ") + kSpinner[tick % 4] + " > ";
+      return std::string(tr("searching for installations")) + " " + kSpinner[tick % 4] + " > ";
     }
     return "> ";
   }
@@ -209,7 +226,7 @@ class TerminalWizard {
     }
     const long number = std::stol(line);
     if (!comboBox_.userChoose(number - 1)) {
-      std::cout << "No entry " << line << ".\n";
+      std::cout << fill(tr("No entry %s."), {line}) << '\n';
       return true;
     }
     host().comboBoxAction();
@@ -218,14 +235,14 @@ class TerminalWizard {
 
   void changeDestination() {
     const std::optional<std::string> answer =
-        readTerminalLine("Destination volume (empty for none): ");
+        readTerminalLine(std::string(tr("Destination volume (empty for none):")) + " ");
     if (!answer) return;
     wizard_->setDestination(answer->empty() ? std::nullopt
                                             : std::optional<std::string>(expandHome(*answer)));
   }
 
   bool unknown(const std::string& line) {
-    if (!line.empty()) std::cout << "Unknown key \"" << line << "\".\n";
+    if (!line.empty()) std::cout << fill(tr("Unknown key \"%s\"."), {line}) << '\n';
     show();
     return true;
   }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "finder/hand_off_location.h"
+#include "host/messages.h"
 
 namespace host {
 namespace {
@@ -18,13 +19,13 @@ Wizard::Wizard(platform::InstallerPane& pane, HostSection& section)
 std::string Wizard::stepTitle() const {
   switch (step_) {
     case Step::kIntroduction:
-      return "Introduction";
+      return tr("Introduction");
     case Step::kPane:
       return paneTitle_;
     case Step::kSummary:
-      return "Summary";
+      return tr("Summary");
     case Step::kFinished:
-      return "Finished";
+      return tr("Finished");
   }
   return {};
 }

@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "host/gui/ui_text.h"
+
 namespace host::gui {
 namespace {
 
@@ -46,12 +48,30 @@ QIcon BundleOpenDialog::IconProvider::icon(const QFileInfo& info) const {
 }
 
 QString BundleOpenDialog::IconProvider::type(const QFileInfo& info) const {
-  if (isApplicationBundle(info)) return QStringLiteral("Application");
-  return QFileIconProvider::type(info);
+  if (isApplicationBundle(info)) return uiText("Application");
+  return info.isDir() ? uiText("Folder") : uiText("Document");
+}
+
+QVariant BundleOpenDialog::FolderModel::headerData(int section, Qt::Orientation orientation,
+                                                   int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+    return QFileSystemModel::headerData(section, orientation, role);
+  }
+  switch (section) {
+    case 0:
+      return uiText("Name");
+    case 2:
+      // TRANSLATORS: the title of the column that says what an item is (folder, application).
+      return uiText("Kind");
+    case 3:
+      return uiText("Date Modified");
+    default:
+      return QFileSystemModel::headerData(section, orientation, role);
+  }
 }
 
 BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr("Open"));
+  setWindowTitle(uiText("Open"));
   setSizeGripEnabled(true);
   resize(640, 420);
 
@@ -61,21 +81,21 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
 
   upButton_ = new QToolButton;
   upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-  upButton_->setToolTip(tr("Enclosing folder (Alt+Up)"));
-  upButton_->setAccessibleName(tr("Enclosing folder"));
+  upButton_->setToolTip(uiText("Enclosing folder (Alt+Up)"));
+  upButton_->setAccessibleName(uiText("Enclosing folder"));
   upButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
   connect(upButton_, &QToolButton::clicked, this, &BundleOpenDialog::goUp);
 
   location_ = new QLineEdit;
-  location_->setAccessibleName(tr("Location"));
+  location_->setAccessibleName(uiText("Location"));
   location_->setClearButtonEnabled(true);
   connect(location_, &QLineEdit::textEdited, this, &BundleOpenDialog::updateOpenButton);
-  auto* locationLabel = new QLabel(tr("&Location:"));
+  auto* locationLabel = new QLabel(uiText("&Location:"));
   locationLabel->setBuddy(location_);
 
   view_ = new QTreeView;
   view_->setModel(&model_);
-  view_->setAccessibleName(tr("Items in the folder"));
+  view_->setAccessibleName(uiText("Items in the folder"));
   view_->setRootIsDecorated(false);
   view_->setItemsExpandable(false);
   view_->setUniformRowHeights(true);
@@ -102,6 +122,9 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   openButton_ = buttons->button(QDialogButtonBox::Open);
+  // Qt's standard captions would stay English: its own translations are not loaded.
+  openButton_->setText(uiText("&Open"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(uiText("Cancel"));
   openButton_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &BundleOpenDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &BundleOpenDialog::reject);

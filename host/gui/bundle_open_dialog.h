@@ -57,6 +57,12 @@ class BundleOpenDialog : public QDialog {
     QIcon icon(const QFileInfo& info) const override;
     QString type(const QFileInfo& info) const override;
   };
+  // The column titles in the wizard's language.
+  class FolderModel : public QFileSystemModel {
+   public:
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+  };
 
   void open(const QStringList& paths);
   bool canChoose(const QFileInfo& info) const;
@@ -66,7 +72,7 @@ class BundleOpenDialog : public QDialog {
 
   // The model refers to the provider, so the provider is declared first and outlives it.
   IconProvider icons_;
-  QFileSystemModel model_;
+  FolderModel model_;
   QTreeView* view_ = nullptr;
   QLineEdit* location_ = nullptr;
   QToolButton* upButton_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <ostream>
 
+#include "host/messages.h"
+
 namespace host::gui {
 namespace {
 
@@ -54,6 +56,7 @@ std::optional<std::string> GuiWizard::openWindow() {
     if (action == "browseBtnClick:") host->browseButtonAction();
   });
 
+  QGuiApplication::setLayoutDirection(rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
   alerts_.setParent(window_.get());
@@ -110,7 +113,8 @@ bool GuiWizard::run() {
 
 int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   if (!QApplication::instance() && !displayAvailable()) {
-    err << "installpane: --ui gui needs a display (set DISPLAY), or use --ui terminal\n";
+    err << "installpane: " << tr("--ui gui needs a display (set DISPLAY), or use --ui terminal")
+        << '\n';
     return 2;
   }
   GuiWizard::Opened opened = GuiWizard::openPane(options);
@@ -123,6 +127,8 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   char* argv[] = {name, nullptr};
   std::unique_ptr<QApplication> application;
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
+  // QApplication has set the locale from the environment again.
+  keepLanguageHeard();
   const std::optional<std::string> problem = opened.gui->openWindow();
   if (!problem) opened.gui->run();
   // The window and the pane go before the application object.

@@ -1,12 +1,16 @@
 #include "host/gui/view_loader.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUiLoader>
+
+#include "host/messages.h"
 
 namespace host::gui {
 namespace {
@@ -20,6 +24,18 @@ std::string missing(const QString& path, const char* kind, const char* name) {
 }
 
 std::string refused(const char* name) { return std::string("the pane has no outlet ") + name; }
+
+// The form's texts (its labels and tooltips) are translated in the wizard's catalogue, where
+// xgettext puts them (po/qt-designer.its); the loader asks the application's translators.
+class CatalogueTranslator : public QTranslator {
+ public:
+  QString translate(const char* /*context*/, const char* source, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    const char* text = host::tr(source);
+    return text == source ? QString() : QString::fromUtf8(text);
+  }
+  bool isEmpty() const override { return false; }
+};
 
 }  // namespace
 
@@ -38,7 +54,10 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   }
   QUiLoader loader;
   loader.setWorkingDirectory(resources);
+  CatalogueTranslator translator;
+  QCoreApplication::installTranslator(&translator);
   std::unique_ptr<QWidget> widget(loader.load(&file));
+  QCoreApplication::removeTranslator(&translator);
   if (!widget) {
     return "the view description " + path.toStdString() +
            " cannot be loaded: " + loader.errorString().toStdString();

@@ -1,0 +1,6 @@
+# Brings every catalogue in FOLDER up to date with the template POT.
+file(GLOB catalogues ${FOLDER}/*.po)
+foreach(po IN LISTS catalogues)
+  execute_process(COMMAND ${MSGMERGE} --quiet --update --backup=none --no-fuzzy-matching ${po} ${POT}
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
