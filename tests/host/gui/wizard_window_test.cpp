@@ -449,7 +449,7 @@ TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
     if (child->buddy() == &combo()) label = child;
   }
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text(), QString::fromUtf8("ال&تثبيت:"));
+  EXPECT_EQ(label->text(), QString::fromUtf8("&التثبيت:"));
   EXPECT_GT(leftEdge(*label), leftEdge(combo()));
 }
 
