@@ -12,6 +12,10 @@
 
 #include "platform/linux/lproj_pane_bundle.h"
 
+// The C library's count of catalogue changes; gettext's manual has programs that change LANGUAGE
+// raise it, so that translations found before are looked up again.
+extern "C" int _nl_msg_cat_cntr;
+
 namespace host {
 namespace {
 
@@ -78,7 +82,13 @@ std::optional<std::string> useLanguage(const platform::EnvironmentLookup& enviro
       break;
     }
   }
-  if (!chosen) return std::nullopt;
+  ++_nl_msg_cat_cntr;
+  if (!chosen) {
+    // English came first: gettext must find no catalogue even where LANGUAGE names one after it
+    // ("en_GB:de") and the locale lets it heed LANGUAGE, as Qt's does.
+    bindtextdomain(kDomain, "/dev/null");
+    return std::nullopt;
+  }
   // The rest of the list stays behind it, for the pane, which looks for its own tables.
   std::string list = *chosen;
   if (const auto previous = environment("LANGUAGE"); previous && !previous->empty()) {

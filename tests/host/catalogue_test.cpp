@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,10 @@ TEST_P(LanguageChoiceTest, ThePanesRuleChoosesTheCatalogueAndGettextSpeaksIt) {
   };
   EXPECT_EQ(useLanguage(lookup, kLocale), GetParam().catalogue);
   EXPECT_STREQ(tr("Summary"), GetParam().summary);
+  // A toolkit that sets the locale from the environment changes nothing.
+  std::setlocale(LC_ALL, "C.UTF-8");
+  keepLanguageHeard();
+  EXPECT_STREQ(tr("Summary"), GetParam().summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,6 +223,40 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    "Summary"},
         ChoiceCase{"EnglishBeforeAnyOther", {{"LANGUAGE", "en_GB:de"}}, std::nullopt, "Summary"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FillCase {
+  const char* name;
+  const char* text;
+  std::vector<std::string_view> values;
+  const char* filled;
+};
+
+class FillTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillTest, PutsTheValuesWhereTheTranslationSays) {
+  const FillCase& c = GetParam();
+  std::string filled;
+  switch (c.values.size()) {
+    case 1:
+      filled = fill(c.text, {c.values[0]});
+      break;
+    case 2:
+      filled = fill(c.text, {c.values[0], c.values[1]});
+      break;
+    default:
+      filled = fill(c.text, {});
+  }
+  EXPECT_EQ(filled, c.filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FillTest,
+    ::testing::Values(FillCase{"InTurn", "%s braucht %s", {"--ui", "x"}, "--ui braucht x"},
+                      FillCase{"Reordered", "%2$s ; %1$s", {"a", "b"}, "b ; a"},
+                      FillCase{"ValueHoldingAPlaceholder", "Ordner: %s", {"%s%@"}, "Ordner: %s%@"},
+                      FillCase{"MissingValueLeftAsItStands", "%s und %s", {"a"}, "a und %s"},
+                      FillCase{"OtherPercentsUntouched", "100% %d %@", {}, "100% %d %@"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogueFolderTest, BesideTheProgramInTheBuildElseShareLocaleAsInstalled) {

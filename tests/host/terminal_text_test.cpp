@@ -20,6 +20,59 @@ std::string withoutColour(const std::string& line) {
   return plain;
 }
 
+struct WidthCase {
+  const char* name;
+  std::string text;
+  std::size_t columns;
+};
+
+class DisplayWidth : public testing::TestWithParam<WidthCase> {};
+
+// What a terminal gives each character, so that frames close and labels line up.
+TEST_P(DisplayWidth, CountsTheColumnsATerminalGives) {
+  EXPECT_EQ(displayWidth(GetParam().text), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DisplayWidth,
+                         testing::Values(WidthCase{"Ascii", "Folder: /a", 10},
+                                         WidthCase{"Accented", "D\xC3\xA9p\xC3\xB4t", 5},
+                                         WidthCase{"Japanese", "概要（PPATH）：", 15},
+                                         WidthCase{"Korean", "설치", 4},
+                                         WidthCase{"ArabicWithVowelSigns", "المُثبِّت", 6},
+                                         WidthCase{"HebrewAndGershayim", "״עיון״", 6},
+                                         WidthCase{"StrayByte", "a\xFF", 2}),
+                         [](const testing::TestParamInfo<WidthCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(AlignedLabels, PadToTheWidestByColumnsNotBytes) {
+  const auto labels = alignedLabels({"選択したフォルダ：", "参照先：", "Link:"});
+  for (const std::string& label : labels) EXPECT_EQ(displayWidth(label), 19u) << label;
+  EXPECT_EQ(labels[2], "Link:" + std::string(14, ' '));
+}
+
+TEST(KeyHints, KeyThenActionThreeSpacesApart) {
+  EXPECT_EQ(keyHints({{"1-3", "選択"}, {"c", "weiter"}}), "1-3 選択   c weiter");
+}
+
+TEST(WrapText, BreaksTextWithoutSpacesWithinTheWidth) {
+  const std::string text =
+      "インストール済みの InDesign CC 2014 "
+      "が見つかりませんでした。「参照」をクリックしてください。";
+  const auto lines = wrapText(text, 20);
+  ASSERT_GE(lines.size(), 3u);
+  const auto withoutSpaces = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(displayWidth(line), 20u) << line;
+    joined += line;
+  }
+  EXPECT_EQ(withoutSpaces(joined), withoutSpaces(text));
+}
+
 TEST(WrapText, KeepsEveryWordAndFitsTheWidth) {
   const std::string text =
       "The application bundle you chose is not a supported installation of InDesign CC 2014.";
@@ -79,7 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "Warning",
                               "This installation of InDesign CC 2014 is already in the list."},
                     FrameCase{"Long", {false, true}, std::string(100, 'T'), std::string(300, 'm')},
-                    FrameCase{"Empty", {false, false}, "", ""}),
+                    FrameCase{"Empty", {false, false}, "", ""},
+                    FrameCase{"Japanese",
+                              {false, true},
+                              "エラー",
+                              "インストール済みの InDesign CC 2014 "
+                              "が見つかりませんでした。「参照」をクリックしてアプリケーションを指定"
+                              "してください。"},
+                    FrameCase{
+                        "Arabic",
+                        {false, true},
+                        "تحذير",
+                        "تثبيت InDesign CC 2014 هذا موجود في القائمة بالفعل. اختره من هناك."}),
     [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 }  // namespace
