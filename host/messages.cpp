@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/linux/lproj_pane_bundle.h"
@@ -105,6 +106,18 @@ void keepLanguageHeard() {
   // ships, unlike the locales of other languages.
   if (!isCLocale(std::setlocale(LC_MESSAGES, ""))) return;
   if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) std::setlocale(LC_MESSAGES, "C.utf8");
+}
+
+std::optional<std::string> catalogueLanguage() {
+  // The empty message's translation is the catalogue's header; it is empty with no catalogue.
+  const std::string_view header = dgettext(kDomain, "");
+  constexpr std::string_view kField = "Language: ";
+  const std::size_t at = header.find(kField);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = header.substr(at + kField.size());
+  const std::string_view language = rest.substr(0, rest.find('\n'));
+  if (language.empty()) return std::nullopt;
+  return std::string(language);
 }
 
 bool rightToLeft() {

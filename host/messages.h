@@ -36,6 +36,9 @@ std::optional<std::string> useLanguage(const platform::EnvironmentLookup& enviro
 // locale (Qt does at start) calls this afterwards.
 void keepLanguageHeard();
 
+// The language of the catalogue in use ("pt_BR"), from its header; none for English.
+std::optional<std::string> catalogueLanguage();
+
 // Whether the chosen language is written right to left, as its catalogue says.
 bool rightToLeft();
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <ostream>
 
 #include "host/messages.h"
@@ -129,10 +131,18 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
   // QApplication has set the locale from the environment again.
   keepLanguageHeard();
+  // Qt's own texts (a field's context menu) from Qt's translations, in the catalogue's language.
+  QTranslator qtTexts;
+  const std::optional<std::string> language = catalogueLanguage();
+  if (language && qtTexts.load(QStringLiteral("qtbase_") + QString::fromStdString(*language),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts);
+  }
   const std::optional<std::string> problem = opened.gui->openWindow();
   if (!problem) opened.gui->run();
   // The window and the pane go before the application object.
   opened.gui.reset();
+  QCoreApplication::removeTranslator(&qtTexts);
   if (problem) err << *problem << '\n';
   return problem ? 2 : 0;
 }

@@ -200,6 +200,7 @@ TEST_P(LanguageChoiceTest, ThePanesRuleChoosesTheCatalogueAndGettextSpeaksIt) {
   };
   EXPECT_EQ(useLanguage(lookup, kLocale), GetParam().catalogue);
   EXPECT_STREQ(tr("Summary"), GetParam().summary);
+  EXPECT_EQ(catalogueLanguage(), GetParam().catalogue);
   // A toolkit that sets the locale from the environment changes nothing.
   std::setlocale(LC_ALL, "C.UTF-8");
   keepLanguageHeard();
