@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <ostream>
@@ -24,6 +26,36 @@ std::string browseStartFolder(const std::optional<std::string>& destination) {
 bool displayAvailable() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The family that draws Han characters in the forms of language, from fonts-noto-cjk; none for a
+// language without them.
+const char* hanFamily(const std::string& language) {
+  if (language == "ja") return "Noto Sans CJK JP";
+  if (language == "ko") return "Noto Sans CJK KR";
+  if (language == "zh_CN") return "Noto Sans CJK SC";
+  if (language == "zh_TW") return "Noto Sans CJK TC";
+  return nullptr;
+}
+
+// What the application object needs for the wizard's language, once it exists.
+void useLanguageInQt(QTranslator& qtTexts) {
+  // QApplication has set the locale from the environment again.
+  keepLanguageHeard();
+  const std::optional<std::string> language = catalogueLanguage();
+  if (!language) return;
+  // Qt's own texts (a field's context menu) from Qt's translations.
+  if (qtTexts.load(QStringLiteral("qtbase_") + QString::fromStdString(*language),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts);
+  }
+  // fontconfig gives Qt the Japanese forms of Han characters whatever the language; the family of
+  // the language's own forms goes behind the default one, which draws the other scripts.
+  if (const char* han = hanFamily(*language)) {
+    QFont font = QApplication::font();
+    font.setFamilies({QFontInfo(font).family(), QString::fromLatin1(han)});
+    QApplication::setFont(font);
+  }
 }
 
 }  // namespace
@@ -129,15 +161,8 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   char* argv[] = {name, nullptr};
   std::unique_ptr<QApplication> application;
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
-  // QApplication has set the locale from the environment again.
-  keepLanguageHeard();
-  // Qt's own texts (a field's context menu) from Qt's translations, in the catalogue's language.
   QTranslator qtTexts;
-  const std::optional<std::string> language = catalogueLanguage();
-  if (language && qtTexts.load(QStringLiteral("qtbase_") + QString::fromStdString(*language),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&qtTexts);
-  }
+  useLanguageInQt(qtTexts);
   const std::optional<std::string> problem = opened.gui->openWindow();
   if (!problem) opened.gui->run();
   // The window and the pane go before the application object.
