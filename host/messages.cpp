@@ -30,6 +30,10 @@ bool isCLocale(const char* name) {
 
 const char* tr(const char* english) { return dgettext(kDomain, english); }
 
+const char* trn(const char* singular, const char* plural, unsigned long n) {
+  return dngettext(kDomain, singular, plural, n);
+}
+
 std::string fill(const char* text, std::initializer_list<std::string_view> values) {
   const std::vector<std::string_view> given(values);
   std::string filled;

@@ -14,6 +14,10 @@ namespace host {
 // English text is the message's key, as translators of gettext catalogues expect.
 const char* tr(const char* english);
 
+// The form of a text that counts n things, in the user's language: languages have one to six
+// such forms, which the catalogue's Plural-Forms rule picks from.
+const char* trn(const char* singular, const char* plural, unsigned long n);
+
 // text with the values in place of its "%s" in turn, or of "%1$s", "%2$s" (C formats, so that
 // msgfmt checks that translations keep them), e.g. fill(tr("Folder: %s"), {folder}).
 std::string fill(const char* text, std::initializer_list<std::string_view> values);

@@ -4,4 +4,7 @@ foreach(po IN LISTS catalogues)
   execute_process(COMMAND ${MSGMERGE} --quiet --update --backup=none --no-fuzzy-matching
     --add-location=file ${po} ${POT}
     COMMAND_ERROR_IS_FATAL ANY)
+  # Texts no longer asked for go, rather than linger as obsolete entries.
+  execute_process(COMMAND ${MSGATTRIB} --no-obsolete --output-file=${po} ${po}
+    COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <QUiLoader>
 
+#include "host/gui/installation_item_delegate.h"
 #include "host/messages.h"
 
 namespace host::gui {
@@ -72,6 +73,7 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   if (!line && !label) return missing(path, "QLineEdit or QLabel", kFolder);
 
   installations_.bind(*installations);
+  installations->setItemDelegate(new InstallationItemDelegate(installations));
   browse_.bind(*browse);
   if (line) {
     folder_.bind(*line);

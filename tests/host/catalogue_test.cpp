@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/messages.h"
 
@@ -26,7 +27,7 @@ const fs::path kSource = INSTALLPANE_SOURCE_DIR;
 const std::string kLocale = INSTALLPANE_LOCALE_DIR;
 
 struct Entry {
-  std::string translation;
+  std::vector<std::string> forms;  // one translation, or one per plural form
   bool fuzzy = false;
 };
 
@@ -34,11 +35,11 @@ struct Entry {
 std::map<std::string, Entry> readCatalogue(const fs::path& path) {
   std::map<std::string, Entry> entries;
   std::ifstream in(path);
-  std::string line, id, str, *current = nullptr;
-  bool fuzzy = false;
+  std::string line, id, plural, *current = nullptr;
+  Entry entry;
   const auto flush = [&] {
-    if (!id.empty()) entries[id] = {str, fuzzy};
-    id.clear(), str.clear(), fuzzy = false, current = nullptr;
+    if (!id.empty()) entries[id] = entry;
+    id.clear(), plural.clear(), entry = {}, current = nullptr;
   };
   const auto unquote = [](const std::string& quoted) {
     std::string text;
@@ -56,11 +57,14 @@ std::map<std::string, Entry> readCatalogue(const fs::path& path) {
     if (line.empty()) {
       flush();
     } else if (line.starts_with("#,")) {
-      fuzzy = line.find("fuzzy") != std::string::npos;
+      entry.fuzzy = line.find("fuzzy") != std::string::npos;
     } else if (line.starts_with("msgid ")) {
       id = unquote(line.substr(6)), current = &id;
-    } else if (line.starts_with("msgstr ")) {
-      str = unquote(line.substr(7)), current = &str;
+    } else if (line.starts_with("msgid_plural ")) {
+      plural = unquote(line.substr(13)), current = &plural;
+    } else if (line.starts_with("msgstr")) {
+      entry.forms.push_back(unquote(line.substr(line.find(' ') + 1)));
+      current = &entry.forms.back();
     } else if (line.starts_with("\"") && current != nullptr) {
       *current += unquote(line);
     }
@@ -71,13 +75,13 @@ std::map<std::string, Entry> readCatalogue(const fs::path& path) {
 
 // The places a value goes into a text: "%s", "%1$s", Qt's "%1" and the pane's "%@".
 std::multiset<std::string> placeholders(const std::string& text) {
-  static const std::regex kPlace("%(?:[1-9]\\$s|s|[1-9]|@)");
+  static const std::regex kPlace("%(?:[1-9]\\$[sd]|[sd]|[1-9]|@)");
   std::multiset<std::string> found;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), kPlace);
        it != std::sregex_iterator(); ++it) {
     std::string place = it->str();
     // "%2$s" and "%s" take one value alike; reordering is the translator's right.
-    if (place.size() == 4) place = "%s";
+    if (place.size() == 4) place = "%" + place.substr(3);
     found.insert(place);
   }
   return found;
@@ -101,9 +105,12 @@ TEST(CatalogueTest, EveryCatalogueTranslatesEveryTextOfTheTemplateKeepingItsPlac
     for (const auto& [id, entry] : templateEntries) {
       const auto found = entries.find(id);
       ASSERT_NE(found, entries.end()) << "lacks " << id;
-      EXPECT_FALSE(found->second.translation.empty()) << id;
       EXPECT_FALSE(found->second.fuzzy) << id;
-      EXPECT_EQ(placeholders(found->second.translation), placeholders(id)) << id;
+      ASSERT_FALSE(found->second.forms.empty()) << id;
+      for (const std::string& form : found->second.forms) {
+        EXPECT_FALSE(form.empty()) << id;
+        EXPECT_EQ(placeholders(form), placeholders(id)) << id << " as " << form;
+      }
     }
     for (const auto& [id, entry] : entries)
       EXPECT_TRUE(templateEntries.contains(id)) << "extra " << id;
@@ -135,7 +142,8 @@ TEST(CatalogueTest, TheTemplateHoldsEveryTextTheSourcesAskFor) {
     if (extension == ".cpp" || extension == ".h") sources += " '" + entry.path().string() + "'";
   }
   const std::string command =
-      "xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=tr --keyword=uiText "
+      "xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 "
+      "--keyword=uiText "
       "--force-po --output='" +
       pattern + "'" + sources + " && xgettext --from-code=UTF-8 --its='" +
       (kSource / "po/qt-designer.its").string() + "' --join-existing --output='" + pattern + "' '" +
@@ -173,7 +181,7 @@ TEST(CatalogueTest, OnlyArabicAndHebrewAreWrittenRightToLeft) {
   for (const fs::path& po : catalogues()) {
     const std::string language = po.stem().string();
     const bool rtl = language == "ar" || language == "he";
-    EXPECT_EQ(readCatalogue(po).at("default:LTR").translation, rtl ? "default:RTL" : "default:LTR")
+    EXPECT_EQ(readCatalogue(po).at("default:LTR").forms.at(0), rtl ? "default:RTL" : "default:LTR")
         << language;
   }
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 
+#include "host/terminal_text.h"
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
 
@@ -19,11 +22,14 @@ class TerminalSession {
   // The child speaks English unless environment names a language: the caller's own locale
   // variables are dropped.
   explicit TerminalSession(
-      const std::vector<std::string>& args,
+      const std::vector<std::string>& args, unsigned short columns = 80,
       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    child_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = columns;
+    child_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
     if (child_ == 0) {
       std::vector<char*> pointers;
       for (std::string& arg : argv) pointers.push_back(arg.data());
@@ -31,6 +37,7 @@ class TerminalSession {
       ::setenv("TERM", "xterm", 1);
       ::setenv("NO_COLOR", "1", 1);
       for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
@@ -58,6 +65,25 @@ class TerminalSession {
     }
     seen_ = output_.find(text, seen_) + text.size();
     return true;
+  }
+  // The terminal takes a new width, as when its window is resized; the program is told by SIGWINCH.
+  void resize(unsigned short columns) {
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = columns;
+    ASSERT_EQ(::ioctl(terminal_, TIOCSWINSZ, &size), 0);
+  }
+  // The lines of output from where the last waitFor began its search up to what it found.
+  std::vector<std::string> linesBefore(const std::string& text) const {
+    const std::size_t end = output_.rfind(text);
+    const std::size_t start = output_.rfind("\n== ", end);
+    std::vector<std::string> lines;
+    std::istringstream in(output_.substr(start == std::string::npos ? 0 : start, end));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
   }
   void type(const std::string& keys) {
     ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -89,7 +115,8 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("c continue")) << session.output();
   session.type("c\r");
   // The pane's step is shown again with its entries when the search has gathered.
-  ASSERT_TRUE(session.waitFor("2  InDesign CC 2014 (1)")) << session.output();
+  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("search/B")))
+      << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("2\r");
   ASSERT_TRUE(session.waitFor("Folder: " + tree.path("search/B"))) << session.output();
@@ -103,6 +130,116 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   session.type("c\r");
   ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/B"))) << session.output();
   session.type("c\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
+// Copies of one name are told apart by their folders, which share their start and differ at the
+// end.
+TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
+  tree.bundle("search/A long folder name for the first copy/InDesign.app")
+      .bundle("search/A long folder name for the second copy/InDesign.app")
+      .bundle("other/Plain.app", {.identifier = "x.y"});
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 60);
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+
+  const auto entryLines = [&](std::size_t columns) {
+    std::vector<std::string> entries;
+    for (const std::string& line : session.linesBefore("1-2 choose")) {
+      if (line.starts_with("> 1) ") || line.starts_with("  2) ")) {
+        EXPECT_LE(host::displayWidth(line), columns) << line;
+        entries.push_back(line);
+      }
+    }
+    return entries;
+  };
+  std::vector<std::string> entries = entryLines(60);
+  ASSERT_EQ(entries.size(), 2u) << session.output();
+  EXPECT_TRUE(entries[0].starts_with("> 1) InDesign CC 2014 — " + tree.root().substr(0, 5)));
+  EXPECT_TRUE(entries[0].ends_with("first copy")) << entries[0];
+  EXPECT_TRUE(entries[1].ends_with("second copy")) << entries[1];
+  EXPECT_NE(entries[0].find("…"), std::string::npos);
+
+  session.resize(44);
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  entries = entryLines(44);
+  ASSERT_EQ(entries.size(), 2u) << session.output();
+  EXPECT_TRUE(entries[1].ends_with("copy")) << entries[1];
+  // An alert is framed to the new width too.
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type(tree.path("other/Plain.app") + "\r");
+  ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
+  int frameLines = 0;
+  for (const std::string& line : session.linesBefore("[ OK ]")) {
+    if (!line.starts_with("┌") && !line.starts_with("│")) continue;
+    ++frameLines;
+    EXPECT_LE(host::displayWidth(line), 44u) << line;
+  }
+  EXPECT_GE(frameLines, 3);
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
+TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopies) {
+  tree.bundle("search/A/InDesign.app");
+  for (int i = 0; i < 50; ++i) tree.folder("search/filler/" + std::to_string(i));
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  // Continue on the introduction and at once on the pane's step, while its pass still gathers.
+  session.type("c\rc\r");
+  ASSERT_TRUE(session.waitFor("Searching…")) << session.output();
+  ASSERT_TRUE(session.waitFor("folders looked at")) << session.output();
+  ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/A"))) << session.output();
+  EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
+  EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
+TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
+  tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type(" b \r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  // Relative to the destination's Applications folder; each Tab completes one name with spaces.
+  session.type("My\t");
+  ASSERT_TRUE(session.waitFor("My Apps/")) << session.output();
+  session.type("\t");
+  ASSERT_TRUE(session.waitFor("InDesign Copy.app/")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(
+      session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("volume/Applications/My Apps")))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+
+  // A relative path with dots is made absolute and normalised before the pane sees it.
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("./My Apps/../../Applications/My Apps/InDesign Copy.app\r");
+  ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
+TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  for (const char* asked : {"?", " h", "help "}) {
+    session.type(std::string(asked) + "\r");
+    ASSERT_TRUE(session.waitFor("Keys")) << asked << session.output();
+    ASSERT_TRUE(session.waitFor("q         quit")) << asked << session.output();
+  }
+  EXPECT_EQ(session.output().find("Unknown key"), std::string::npos);
+  session.type("  q  \r");
   EXPECT_EQ(session.exitCode(), 0);
 }
 
@@ -127,7 +264,7 @@ class TerminalWizardInLanguage : public TerminalWizard,
 // The wizard's own texts and the pane's come in the one language, with the keys unchanged.
 TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
   tree.bundle("search/A/InDesign.app");
-  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()},
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80,
                           {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
   ASSERT_TRUE(session.waitFor(GetParam().introductionKeys)) << session.output();
   session.type("c\r");
@@ -143,16 +280,17 @@ TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, TerminalWizardInLanguage,
     ::testing::Values(
-        LanguageCase{"de", "c fortfahren   d Ziel ändern   q beenden",
+        LanguageCase{"de", "c fortfahren   d Ziel ändern   ? Hilfe   q beenden",
                      "Installation von InDesign CC 2014 auswählen",
-                     "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   q beenden",
+                     "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   ? Hilfe   q beenden",
                      "Gewählter Ordner (PPATH):"},
-        LanguageCase{"ja", "c 続ける   d インストール先を変更   q 終了",
+        LanguageCase{"ja", "c 続ける   d インストール先を変更   ? ヘルプ   q 終了",
                      "インストール済みの InDesign CC 2014 を選択",
-                     "1 選択   b 参照…   c 続ける   g 戻る   q 終了",
+                     "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
                      "選択したフォルダ（PPATH）："},
-        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   q خروج", "اختر تثبيت InDesign CC 2014",
-                     "1 اختيار   b استعراض…   c متابعة   g رجوع   q خروج",
+        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
+                     "اختر تثبيت InDesign CC 2014",
+                     "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
                      "المجلد المختار (PPATH):"}),
     [](const auto& info) { return std::string(info.param.language); });
 
