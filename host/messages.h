@@ -18,6 +18,10 @@ const char* tr(const char* english);
 // such forms, which the catalogue's Plural-Forms rule picks from.
 const char* trn(const char* singular, const char* plural, unsigned long n);
 
+// english itself, marked for the catalogue: a text that goes on in English (to the automation
+// interface) and is translated with tr() only where a person reads it.
+constexpr const char* noTr(const char* english) { return english; }
+
 // text with the values in place of its "%s" in turn, or of "%1$s", "%2$s" (C formats, so that
 // msgfmt checks that translations keep them), e.g. fill(tr("Folder: %s"), {folder}).
 std::string fill(const char* text, std::initializer_list<std::string_view> values);

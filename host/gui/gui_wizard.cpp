@@ -86,6 +86,7 @@ std::optional<std::string> GuiWizard::openWindow() {
   // Otherwise the direction stays as Qt set it.
   if (rightToLeft()) QGuiApplication::setLayoutDirection(Qt::RightToLeft);
   wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  wizard_->refreshPaneTitle();
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
   alerts_.setParent(window_.get());
   openPanels_.setParent(window_.get());

@@ -143,7 +143,7 @@ TEST(CatalogueTest, TheTemplateHoldsEveryTextTheSourcesAskFor) {
   }
   const std::string command =
       "xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 "
-      "--keyword=uiText "
+      "--keyword=uiText --keyword=noTr "
       "--force-po --output='" +
       pattern + "'" + sources + " && xgettext --from-code=UTF-8 --its='" +
       (kSource / "po/qt-designer.its").string() + "' --join-existing --output='" + pattern + "' '" +
