@@ -58,7 +58,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       std::string problem;
       options.host.target = canonicalFolder(value, problem);
       if (!options.host.target) {
-        error = prefix + "--target " + jsonText(value) + ": " + problem;
+        error = prefix + "--target " + jsonText(value) + ": " + tr(problem.c_str());
         return std::nullopt;
       }
     } else if (flag == "--search-root") {
