@@ -83,6 +83,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
     mBundles = finder::getBundles(platform().bundleReader, mVolume.value_or("") + "/Applications",
                                   *mDisplayList, cRecursiveDirDepth);
   }
+  finder::DisplayNameFold names(*mDisplayList);
   for (const platform::MetadataItem& result : results) {
     const std::optional<std::string> path = result.valueForAttribute(platform::kMDItemPath);
     if (!path) continue;
@@ -95,7 +96,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
                                       .packageType = bundle->packageType,
                                       .bundlePath = *path};
     if (!finder::queryResultTest(facts)) continue;
-    mDisplayList->push_back(finder::getDisplayName(*mDisplayList));
+    mDisplayList->push_back(names.appendNext());
     mBundles->push_back(platform::installationFolder(*path));
   }
 
@@ -138,10 +139,11 @@ std::vector<std::string> InDesignCC2014::mergeIntoBrowsedEntries(
     const std::vector<std::string>& browsedFolders) {
   std::vector<std::string> names = uiCSInstallations->objectValues();
   const std::size_t browsedCount = names.size();
+  finder::DisplayNameFold fold(names);
   std::vector<std::string> folders = browsedFolders;
   for (const std::string& folder : *mBundles) {
     if (listsFolder(browsedFolders, folder)) continue;
-    names.push_back(finder::getDisplayName(names));
+    names.push_back(fold.appendNext());
     folders.push_back(folder);
   }
   mBundles = std::move(folders);
