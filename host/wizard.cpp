@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "finder/hand_off_location.h"
+#include "host/messages.h"
 
 namespace host {
 namespace {
@@ -25,13 +26,13 @@ Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
 std::string Wizard::stepTitle() const {
   switch (step_) {
     case Step::kIntroduction:
-      return "Introduction";
+      return tr("Introduction");
     case Step::kPane:
       return paneTitle_;
     case Step::kSummary:
-      return "Summary";
+      return tr("Summary");
     case Step::kFinished:
-      return "Finished";
+      return tr("Finished");
   }
   return {};
 }
@@ -80,7 +81,7 @@ bool Wizard::goBack() {
 }
 
 std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
-  if (step_ != Step::kIntroduction) return "the destination changes only on the introduction";
+  if (step_ != Step::kIntroduction) return noTr("the destination changes only on the introduction");
   if (targetVolumePath) {
     std::string problem;
     targetVolumePath = canonicalFolder(*targetVolumePath, problem);
@@ -112,23 +113,24 @@ finder::HandOffAnswer Wizard::handOffAnswer() const {
 }
 
 std::string trustVerdict(const finder::HandOffAnswer& answer) {
-  return answer.trusted() ? "trusted" : "not trusted: " + *answer.reason;
+  // The reason stays as resolve gives it, a fixed text that scripts may match.
+  return answer.trusted() ? tr("trusted") : fill(tr("not trusted: %s"), {*answer.reason});
 }
 
 std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem) {
   if (path.empty() || path.find('\0') != std::string::npos) {
-    problem = "there is no such folder";
+    problem = noTr("there is no such folder");
     return std::nullopt;
   }
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                              &std::free);
   struct stat st {};
   if (!resolved) {
-    problem = errno == ENOENT ? "there is no such folder" : std::strerror(errno);
+    problem = errno == ENOENT ? noTr("there is no such folder") : std::strerror(errno);
     return std::nullopt;
   }
   if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    problem = "that is not a folder";
+    problem = noTr("that is not a folder");
     return std::nullopt;
   }
   return std::string(resolved.get());

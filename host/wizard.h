@@ -67,7 +67,8 @@ std::optional<std::string> canonicalFolder(const std::string& path, std::string&
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className);
-// The summary's one line on an answer of resolve: "trusted", or "not trusted: " and the reason.
+// The summary's one line on an answer of resolve in the user's language: "trusted", or "not
+// trusted: " and the reason.
 std::string trustVerdict(const finder::HandOffAnswer& answer);
 
 // Where the hand-off link of a pane of className on the volume at targetVolumePath points; none
