@@ -14,10 +14,11 @@
 namespace platform {
 namespace {
 
-// Enough threads to keep several reads in flight; more only contend for the queue.
+// On a cold cache the walkers spend most of their time waiting for the disk, one read each, so
+// their count is what keeps the device's queue full, not the cores: measured on a virtio disk, 32
+// walkers took half the time of 8 and as long as 48, cold, and were no slower warm.
 unsigned fittedWorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores, 2u, 8u);
+  return 32;
 }
 
 // One gathering pass: its walk, what it has found so far, and its threads' count.

@@ -218,23 +218,26 @@ std::uint32_t FileTreeWalk::addStart(std::string path, bool isRoot, bool parentT
 void FileTreeWalk::work() {
   const auto buffer = std::make_unique<char[]>(kEntryBufferSize);
   std::unique_ptr<Batch> children;
+  std::unique_ptr<Batch> bundles;
   std::vector<std::string> candidates;
   Folder folder;
   while (take(folder)) {
     candidates.clear();
     const Start& start = starts_[folder.start];
-    if (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app")) {
+    if (folder.isCandidate ||
+        (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app"))) {
       candidates.push_back(folder.path);
     } else {
-      read(folder, buffer.get(), children, candidates);
+      read(folder, buffer.get(), children, bundles, candidates);
     }
-    // Others may read the children while this thread looks at the candidates.
-    if (children) give(std::move(children));
+    // The bundles found go to the queue too: read one by one by the thread that found them, a
+    // folder of hundreds would keep the disk waiting on a single thread's reads.
+    if (children || bundles) give(std::move(children), std::move(bundles));
     for (const auto& path : candidates) {
       if (cancelled()) break;
       candidate_(path);
     }
-    release(folder.start);
+    release(folder);
   }
 }
 
@@ -254,11 +257,13 @@ bool FileTreeWalk::take(Folder& folder) {
       folder.path = childPath(batch.parent, batch.names.data() + batch.offsets.back());
       folder.start = batch.start;
       folder.isStart = false;
+      folder.isCandidate = batch.bundles;
       folder.parentTested = index == batch.testedContents;
       batch.offsets.pop_back();
-      ++starts_[batch.start].users;
+      // Only folders to read need their start's folder open.
+      if (!batch.bundles) ++starts_[batch.start].users;
       if (batch.offsets.empty()) {
-        --starts_[batch.start].users;
+        if (!batch.bundles) --starts_[batch.start].users;
         batches_.pop_back();
       }
       ++busy_;
@@ -270,6 +275,7 @@ bool FileTreeWalk::take(Folder& folder) {
       folder.path = starts_[index].path;
       folder.start = index;
       folder.isStart = true;
+      folder.isCandidate = false;
       folder.parentTested = starts_[index].parentTested;
       ++busy_;
       return true;
@@ -312,19 +318,28 @@ bool FileTreeWalk::beginNextRound() {
   return true;
 }
 
-void FileTreeWalk::give(std::unique_ptr<Batch> batch) {
+// The bundles go on top: they are read first, and give no more work that would keep them waiting.
+void FileTreeWalk::give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles) {
   std::lock_guard lock(mutex_);
-  ++starts_[batch->start].users;
-  const std::size_t wake = std::min<std::size_t>(batch->offsets.size(), idle_);
-  batches_.push_back(std::move(batch));
+  std::size_t items = 0;
+  if (folders) {
+    ++starts_[folders->start].users;
+    items += folders->offsets.size();
+    batches_.push_back(std::move(folders));
+  }
+  if (bundles) {
+    items += bundles->offsets.size();
+    batches_.push_back(std::move(bundles));
+  }
+  const std::size_t wake = std::min<std::size_t>(items, idle_);
   for (std::size_t i = 0; i < wake; ++i) changed_.notify_one();
 }
 
-void FileTreeWalk::release(std::uint32_t index) {
+void FileTreeWalk::release(const Folder& folder) {
   std::lock_guard lock(mutex_);
   --busy_;
-  Start& start = starts_[index];
-  if (--start.users == 0 && start.fd >= 0) {
+  Start& start = starts_[folder.start];
+  if (!folder.isCandidate && --start.users == 0 && start.fd >= 0) {
     close(start.fd);
     start.fd = -1;
   }
@@ -363,7 +378,7 @@ int FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
 }
 
 void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
-                        std::vector<std::string>& candidates) {
+                        std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates) {
   if (isPseudoByName(folder.path)) return;
   Start& start = starts_[folder.start];
   bool acrossMount = false;
@@ -409,20 +424,19 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batc
         continue;
       }
       if (type != DT_DIR) continue;
-      if (endsWith(name, ".app")) {
-        candidates.push_back(childPath(folder.path, name));
-        continue;
+      const bool bundle = endsWith(name, ".app");
+      std::unique_ptr<Batch>& batch = bundle ? bundles : children;
+      if (!batch) {
+        batch = std::make_unique<Batch>();
+        batch->parent = folder.path;
+        batch->start = folder.start;
+        batch->bundles = bundle;
       }
-      if (!children) {
-        children = std::make_unique<Batch>();
-        children->parent = folder.path;
-        children->start = folder.start;
+      if (!bundle && std::strcmp(name, "Contents") == 0) {
+        contents = static_cast<std::uint32_t>(batch->offsets.size());
       }
-      if (std::strcmp(name, "Contents") == 0) {
-        contents = static_cast<std::uint32_t>(children->offsets.size());
-      }
-      children->offsets.push_back(static_cast<std::uint32_t>(children->names.size()));
-      children->names.append(name, std::strlen(name) + 1);
+      batch->offsets.push_back(static_cast<std::uint32_t>(batch->names.size()));
+      batch->names.append(name, std::strlen(name) + 1);
     }
   }
   if (folder.isStart && children) {

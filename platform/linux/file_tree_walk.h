@@ -86,10 +86,11 @@ class FileTreeWalk {
     int fd = -1;
     unsigned users = 0;  // folders below it still to read or being read, and its own reading
   };
-  // The subfolders of one folder, still to read.
+  // The subfolders of one folder still to read, or its application bundles still to report.
   struct Batch {
     std::string parent;
     std::uint32_t start = 0;
+    bool bundles = false;
     std::string names;                   // each followed by a NUL
     std::vector<std::uint32_t> offsets;  // where each name begins
     std::uint32_t testedContents =
@@ -100,6 +101,7 @@ class FileTreeWalk {
     std::string path;
     std::uint32_t start = 0;
     bool isStart = false;
+    bool isCandidate = false;  // an application bundle to report, not a folder to read
     bool parentTested = false;
   };
   // A folder put off until the folders in hand are read.
@@ -112,11 +114,11 @@ class FileTreeWalk {
 
   bool take(Folder& folder);
   bool beginNextRound();
-  void give(std::unique_ptr<Batch> batch);
-  void release(std::uint32_t start);
+  void give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles);
+  void release(const Folder& folder);
   void putOff(PutOff folder);
   void read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
-            std::vector<std::string>& candidates);
+            std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates);
   int open(const Folder& folder, bool& acrossMount);
   std::uint32_t addStart(std::string path, bool isRoot, bool parentTested);
 
