@@ -96,6 +96,8 @@ int PaneHost::wakeDescriptor() const { return services_->runLoop.wakeFd(); }
 
 bool PaneHost::gathering() const { return services_->watchedSearch.gathering(); }
 
+std::uint64_t PaneHost::foldersSearched() const { return services_->search.foldersRead(); }
+
 int PaneHost::queryStarts() const { return services_->watchedSearch.queryStarts(); }
 
 std::vector<std::string> PaneHost::installationFolders() const {

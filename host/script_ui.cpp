@@ -78,6 +78,9 @@ class ScriptSession {
         host.browseButtonAction();
         break;
       case Kind::kForward:
+        // Asked while the pass still gathers, the pane would report none of the copies it is
+        // about to list.
+        host.waitWhileGathering();
         result = pane.shouldExitPane(0);
         break;
       case Kind::kBack:

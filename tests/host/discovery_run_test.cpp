@@ -80,6 +80,17 @@ TEST_F(Discovery, EnterNowaitReturnsWhileGatheringAndWaitEndsThePass) {
   EXPECT_EQ(answers[2]["queryStarts"], 1);
 }
 
+TEST_F(Discovery, ForwardWhileGatheringWaitsForTheCopiesBeforeThePaneIsAsked) {
+  tree.bundle("search/A/InDesign.app");
+
+  const std::vector<Answer> answers = run({"enter-nowait", "forward"});
+
+  EXPECT_EQ(answers[0]["gathering"], true);
+  EXPECT_EQ(answers[1]["result"], true);
+  EXPECT_EQ(answers[1]["alerts"], Answer::array());
+  EXPECT_EQ(answers[1]["link"], tree.path("search/A"));
+}
+
 TEST_F(Discovery, EnteringAnotherVolumeWhileGatheringEndsWithTheNewPassOnly) {
   tree.bundle("other/Applications/C.app");
 
