@@ -40,9 +40,9 @@ namespace platform {
 // - Application bundles (folders whose name ends in ".app") are reported but never entered.
 // - Other folders are reported when their entries show an Info.plist file, or when they hold a
 //   "Contents" folder whose entries show one: a Contents folder stands for the folder holding it.
-// Memory: the names of the folders still to read, packed one batch per folder read, the starts and
-// nothing else; taking the newest batch first keeps the queue to the siblings along the paths being
-// read. A start's folder stays open only while folders below it are still to be read.
+// Memory: the names of the folders and bundles still to read, packed one batch per folder read, the
+// starts and nothing else; taking the newest batch first keeps the queue to the siblings along the
+// paths being read. A start's folder stays open only while folders below it are still to be read.
 class FileTreeWalk {
  public:
   using Visit = std::function<void(const std::string& folder)>;

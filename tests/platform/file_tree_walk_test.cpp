@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -271,6 +272,15 @@ TEST(FileTreeWalk, FoldersShownByMountsAreReadOnceUnderOnePath) {
         const Visited visited = walk(roots, threads);
         for (const auto& folder : visited.candidates)
           out << folder.substr(tree.root().size() + 1) << "\n";
+        // Folders without bundles must not be read twice either.
+        std::set<std::pair<dev_t, ino_t>> folders;
+        for (const auto& folder : visited.entered) {
+          struct stat status {};
+          if (stat(folder.c_str(), &status) != 0 ||
+              !folders.emplace(status.st_dev, status.st_ino).second) {
+            out << "read again: " << folder << "\n";
+          }
+        }
         out << "--\n";
       }
       return out.str();
