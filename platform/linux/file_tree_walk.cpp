@@ -221,7 +221,9 @@ void FileTreeWalk::work() {
   std::unique_ptr<Batch> bundles;
   std::vector<std::string> candidates;
   Folder folder;
-  while (take(folder)) {
+  bool holding = false;
+  while (take(folder, holding)) {
+    holding = true;
     candidates.clear();
     const Start& start = starts_[folder.start];
     if (folder.isCandidate ||
@@ -237,7 +239,6 @@ void FileTreeWalk::work() {
       if (cancelled()) break;
       candidate_(path);
     }
-    release(folder);
   }
 }
 
@@ -247,8 +248,18 @@ void FileTreeWalk::cancel() {
   changed_.notify_all();
 }
 
-bool FileTreeWalk::take(Folder& folder) {
+// Lets go of the folder in hand, when holding one, and takes the next: one lock for both, since
+// with many walkers the lock's hand-overs cost more CPU than the folders.
+bool FileTreeWalk::take(Folder& folder, bool holding) {
   std::unique_lock lock(mutex_);
+  if (holding) {
+    --busy_;
+    Start& start = starts_[folder.start];
+    if (!folder.isCandidate && --start.users == 0 && start.fd >= 0) {
+      close(start.fd);
+      start.fd = -1;
+    }
+  }
   for (;;) {
     if (cancelled()) return false;
     if (!batches_.empty()) {
@@ -333,17 +344,6 @@ void FileTreeWalk::give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> b
   }
   const std::size_t wake = std::min<std::size_t>(items, idle_);
   for (std::size_t i = 0; i < wake; ++i) changed_.notify_one();
-}
-
-void FileTreeWalk::release(const Folder& folder) {
-  std::lock_guard lock(mutex_);
-  --busy_;
-  Start& start = starts_[folder.start];
-  if (!folder.isCandidate && --start.users == 0 && start.fd >= 0) {
-    close(start.fd);
-    start.fd = -1;
-  }
-  if (busy_ == 0 && batches_.empty() && startsToRead_.empty()) changed_.notify_all();
 }
 
 void FileTreeWalk::putOff(PutOff folder) {

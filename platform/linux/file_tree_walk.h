@@ -112,10 +112,9 @@ class FileTreeWalk {
     bool parentTested = false;
   };
 
-  bool take(Folder& folder);
+  bool take(Folder& folder, bool holding);
   bool beginNextRound();
   void give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles);
-  void release(const Folder& folder);
   void putOff(PutOff folder);
   void read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
             std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates);
