@@ -220,24 +220,25 @@ void FileTreeWalk::work() {
   std::unique_ptr<Batch> children;
   std::unique_ptr<Batch> bundles;
   std::vector<std::string> candidates;
-  Folder folder;
-  bool holding = false;
-  while (take(folder, holding)) {
-    holding = true;
-    candidates.clear();
-    const Start& start = starts_[folder.start];
-    if (folder.isCandidate ||
-        (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app"))) {
-      candidates.push_back(folder.path);
-    } else {
-      read(folder, buffer.get(), children, bundles, candidates);
-    }
-    // The bundles found go to the queue too: read one by one by the thread that found them, a
-    // folder of hundreds would keep the disk waiting on a single thread's reads.
-    if (children || bundles) give(std::move(children), std::move(bundles));
-    for (const auto& path : candidates) {
+  std::vector<Folder> hand;
+  while (take(hand)) {
+    for (const Folder& folder : hand) {
       if (cancelled()) break;
-      candidate_(path);
+      candidates.clear();
+      const Start& start = starts_[folder.start];
+      if (folder.isCandidate ||
+          (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app"))) {
+        candidates.push_back(folder.path);
+      } else {
+        read(folder, buffer.get(), children, bundles, candidates);
+      }
+      // The bundles found go to the queue too: read one by one by the thread that found them, a
+      // folder of hundreds would keep the disk waiting on a single thread's reads.
+      if (children || bundles) give(std::move(children), std::move(bundles));
+      for (const auto& path : candidates) {
+        if (cancelled()) break;
+        candidate_(path);
+      }
     }
   }
 }
@@ -248,45 +249,50 @@ void FileTreeWalk::cancel() {
   changed_.notify_all();
 }
 
-// Lets go of the folder in hand, when holding one, and takes the next: one lock for both, since
-// with many walkers the lock's hand-overs cost more CPU than the folders.
-bool FileTreeWalk::take(Folder& folder, bool holding) {
+// Lets go of the folders in hand and takes the next ones, under one lock: with many walkers the
+// lock's hand-overs cost more CPU than the folders, so where a batch holds plenty, a walker takes
+// several of its names at once.
+bool FileTreeWalk::take(std::vector<Folder>& hand) {
   std::unique_lock lock(mutex_);
-  if (holding) {
-    --busy_;
+  for (const Folder& folder : hand) {
     Start& start = starts_[folder.start];
     if (!folder.isCandidate && --start.users == 0 && start.fd >= 0) {
       close(start.fd);
       start.fd = -1;
     }
   }
+  busy_ -= static_cast<unsigned>(hand.size());
+  hand.clear();
   for (;;) {
     if (cancelled()) return false;
     if (!batches_.empty()) {
       Batch& batch = *batches_.back();
-      const auto index = static_cast<std::uint32_t>(batch.offsets.size() - 1);
-      folder.path = childPath(batch.parent, batch.names.data() + batch.offsets.back());
-      folder.start = batch.start;
-      folder.isStart = false;
-      folder.isCandidate = batch.bundles;
-      folder.parentTested = index == batch.testedContents;
-      batch.offsets.pop_back();
-      // Only folders to read need their start's folder open.
-      if (!batch.bundles) ++starts_[batch.start].users;
+      const std::size_t count = std::clamp<std::size_t>(batch.offsets.size() / 64, 1, 8);
+      for (std::size_t k = 0; k < count; ++k) {
+        const auto index = static_cast<std::uint32_t>(batch.offsets.size() - 1);
+        Folder& folder = hand.emplace_back();
+        folder.path = childPath(batch.parent, batch.names.data() + batch.offsets.back());
+        folder.start = batch.start;
+        folder.isCandidate = batch.bundles;
+        folder.parentTested = index == batch.testedContents;
+        batch.offsets.pop_back();
+        // Only folders to read need their start's folder open.
+        if (!batch.bundles) ++starts_[batch.start].users;
+      }
       if (batch.offsets.empty()) {
         if (!batch.bundles) --starts_[batch.start].users;
         batches_.pop_back();
       }
-      ++busy_;
+      busy_ += static_cast<unsigned>(count);
       return true;
     }
     if (!startsToRead_.empty()) {
       const std::uint32_t index = startsToRead_.back();
       startsToRead_.pop_back();
+      Folder& folder = hand.emplace_back();
       folder.path = starts_[index].path;
       folder.start = index;
       folder.isStart = true;
-      folder.isCandidate = false;
       folder.parentTested = starts_[index].parentTested;
       ++busy_;
       return true;
@@ -331,18 +337,22 @@ bool FileTreeWalk::beginNextRound() {
 
 // The bundles go on top: they are read first, and give no more work that would keep them waiting.
 void FileTreeWalk::give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles) {
-  std::lock_guard lock(mutex_);
-  std::size_t items = 0;
-  if (folders) {
-    ++starts_[folders->start].users;
-    items += folders->offsets.size();
-    batches_.push_back(std::move(folders));
+  std::size_t wake = 0;
+  {
+    std::lock_guard lock(mutex_);
+    std::size_t items = 0;
+    if (folders) {
+      ++starts_[folders->start].users;
+      items += folders->offsets.size();
+      batches_.push_back(std::move(folders));
+    }
+    if (bundles) {
+      items += bundles->offsets.size();
+      batches_.push_back(std::move(bundles));
+    }
+    wake = std::min<std::size_t>(items, idle_);
   }
-  if (bundles) {
-    items += bundles->offsets.size();
-    batches_.push_back(std::move(bundles));
-  }
-  const std::size_t wake = std::min<std::size_t>(items, idle_);
+  // Woken outside the lock, so that the wakers' system calls do not hold up the other walkers.
   for (std::size_t i = 0; i < wake; ++i) changed_.notify_one();
 }
 

@@ -112,7 +112,7 @@ class FileTreeWalk {
     bool parentTested = false;
   };
 
-  bool take(Folder& folder, bool holding);
+  bool take(std::vector<Folder>& hand);
   bool beginNextRound();
   void give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles);
   void putOff(PutOff folder);
