@@ -17,9 +17,7 @@ namespace {
 // On a cold cache the walkers spend most of their time waiting for the disk, one read each, so
 // their count is what keeps the device's queue full, not the cores: measured on a virtio disk, 32
 // walkers took half the time of 8 and as long as 48, cold, and were no slower warm.
-unsigned fittedWorkerCount() {
-  return 32;
-}
+constexpr unsigned kWalkers = 32;
 
 // One gathering pass: its walk, what it has found so far, and its threads' count.
 struct Pass {
@@ -238,7 +236,7 @@ FileTreeMetadataQueries::FileTreeMetadataQueries(std::vector<std::string> roots,
     : reader_(reader),
       runLoop_(runLoop),
       center_(center),
-      workers_(workers == 0 ? fittedWorkerCount() : workers) {
+      workers_(workers == 0 ? kWalkers : workers) {
   if (roots.empty()) roots.emplace_back("/");
   for (const auto& root : roots) {
     std::string absolute = absoluteFolderPath(root);
