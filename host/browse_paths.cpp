@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "finder/hand_off_location.h"
+
 namespace host {
 namespace {
 
@@ -68,7 +70,7 @@ struct ClosesDir {
 }  // namespace
 
 std::string browseStartFolder(const std::optional<std::string>& destination) {
-  const std::string volume = destination && destination->size() > 1 ? *destination : "";
+  const std::string volume = finder::volumePrefix(destination);
   const std::string applications = volume + "/Applications";
   if (isFolder(applications)) return applications;
   return volume;

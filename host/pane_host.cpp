@@ -105,8 +105,7 @@ std::vector<std::string> PaneHost::installationFolders() const {
 }
 
 std::optional<std::string> PaneHost::handOffLinkTarget() const {
-  return readHandOffLink(
-      host::handOffLinkPath(section_.installerState().targetVolumePath(), pane_->className()));
+  return readHandOffLink(section_.installerState().targetVolumePath(), pane_->className());
 }
 
 std::vector<std::string> PaneHost::takeLogLines() { return services_->systemLog.takeLines(); }

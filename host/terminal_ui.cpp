@@ -45,7 +45,10 @@ class TerminalWizard {
       : style_(style),
         alerts_(style),
         opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
-    if (opened_.host) wizard_.emplace(opened_.host->pane(), opened_.host->section());
+    if (opened_.host) {
+      wizard_.emplace(opened_.host->pane(), opened_.host->section());
+      wizard_->refreshPaneTitle();
+    }
   }
 
   const std::string& openError() const { return opened_.error; }
@@ -275,13 +278,18 @@ class TerminalWizard {
     return true;
   }
 
+  // A destination where no folder is is refused, and asked for again.
   void changeDestination() {
-    const std::optional<std::string> answer =
-        readTerminalLine("Destination volume (empty for none): ");
-    if (!answer) return;
-    const std::string path = trimmed(*answer);
-    wizard_->setDestination(path.empty() ? std::nullopt
-                                         : std::optional<std::string>(expandHome(path)));
+    for (;;) {
+      const std::optional<std::string> answer =
+          readTerminalLine("Destination volume (empty for none): ");
+      if (!answer) return;
+      const std::string path = trimmed(*answer);
+      const std::optional<std::string> problem = wizard_->setDestination(
+          path.empty() ? std::nullopt : std::optional<std::string>(expandHome(path)));
+      if (!problem) return;
+      std::cout << "The destination must be a folder that exists, and " << *problem << ".\n";
+    }
   }
 
   bool unknown(const std::string& line) {

@@ -49,6 +49,7 @@ std::optional<std::string> GuiWizard::openWindow() {
   });
 
   wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  wizard_->refreshPaneTitle();
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
   alerts_.setParent(window_.get());
   openPanels_.setParent(window_.get());

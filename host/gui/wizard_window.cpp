@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -236,7 +237,7 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
 }
 
 void WizardWindow::goForward() {
-  if (wizard_.step() == Wizard::Step::kIntroduction) applyDestination();
+  if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
   // Asked now, the pane would say that nothing was found about copies it is about to list.
   if (wizard_.step() == Wizard::Step::kPane && gathering_) {
     waitingToContinue_ = true;
@@ -276,9 +277,17 @@ void WizardWindow::chooseDestination() {
   }
 }
 
-void WizardWindow::applyDestination() {
+bool WizardWindow::applyDestination() {
   const QString text = destination_->text().trimmed();
-  wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  const std::optional<std::string> problem =
+      wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  if (!problem) return true;
+  // The user stays on the introduction to choose again.
+  QMessageBox::warning(this, tr("Destination"),
+                       tr("The destination must be a folder that exists, and %1.")
+                           .arg(QString::fromStdString(*problem)));
+  destination_->setFocus();
+  return false;
 }
 
 void WizardWindow::showStep() {

@@ -65,7 +65,8 @@ class WizardWindow : public QWidget {
   QWidget* makePaneStep();
   QWidget* makeSummary();
   void chooseDestination();
-  void applyDestination();
+  // False, having said why, when the destination typed is no folder.
+  bool applyDestination();
   void showStep();
   void focusFirstControl(QWidget& page);
 

@@ -127,6 +127,24 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   EXPECT_EQ(session.exitCode(), 0);
 }
 
+// A destination where no folder is is refused, and the user is asked again; a path with dots
+// becomes the folder's own path.
+TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
+  tree.folder("other");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("d change the destination")) << session.output();
+  session.type("d\r");
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("nowhere") + "\r");
+  ASSERT_TRUE(session.waitFor("must be a folder that exists, and there is no such folder"))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("volume/../other/.") + "\r");
+  ASSERT_TRUE(session.waitFor("Destination: " + tree.path("other") + "\r")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
 // Copies of one name are told apart by their folders, which share their start and differ at the
 // end.
 TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {

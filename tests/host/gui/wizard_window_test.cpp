@@ -405,6 +405,26 @@ TEST_F(GuiWizardTest, AChangedDestinationIsScannedOnEnteringThePane) {
   EXPECT_EQ(gui->host().queryStarts(), 2);
 }
 
+// A destination where no folder is is refused with a message, and the user stays to choose again.
+TEST_F(GuiWizardTest, ADestinationThatIsNoFolderKeepsTheUserOnTheIntroduction) {
+  tree.folder("elsewhere");
+  start();
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(), QString::fromStdString(tree.path("nowhere")));
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  EXPECT_EQ(gui->wizard().destination(), volume());
+  ASSERT_EQ(alertsSeen.size(), 1u);
+  EXPECT_EQ(alertsSeen[0].title, "Destination");
+  EXPECT_EQ(gui->host().queryStarts(), 0);
+
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(),
+                   QString::fromStdString(tree.path("volume/../elsewhere")));
+  enterPane();
+  EXPECT_EQ(gui->wizard().destination(), tree.path("elsewhere"));
+}
+
 TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {
   tree.folder("Volumes/Studio/Applications");
   start();
