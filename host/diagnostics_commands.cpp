@@ -10,6 +10,7 @@
 #include "finder/display_name.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
+#include "host/messages.h"
 #include "host/usage.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/text.h"
@@ -74,14 +75,14 @@ std::optional<std::int32_t> parseDepth(const std::string& text) {
 }  // namespace
 
 int factsCommand(std::span<const std::string> args) {
-  if (args.empty()) return usageError("usage: installpane facts PATH...");
+  if (args.empty()) return usageError(fill(tr("usage: %s"), {"installpane facts PATH..."}));
   const platform::DiskBundleReader reader;
   for (const std::string& path : args) print(factsOf(reader, path));
   return 0;
 }
 
 int scanCommand(std::span<const std::string> args) {
-  constexpr std::string_view kUsage = "usage: installpane scan FOLDER [--depth N]";
+  const std::string kUsage = fill(tr("usage: %s"), {"installpane scan FOLDER [--depth N]"});
   std::optional<std::string> folder;
   std::optional<std::int32_t> depth;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -89,8 +90,9 @@ int scanCommand(std::span<const std::string> args) {
       if (depth || i + 1 == args.size()) return usageError(kUsage);
       depth = parseDepth(args[++i]);
       if (!depth) {
-        return usageError("installpane scan: --depth takes a signed 32-bit decimal integer, not " +
-                          jsonText(args[i]));
+        return usageError(
+            "installpane scan: " +
+            fill(tr("--depth takes a signed 32-bit decimal integer, not %s"), {jsonText(args[i])}));
       }
     } else if (args[i].starts_with("-") || folder) {
       return usageError(kUsage);

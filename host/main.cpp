@@ -1,4 +1,8 @@
 // The installpane program: one subcommand per invocation.
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <span>
@@ -7,6 +11,7 @@
 #include <vector>
 
 #include "host/diagnostics_commands.h"
+#include "host/messages.h"
 #include "host/pane_commands.h"
 #include "host/usage.h"
 
@@ -36,20 +41,34 @@ std::string subcommandNames() {
   return names;
 }
 
+std::string programPath() {
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    host::useLanguage(
+        [](const std::string& name) -> std::optional<std::string> {
+          const char* value = std::getenv(name.c_str());
+          return value ? std::optional<std::string>(value) : std::nullopt;
+        },
+        host::catalogueFolder(programPath()));
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-      return host::usageError("usage: installpane SUBCOMMAND [ARG...]; subcommands: " +
-                              subcommandNames());
+      return host::usageError(
+          host::fill(host::tr("usage: installpane SUBCOMMAND [ARG...]; subcommands: %s"),
+                     {subcommandNames()}));
     }
     for (const Subcommand& subcommand : kSubcommands) {
       if (args[0] == subcommand.name) return subcommand.run(std::span(args).subspan(1));
     }
-    return host::usageError("installpane: unknown subcommand " + host::jsonText(args[0]) +
-                            "; subcommands: " + subcommandNames());
+    return host::usageError("installpane: " +
+                            host::fill(host::tr("unknown subcommand %s; subcommands: %s"),
+                                       {host::jsonText(args[0]), subcommandNames()}));
   } catch (const std::exception& error) {
     // Only running out of memory gets here; it is no usage error.
     std::cerr << "installpane: " << error.what() << '\n';

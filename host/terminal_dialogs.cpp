@@ -98,7 +98,7 @@ class TerminalOpenPanel : public platform::OpenPanel {
               << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
     LineWatch watch;
     watch.prompt = [](int) {
-      return std::string("Path of the application bundle (empty cancels): ");
+      return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
     };
     watch.completeFrom = startFolder_;
     const std::optional<std::string> answer = readTerminalLine(watch);
@@ -203,13 +203,13 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
   const auto draw = [&] {
     std::cout << '\n';
     for (const std::string& line :
-         frameAlert(title, message, defaultButton.value_or("OK"), style_, terminalColumns())) {
+         frameAlert(title, message, defaultButton.value_or(tr("OK")), style_, terminalColumns())) {
       std::cout << line << '\n';
     }
   };
   draw();
   LineWatch watch;
-  watch.prompt = [](int) { return std::string("Press Enter to continue. "); };
+  watch.prompt = [](int) { return std::string(tr("Press Enter to continue.")) + " "; };
   watch.onResize = draw;
   readTerminalLine(watch);
   return 1;
