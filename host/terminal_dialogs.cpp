@@ -1,8 +1,6 @@
 #include "host/terminal_dialogs.h"
 
-// readline's header needs stdio's FILE declared first.
-#include <readline/history.h>
-#include <readline/readline.h>
+#include <editline/readline.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,8 @@
 #include "host/terminal_ui.h"
 
+#include <editline/readline.h>
 #include <poll.h>
 #include <unistd.h>
-
-// readline's header needs stdio's FILE declared first.
-#include <readline/readline.h>
 
 #include <clocale>
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include <string>
 
 #include "host/control_models.h"
+#include "host/exit_status.h"
+#include "host/interruption.h"
 #include "host/terminal_dialogs.h"
 #include "host/terminal_text.h"
 #include "host/wizard.h"
@@ -52,15 +52,17 @@ class TerminalWizard {
   const std::string& openError() const { return opened_.error; }
   bool opened() const { return opened_.host != nullptr; }
 
-  void run() {
+  // The program's exit code: finished, cancelled (q or the end of input) or the signal's.
+  int run() {
     show();
     while (wizard_->step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
-      if (!line) return;
-      if (!handle(*line)) return;
+      if (interruption()) return kExitSignalBase + interruption();
+      if (!line || !handle(*line)) return kExitCancelled;
     }
     std::cout << "The installation goes on with " << wizard_->chosenFolder().value_or("nothing")
               << ".\n";
+    return kExitFinished;
   }
 
  private:
@@ -127,30 +129,44 @@ class TerminalWizard {
   // when a discovery pass ends. None at the end of input.
   std::optional<std::string> nextLine() {
     int tick = 0;
+    bool keysRead = false;
     gLine.reset();
     rl_callback_handler_install(prompt(tick).c_str(), takeLine);
     while (!gLine && !gEndOfInput) {
       const bool wasGathering = host().gathering();
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {host().wakeDescriptor(), POLLIN, 0}};
-      const int ready = ::poll(fds, 2, wasGathering ? kSpinnerMilliseconds : -1);
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                       {host().wakeDescriptor(), POLLIN, 0},
+                       {interruptionDescriptor(), POLLIN, 0}};
+      const int ready = ::poll(fds, 3, wasGathering ? kSpinnerMilliseconds : -1);
+      if (interruption()) {
+        // Gives the terminal back its settings, as the end of a line would.
+        rl_callback_handler_remove();
+        std::cout << '\n';
+        return std::nullopt;
+      }
       if (ready < 0) continue;
       if (fds[1].revents & POLLIN) host().runPending();
       if (wasGathering && !host().gathering() && wizard_->step() == Step::kPane) {
-        redrawAbovePrompt();
+        redrawAbovePrompt(keysRead);
       } else if (host().gathering()) {
         rl_set_prompt(prompt(++tick).c_str());
         rl_redisplay();
       }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) rl_callback_read_char();
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        keysRead = true;
+        rl_callback_read_char();
+      }
     }
     if (gEndOfInput) return std::nullopt;
     return gLine;
   }
 
   // Shows the step again without losing what the user has typed so far.
-  void redrawAbovePrompt() {
-    const std::string typed(rl_line_buffer, static_cast<std::size_t>(rl_end));
-    const int point = rl_point;
+  void redrawAbovePrompt(bool keysRead) {
+    // libedit leaves the last line in its buffer until the next key is read.
+    const std::string typed =
+        keysRead ? std::string(rl_line_buffer, static_cast<std::size_t>(rl_end)) : std::string();
+    const int point = keysRead ? rl_point : 0;
     rl_set_prompt("");
     rl_replace_line("", 0);
     rl_redisplay();
@@ -245,13 +261,17 @@ class TerminalWizard {
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   // The terminal's character set decides the alert's frame and how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
+  // libedit's rl_redisplay pushes the terminal's reprint key (^R), which its emacs keys bind to
+  // a history search; bound to redisplay, the spinner and the redrawn step show as they should.
+  rl_initialize();
+  rl_parse_and_bind("bind ^R ed-redisplay");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
   if (!wizard.opened()) {
     err << wizard.openError() << '\n';
-    return 2;
+    return kExitUsage;
   }
-  wizard.run();
-  return 0;
+  const WatchInterruptions watch;
+  return wizard.run();
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <ostream>
 
+#include "host/exit_status.h"
+
 namespace host::gui {
 namespace {
 
@@ -124,11 +126,12 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   std::unique_ptr<QApplication> application;
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
   const std::optional<std::string> problem = opened.gui->openWindow();
-  if (!problem) opened.gui->run();
+  const bool finished = !problem && opened.gui->run();
   // The window and the pane go before the application object.
   opened.gui.reset();
   if (problem) err << *problem << '\n';
-  return problem ? 2 : 0;
+  if (problem) return kExitUsage;
+  return finished ? kExitFinished : kExitCancelled;
 }
 
 }  // namespace host::gui

@@ -100,11 +100,15 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   EXPECT_EQ(session.exitCode(), 0);
 }
 
-TEST_F(TerminalWizard, QuitsOnQ) {
-  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
-  ASSERT_TRUE(session.waitFor("q quit")) << session.output();
-  session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+// Leaving before the end is a cancellation the installer's caller can tell from finishing.
+TEST_F(TerminalWizard, QuitOrEndOfInputCancels) {
+  for (const char* keys : {"q\r", "\x04"}) {
+    SCOPED_TRACE(::testing::PrintToString(keys));
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+    ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+    session.type(keys);
+    EXPECT_EQ(session.exitCode(), 3);
+  }
 }
 
 }  // namespace
