@@ -2,6 +2,7 @@
 
 #include <editline/readline.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -153,6 +154,14 @@ class TerminalWizard {
         rl_redisplay();
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // Readable with nothing to read is the end of input: a hang-up, or Ctrl-D typed while the
+        // terminal was between lines, which libedit reads as nothing and does not report.
+        int pending = 0;
+        if (::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0) {
+          rl_callback_handler_remove();
+          gEndOfInput = true;
+          break;
+        }
         keysRead = true;
         rl_callback_read_char();
       }

@@ -94,7 +94,7 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
     if (info.isDir() && !isApplicationBundle(info)) {
       setDirectory(info.absoluteFilePath());
     } else {
-      open({info.absoluteFilePath()});
+      openPaths({info.absoluteFilePath()});
     }
   });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -140,7 +140,7 @@ void BundleOpenDialog::setDirectory(const QString& folder) {
 
 void BundleOpenDialog::accept() {
   if (location_->isModified() && !location_->text().trimmed().isEmpty()) {
-    open({resolvedPath(location_->text(), folder_)});
+    openPaths({resolvedPath(location_->text(), folder_)});
     return;
   }
   const QStringList selected = selectedPaths();
@@ -150,10 +150,10 @@ void BundleOpenDialog::accept() {
     QDialog::accept();
     return;
   }
-  open(selected);
+  openPaths(selected);
 }
 
-void BundleOpenDialog::open(const QStringList& paths) {
+void BundleOpenDialog::openPaths(const QStringList& paths) {
   if (paths.isEmpty()) return;
   if (paths.size() == 1) {
     const QFileInfo info(paths.first());

@@ -58,7 +58,8 @@ class BundleOpenDialog : public QDialog {
     QString type(const QFileInfo& info) const override;
   };
 
-  void open(const QStringList& paths);
+  // Not open(): that would hide QDialog::open().
+  void openPaths(const QStringList& paths);
   bool canChoose(const QFileInfo& info) const;
   QStringList selectedPaths() const;
   void goUp();

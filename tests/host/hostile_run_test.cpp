@@ -57,7 +57,7 @@ class ReachableProgram {
     fs::copy(program.parent_path() / "InDesignCC2014.bundle", folder / "InDesignCC2014.bundle",
              fs::copy_options::recursive, error);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+                                fs::perms::others_read | fs::perms::others_exec);
     path_ = (folder / program.filename()).string();
   }
   const std::string& path() const { return path_; }

@@ -107,9 +107,9 @@ TEST(FileTreeWalk, ThreadsSharingAWalkVisitEachFolderOnce) {
   std::set<std::string> expected = {tree.root()};
   for (int a = 0; a < 8; ++a) {
     for (int b = 0; b < 8; ++b) {
-      const std::string folder = "f" + std::to_string(a) + "/g" + std::to_string(b);
+      const std::string folder = tests::numbered("f", a).append(tests::numbered("/g", b));
       tree.folder(folder + "/leaf");
-      expected.insert(tree.path("f" + std::to_string(a)));
+      expected.insert(tree.path(tests::numbered("f", a)));
       expected.insert(tree.path(folder));
       expected.insert(tree.path(folder + "/leaf"));
     }
