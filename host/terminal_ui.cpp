@@ -85,7 +85,9 @@ class TerminalWizard {
       case Step::kFinished:
         break;
     }
-    std::cout.flush();
+    // Not flushed here: libedit flushes it with the prompt, once it has the terminal in its own
+    // mode, so nobody can type at the step before; a Ctrl-D typed while the terminal is still
+    // between lines would otherwise be lost.
   }
 
   void showIntroduction() {
@@ -181,6 +183,7 @@ class TerminalWizard {
     rl_redisplay();
     std::cout << '\r';
     show();
+    std::cout.flush();
     rl_set_prompt(prompt(0).c_str());
     rl_replace_line(typed.c_str(), 0);
     rl_point = point;

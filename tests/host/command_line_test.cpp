@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,11 +102,11 @@ struct Ended {
   std::size_t outBytes = 0;
 };
 
-// installpane with args; its standard output /dev/full, closed or (kPipe) a pipe whose bytes are
-// counted, and its standard input the bytes that feed writes, made as they are needed.
-Ended runWith(
-    const Strings& args, std::optional<Output> output,
-    const std::function<void(int fd)>& feed = [](int) {}) {
+// installpane with args; its standard output /dev/full, closed or (none) a pipe whose bytes are
+// counted, and its standard input the bytes that feed writes to fd, made as they are needed, while
+// child runs.
+using Feed = std::function<void(int fd, pid_t child)>;
+Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed) {
   std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -130,7 +133,7 @@ Ended runWith(
   ::close(err[1]);
   const auto previous = ::signal(SIGPIPE, SIG_IGN);
   std::thread writer([&] {
-    feed(in[1]);
+    feed(in[1], child);
     ::close(in[1]);
   });
   Ended ended;
@@ -178,7 +181,8 @@ TEST(UnwrittenOutput, SaysSoInOneLineAndGives1) {
     for (const Strings& args : commands) {
       const std::string shown =
           ::testing::PrintToString(args) + (output == Output::kFull ? " >/dev/full" : " >&-");
-      const Ended ended = runWith(args, output, [](int fd) { writeAll(fd, "title\nstate\n"); });
+      const Ended ended =
+          runWith(args, output, [](int fd, pid_t) { writeAll(fd, "title\nstate\n"); });
       EXPECT_EQ(ended.exitCode, 1) << shown;
       EXPECT_EQ(ended.err.find("installpane: cannot write the output"), 0u) << shown << ended.err;
       EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << shown << ": " << ended.err;
@@ -200,9 +204,10 @@ TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
     if (newline) writeAll(fd, "\nstate\n");
   };
 
-  const Ended small = runWith(args, std::nullopt, [](int fd) { writeAll(fd, "type x\nstate\n"); });
-  const Ended ended = runWith(args, std::nullopt, [&](int fd) { hugeLine(fd, true); });
-  const Ended endless = runWith(args, std::nullopt, [&](int fd) { hugeLine(fd, false); });
+  const Ended small =
+      runWith(args, std::nullopt, [](int fd, pid_t) { writeAll(fd, "type x\nstate\n"); });
+  const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, true); });
+  const Ended endless = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, false); });
   ASSERT_EQ(small.exitCode, 0) << small.err;
   for (const Ended* run : {&ended, &endless}) {
     EXPECT_EQ(run->exitCode, 0) << run->err;
@@ -229,6 +234,24 @@ TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0]["ok"], true);
   EXPECT_EQ(kept[0]["comboText"].get<std::string>().size(), 64 * 1024 - 5);
+}
+
+// A signal while the automation interface waits for its next line ends the run with 128 and the
+// signal's number, after the answers already given.
+TEST(Interruption, EndsTheAutomationWith128AndTheSignal) {
+  tests::BundleTree tree;
+  tree.folder("search");
+  const Strings args = {"run", "--ui", "script", "--search-root", tree.path("search")};
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t child) {
+      writeAll(fd, "title\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::kill(child, number);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    EXPECT_EQ(ended.exitCode, 128 + number) << number << ended.err;
+    EXPECT_GT(ended.outBytes, 0u) << "the answer to title";
+  }
 }
 
 }  // namespace

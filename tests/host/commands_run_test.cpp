@@ -157,6 +157,16 @@ TEST(Demo, WithoutATerminalTakesAShortTourOfItsComputer) {
   EXPECT_EQ(last["result"], true);
   EXPECT_EQ(last["link"], last["ppath"]);
   EXPECT_NE(last["link"], nullptr);
+  EXPECT_FALSE(std::filesystem::exists(root)) << "the demo computer stayed behind";
+}
+
+TEST(Demo, KeepsItsComputerWhenAskedAndSaysWhere) {
+  tests::BundleTree tree;
+  const ProgramRun ran = runInstallpane({"demo", "--keep"}, "", {"TMPDIR=" + tree.root()});
+  ASSERT_EQ(ran.exitCode, 0) << ran.err;
+  const std::string root = ran.out.substr(15, ran.out.find('\n') - 15);
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/Volumes/Studio/Applications")) << root;
+  EXPECT_TRUE(ran.out.ends_with("The demo computer stays in " + root + "\n")) << ran.out;
 }
 
 }  // namespace

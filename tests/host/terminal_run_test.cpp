@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "tests/host/installpane_process.h"
@@ -16,7 +18,8 @@ namespace {
 
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::vector<std::string>& args) {
+  explicit TerminalSession(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     child_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
@@ -26,6 +29,7 @@ class TerminalSession {
       pointers.push_back(nullptr);
       ::setenv("TERM", "xterm", 1);
       ::setenv("NO_COLOR", "1", 1);
+      for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
     }
@@ -63,6 +67,7 @@ class TerminalSession {
     return exitCode_;
   }
   const std::string& output() const { return output_; }
+  void signal(int number) const { ::kill(child_, number); }
 
  private:
   pid_t child_ = -1;
@@ -109,6 +114,19 @@ TEST_F(TerminalWizard, QuitOrEndOfInputCancels) {
     session.type(keys);
     EXPECT_EQ(session.exitCode(), 3);
   }
+}
+
+// Ctrl-C at the terminal ends the run with 130, the terminal's settings back as they were and the
+// demo's computer taken away.
+TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
+  tests::BundleTree tree;
+  TerminalSession session({"demo", "--ui", "terminal"}, {"TMPDIR=" + tree.root()});
+  ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("g go back")) << session.output();
+  session.signal(SIGINT);
+  EXPECT_EQ(session.exitCode(), 130) << session.output();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
 
 }  // namespace
