@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = dispatch(args);
+    // A signal may also have cut a write short: the signal's status says what happened.
+    if (host::interruption() != 0) return status;
     return host::standardOutputWritten() ? status : host::kExitOutputFailed;
   } catch (const std::exception& error) {
     // Only running out of memory gets here; it is no usage error.

@@ -2,9 +2,9 @@
 
 #include <editline/readline.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,22 @@ constexpr char kSpinner[] = "|/-\\";
 // readline calls back with a plain function; the one line it hands over waits here.
 std::optional<std::string> gLine;
 bool gEndOfInput = false;
+
+// Whether the wizard's own prompt is reading; the dialogs' prompts take Ctrl-D as libedit does.
+bool gAtStepPrompt = false;
+
+// Every key libedit reads comes through here. At the step's prompt Ctrl-D is the end of input:
+// libedit's callback interface reads it on an empty line as nothing, and never reports it.
+int readKey(FILE*) {
+  unsigned char key = 0;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &key, 1);
+    if (got == 1 && !(gAtStepPrompt && key == '\x04')) return key;
+    if (got < 0 && errno == EINTR && !interruption()) continue;
+    if (gAtStepPrompt) gEndOfInput = true;
+    return EOF;
+  }
+}
 
 void takeLine(char* line) {
   rl_callback_handler_remove();
@@ -85,9 +101,9 @@ class TerminalWizard {
       case Step::kFinished:
         break;
     }
-    // Not flushed here: libedit flushes it with the prompt, once it has the terminal in its own
-    // mode, so nobody can type at the step before; a Ctrl-D typed while the terminal is still
-    // between lines would otherwise be lost.
+    // Not flushed here (standard output is fully buffered for the wizard): libedit flushes it
+    // with the prompt once the terminal is in its own mode, so that nobody can type at the step
+    // before. A Ctrl-D typed while the terminal is still between lines would be lost.
   }
 
   void showIntroduction() {
@@ -135,6 +151,7 @@ class TerminalWizard {
     bool keysRead = false;
     gLine.reset();
     rl_callback_handler_install(prompt(tick).c_str(), takeLine);
+    gAtStepPrompt = true;
     while (!gLine && !gEndOfInput) {
       const bool wasGathering = host().gathering();
       pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
@@ -142,6 +159,7 @@ class TerminalWizard {
                        {interruptionDescriptor(), POLLIN, 0}};
       const int ready = ::poll(fds, 3, wasGathering ? kSpinnerMilliseconds : -1);
       if (interruption()) {
+        gAtStepPrompt = false;
         // Gives the terminal back its settings, as the end of a line would.
         rl_callback_handler_remove();
         std::cout << '\n';
@@ -156,19 +174,15 @@ class TerminalWizard {
         rl_redisplay();
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        // Readable with nothing to read is the end of input: a hang-up, or Ctrl-D typed while the
-        // terminal was between lines, which libedit reads as nothing and does not report.
-        int pending = 0;
-        if (::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0) {
-          rl_callback_handler_remove();
-          gEndOfInput = true;
-          break;
-        }
         keysRead = true;
         rl_callback_read_char();
       }
     }
-    if (gEndOfInput) return std::nullopt;
+    gAtStepPrompt = false;
+    if (gEndOfInput) {
+      rl_callback_handler_remove();
+      return std::nullopt;
+    }
     return gLine;
   }
 
@@ -275,6 +289,9 @@ int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   std::setlocale(LC_CTYPE, "");
   // libedit's rl_redisplay pushes the terminal's reprint key (^R), which its emacs keys bind to
   // a history search; bound to redisplay, the spinner and the redrawn step show as they should.
+  std::fflush(stdout);
+  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+  rl_getc_function = readKey;
   rl_initialize();
   rl_parse_and_bind("bind ^R ed-redisplay");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
