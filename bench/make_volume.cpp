@@ -36,12 +36,15 @@ struct Size {
   int bundles;          // application bundles in Applications
   int fillers;          // filler files in each bundle
   long userAreaTarget;  // entries of the user area, roughly
+  int copies = 0;       // further supported copies of the target, each in its own folder
 };
 
+// C is for the cost per result: discovery lists ten thousand copies.
 constexpr Size kSizes[] = {
     {"S", 100, 80, 10'800},
     {"M", 1'000, 80, 108'000},
     {"L", 5'000, 80, 540'000},
+    {"C", 0, 0, 100, 10'000},
 };
 
 // splitmix64: a fixed sequence from a fixed seed, the same on every machine.
@@ -167,7 +170,7 @@ void writeUserArea(Writer& w, long target, Sequence& seq) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: make_volume S|M|L DIR (DIR must be missing or empty)\n");
+  std::fprintf(stderr, "usage: make_volume S|M|L|C DIR (DIR must be missing or empty)\n");
   return 2;
 }
 
@@ -234,6 +237,14 @@ int main(int argc, char** argv) {
   scan.push_back("Applications");
   add("Applications/InDesign Server.app",
       {"InDesign Server.app", "com.adobe.InDesignServer", "10070"}, true);
+
+  w.folder("Applications/Copies");
+  for (int c = 0; c < size->copies; ++c) {
+    const std::string folder = "Applications/Copies/" + padded(c, 5);
+    w.folder(folder);
+    add(folder + "/Adobe InDesign CC 2014.app", {"Adobe InDesign CC 2014.app", id, "10070"}, false);
+    discovery.push_back(folder);
+  }
 
   // The other applications: four in five directly in Applications, the rest in vendor folders of
   // about five. Names are unique, so the bytewise listing order is fixed.

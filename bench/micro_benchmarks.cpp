@@ -1,5 +1,6 @@
 // Micro-benchmarks of the pieces discovery and the scan repeat per entry: reading one bundle's
-// facts from disk, XML and binary, and getDisplayName over long name lists.
+// facts from disk, XML and binary, the information dictionary reader on the costliest 4 MiB
+// shapes we could build, and display names over long name lists.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include "finder/display_name.h"
 #include "finder/profile.h"
 #include "platform/linux/disk_bundle_reader.h"
+#include "platform/linux/info_dictionary.h"
+#include "platform/linux/info_dictionary_xml.h"
 
 namespace {
 
@@ -71,6 +74,76 @@ void BM_ReadBundleFacts(benchmark::State& state, bool binary) {
 BENCHMARK_CAPTURE(BM_ReadBundleFacts, xml, false);
 BENCHMARK_CAPTURE(BM_ReadBundleFacts, binary, true);
 
+// Information dictionaries of nearly 4 MiB, the most the reader reads, each shape repeated to fill
+// them; per_MiB is the time to read one MiB of it.
+std::string fourMiBOf(std::string_view head, std::string_view unit, std::string_view tail,
+                      std::size_t total = std::size_t{4} << 20) {
+  const std::size_t limit = total - head.size() - tail.size();
+  std::string text(head);
+  while (text.size() - head.size() + unit.size() <= limit) text += unit;
+  return text += tail;
+}
+
+const std::string kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+    "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"
+    "<dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>";
+
+// The same list in UTF-16, little-endian with its mark, declared so.
+std::string utf16Of(std::string ascii) {
+  ascii.replace(ascii.find("UTF-8"), 5, "UTF-16");
+  std::string out = "\xFF\xFE";
+  for (const char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+void BM_InfoDictionaryShape(benchmark::State& state, const std::string& bytes) {
+  if (!platform::parseInfoDictionary(bytes)) {
+    state.SkipWithError("the shape does not read");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(platform::parseInfoDictionary(bytes));
+  state.counters["per_MiB"] = benchmark::Counter(
+      static_cast<double>(bytes.size()) / (1 << 20),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+const std::string kTail = "</dict></plist>";
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, amp_references,
+                  fourMiBOf(kHead + "<key>Text</key><string>", "&amp;", "</string>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, numeric_references,
+                  fourMiBOf(kHead + "<key>Text</key><string>", "&#x4e2d;", "</string>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, empty_elements,
+                  fourMiBOf(kHead + "<key>Values</key><array>", "<true/>", "</array>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, top_level_pairs,
+                  fourMiBOf(kHead, "<key>CFBundleVersion</key><string>1</string>", kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, nesting_at_the_limit,
+                  fourMiBOf(
+                      kHead + "<key>Deep</key><array>",
+                      [] {
+                        std::string deep;
+                        for (std::size_t i = 0; i + 10 < platform::kMaxXmlNesting; ++i) {
+                          deep += "<array>";
+                        }
+                        for (std::size_t i = 0; i + 10 < platform::kMaxXmlNesting; ++i) {
+                          deep += "</array>";
+                        }
+                        return deep;
+                      }(),
+                      "</array>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, comments_and_cdata,
+                  fourMiBOf(kHead + "<key>Text</key><string>", "<!--c--><![CDATA[d]]>",
+                            "</string>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, utf16_references,
+                  utf16Of(fourMiBOf(kHead + "<key>Text</key><string>", "&#x4e2d;",
+                                    "</string>" + kTail, std::size_t{2} << 20)))
+    ->Unit(benchmark::kMillisecond);
+
 // Names that each match the candidate in turn, as the scan's own list grows: "NAME", "NAME (1)",
 // ... Every comparison is equal as it stands, so no text is folded.
 std::vector<std::string> numberedNames(int n) {
@@ -117,6 +190,18 @@ void BM_DisplayNamesOfAScan(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DisplayNamesOfAScan)->RangeMultiplier(4)->Range(4, 1024)->Complexity();
+
+// The same names through the fold the scan and discovery keep, up to 16,384 copies.
+void BM_DisplayNameFoldOfAScan(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<std::string> names;
+    finder::DisplayNameFold fold;
+    for (int i = 0; i < state.range(0); ++i) names.push_back(fold.appendNext());
+    benchmark::DoNotOptimize(names);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DisplayNameFoldOfAScan)->RangeMultiplier(4)->Range(4, 16384)->Arg(10000)->Complexity();
 
 }  // namespace
 

@@ -455,6 +455,12 @@ int main(int argc, char** argv) {
   row("D/W", ratio("D", "W"), "≤ 0.5 on M");
   row("D/G", ratio("D", "G"), "");
   row("S/R", ratio("S", "R"), "≤ 1.5 on M");
+  const bool compared =
+      std::any_of(results.begin(), results.end(), [](const VolumeResult& r) { return r.has("d"); });
+  if (compared) {
+    row("d/W, the other build", ratio("d", "W"), "");
+    row("s/R, the other build", ratio("s", "R"), "");
+  }
   row("peak RSS of D, MiB", peak("D"), "≤ 16 on M and L");
   row("peak RSS of S, MiB", peak("S"), "");
   std::printf("\n");
@@ -462,7 +468,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < results.size(); ++i) {
     const VolumeResult& a = results[i - 1];
     const VolumeResult& b = results[i];
-    if (!a.has("D") || !b.has("D")) continue;
+    // C is no step in the growth of the tree: it holds results, not entries.
+    if (!a.has("D") || !b.has("D") || a.size == "C" || b.size == "C") continue;
     const double time = b.wall("D").median / a.wall("D").median;
     const double cpu = b.cpu("D").median / a.cpu("D").median;
     const double entries = static_cast<double>(b.entries) / a.entries;
@@ -484,6 +491,7 @@ int main(int argc, char** argv) {
   };
   const VolumeResult* m = find("M");
   const VolumeResult* l = find("L");
+  const VolumeResult* c = find("C");
   auto verdict = [](const char* what, double value, double limit, int decimals) {
     std::printf("- %s: %s, target ≤ %s: %s\n", what, fixed(value, decimals).c_str(),
                 fixed(limit, decimals).c_str(), value <= limit ? "met" : "MISSED");
@@ -500,6 +508,7 @@ int main(int argc, char** argv) {
       verdict(("peak RSS of D on " + r->size + ", MiB").c_str(), r->peakMiB("D"), 16, 1);
     }
   }
+  if (c && c->has("D")) verdict("D on C, 10,000 results, ms", c->wall("D").median, 500, 1);
   if (m && l && m->has("D") && l->has("D")) {
     const double time = l->wall("D").median / m->wall("D").median;
     const double entries = static_cast<double>(l->entries) / m->entries;

@@ -1,23 +1,33 @@
 #include "finder/display_name.h"
 
-#include <cstddef>
-
 #include "finder/profile.h"
 #include "platform/text.h"
 
 namespace finder {
 
-std::string getDisplayName(const std::vector<std::string>& names) {
-  const std::string base = cCSAppDisplayName;
-  std::string candidate = base;
+std::string DisplayNameFold::base() { return cCSAppDisplayName; }
+
+DisplayNameFold::DisplayNameFold(const std::vector<std::string>& names) {
+  for (const std::string& name : names) append(name);
+}
+
+void DisplayNameFold::append(const std::string& name) {
+  ++count_;
   // The number is the position of the entry that matched, always put behind the base; entries
   // before a match are not compared again.
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (platform::equalsIgnoringCase(candidate, names[i])) {
-      candidate = base + " (" + std::to_string(i + 1) + ")";
-    }
+  if (platform::equalsIgnoringCase(candidate_, name)) {
+    candidate_ = base() + " (" + std::to_string(count_) + ")";
   }
-  return candidate;
+}
+
+std::string DisplayNameFold::appendNext() {
+  std::string name = candidate_;
+  append(name);
+  return name;
+}
+
+std::string getDisplayName(const std::vector<std::string>& names) {
+  return DisplayNameFold(names).next();
 }
 
 }  // namespace finder

@@ -10,15 +10,31 @@ std::string volumePrefix(const std::optional<std::string>& targetVolumePath) {
 }
 
 std::string privateFolderPath(std::string_view volumePrefix) {
-  return std::string(volumePrefix) + "/private";
+  return std::string(volumePrefix) + "/" + std::string(kPrivateFolderName);
 }
 
 std::string temporaryFolderPath(std::string_view volumePrefix) {
-  return privateFolderPath(volumePrefix) + "/tmp";
+  return privateFolderPath(volumePrefix) + "/" + std::string(kTemporaryFolderName);
+}
+
+std::string volumeFolderPath(std::string_view volumePrefix) {
+  return volumePrefix.empty() ? "/" : std::string(volumePrefix);
+}
+
+bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser) {
+  constexpr std::uint32_t kWritableByOthers = 0022;
+  constexpr std::uint32_t kSticky = 01000;
+  if (owner != 0 && owner != runningUser) return false;
+  return (mode & kWritableByOthers) == 0 || (mode & kSticky) != 0;
+}
+
+std::string handOffLinkBelowVolume(std::string_view className) {
+  return std::string(kPrivateFolderName) + "/" + std::string(kTemporaryFolderName) + "/" +
+         std::string(className);
 }
 
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className) {
-  return temporaryFolderPath(volumePrefix) + "/" + std::string(className);
+  return std::string(volumePrefix) + "/" + handOffLinkBelowVolume(className);
 }
 
 }  // namespace finder

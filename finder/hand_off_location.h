@@ -2,6 +2,7 @@
 // pane and every host driver derive them here, so what the host shows is what the pane wrote.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,23 @@ std::string privateFolderPath(std::string_view volumePrefix);
 std::string temporaryFolderPath(std::string_view volumePrefix);
 // The volume prefix, "/private/tmp/" and the pane's class name.
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className);
+// The same below the volume's folder: "private/tmp/" and the class name.
+std::string handOffLinkBelowVolume(std::string_view className);
+
+// The volume's folder as the file system opens it: the prefix, or the root for the empty one.
+std::string volumeFolderPath(std::string_view volumePrefix);
+
+// The folders below the volume's folder that hold the link, and the link's name in the second.
+inline constexpr std::string_view kPrivateFolderName = "private";
+inline constexpr std::string_view kTemporaryFolderName = "tmp";
+// Modes of the folders the pane makes: anyone may leave files in private/tmp, but only their
+// owner may remove or replace them.
+inline constexpr std::uint32_t kPrivateFolderMode = 0755;
+inline constexpr std::uint32_t kTemporaryFolderMode = 01777;
+
+// Whether a folder of owner and mode can keep the hand-off of a pane run by runningUser: owned by
+// root or that user, and writable by group or others only with the sticky bit, so that no one
+// else can replace the link in it. A hand-off is trusted only in such a folder.
+bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser);
 
 }  // namespace finder

@@ -1,7 +1,9 @@
 // The facts of a bundle from arbitrary Info.plist and PkgInfo bytes, XML or binary property lists.
 // The input is one byte of flags (bit 0: a PkgInfo is there), one byte with the PkgInfo's length,
-// that many PkgInfo bytes, and the Info.plist in the rest.
+// that many PkgInfo bytes, and the Info.plist in the rest. What the reader takes from an XML list
+// is held against plistlib apart, by fuzz/plistlib_oracle.py over the corpus this target grows.
 #include <plist/plist.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "platform/linux/disk_bundle_reader.h"
+#include "platform/linux/info_dictionary.h"
 #include "platform/text.h"
 
 namespace {
@@ -46,6 +49,33 @@ bool writable(const std::optional<std::string>& text) {
   return !text || (platform::isValidUtf8(*text) && text->find('\0') == std::string::npos);
 }
 
+// text in UTF-16, little-endian, with its mark; text is valid UTF-8.
+std::string utf16WithMark(const std::string& text) {
+  std::u16string units(text.size(), u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
+                static_cast<int32_t>(text.size()), &status);
+  check(U_SUCCESS(status));
+  std::string out = "\xFF\xFE";
+  for (int32_t k = 0; k < length; ++k) {
+    out += static_cast<char>(units[k] & 0xFF);
+    out += static_cast<char>(units[k] >> 8);
+  }
+  return out;
+}
+
+// A list with no XML declaration and no mark is read as UTF-8; the same text in UTF-16 must say
+// the same, which holds expat's UTF-16 path to its UTF-8 one.
+void checkUtf16ReadsTheSame(const std::string& infoPlist) {
+  if (infoPlist.starts_with("bplist00") || infoPlist.starts_with("<?xml") ||
+      infoPlist.starts_with("\xEF\xBB\xBF") || !platform::isValidUtf8(infoPlist)) {
+    return;
+  }
+  check(platform::parseInfoDictionary(utf16WithMark(infoPlist)) ==
+        platform::parseInfoDictionary(infoPlist));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(facts.packageType == (std::uint32_t{code[0]} << 24 | std::uint32_t{code[1]} << 16 |
                                 std::uint32_t{code[2]} << 8 | code[3]));
   }
+
+  checkUtf16ReadsTheSame(infoPlist);
 
   // What was read survives being written by libplist and read again.
   if (!writable(facts.identifier) || !writable(facts.version)) return 0;

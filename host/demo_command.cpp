@@ -24,7 +24,7 @@ std::string tour(const DemoComputer& demo) {
          demo.supportedInFolder +
          "\n"
          "back\n"
-         "enter back\n"
+         "enter\n"
          "forward\n";
 }
 

@@ -19,7 +19,22 @@ struct AppSpec {
   std::string identifier;
   std::string version;
   PlistForm form;
+  bool icon = false;  // an icon of its own in Contents/Resources, named by CFBundleIconFile
 };
+
+// A small picture in the plain PPM format, which any image reader takes: an orange tile with a
+// white band, so that a window can show that the bundle names an icon of its own.
+std::string demoIcon() {
+  constexpr int kSize = 32;
+  std::string image = "P6\n" + std::to_string(kSize) + " " + std::to_string(kSize) + "\n255\n";
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const bool band = y > kSize / 3 && y < 2 * kSize / 3 && x > 4 && x < kSize - 5;
+      image += band ? "\xFF\xFF\xFF" : "\xE0\x6C\x1E";
+    }
+  }
+  return image;
+}
 
 struct PlistDeleter {
   void operator()(plist_t node) const { plist_free(node); }
@@ -42,6 +57,14 @@ bool writeApplication(const fs::path& bundle, const AppSpec& app) {
   plist_dict_set_item(info.get(), "CFBundleVersion", plist_new_string(app.version.c_str()));
   plist_dict_set_item(info.get(), "CFBundlePackageType", plist_new_string("APPL"));
   plist_dict_set_item(info.get(), "CFBundleName", plist_new_string(bundle.stem().string().c_str()));
+  if (app.icon) {
+    plist_dict_set_item(info.get(), "CFBundleIconFile", plist_new_string("Icon.ppm"));
+    fs::create_directories(bundle / "Contents" / "Resources", error);
+    const std::string icon = demoIcon();
+    if (error ||
+        !writeBytes(bundle / "Contents" / "Resources" / "Icon.ppm", icon.data(), icon.size()))
+      return false;
+  }
   char* bytes = nullptr;
   uint32_t length = 0;
   bool written = false;
@@ -89,7 +112,8 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   // Both Info.plist forms occur on real computers; the reader must take either.
   const bool written =
       writeApplication(demo.supportedInFolder, {"com.adobe.InDesign", "10432", PlistForm::kXml}) &&
-      writeApplication(demo.supportedDirect, {"com.adobe.InDesign", "10000", PlistForm::kBinary}) &&
+      writeApplication(demo.supportedDirect,
+                       {"com.adobe.InDesign", "10000", PlistForm::kBinary, /*icon=*/true}) &&
       writeApplication(demo.unsupportedVersion, {"com.adobe.InDesign", "11000", PlistForm::kXml}) &&
       writeApplication(demo.lookAlike, {"com.adobe.InDesignServer", "10432", PlistForm::kBinary}) &&
       writeApplication(demo.elsewhere, {"com.adobe.InDesign", "10999", PlistForm::kXml});

@@ -96,6 +96,8 @@ int PaneHost::wakeDescriptor() const { return services_->runLoop.wakeFd(); }
 
 bool PaneHost::gathering() const { return services_->watchedSearch.gathering(); }
 
+std::uint64_t PaneHost::foldersSearched() const { return services_->search.foldersRead(); }
+
 int PaneHost::queryStarts() const { return services_->watchedSearch.queryStarts(); }
 
 std::vector<std::string> PaneHost::installationFolders() const {
@@ -103,8 +105,7 @@ std::vector<std::string> PaneHost::installationFolders() const {
 }
 
 std::optional<std::string> PaneHost::handOffLinkTarget() const {
-  return readHandOffLink(
-      host::handOffLinkPath(section_.installerState().targetVolumePath(), pane_->className()));
+  return readHandOffLink(section_.installerState().targetVolumePath(), pane_->className());
 }
 
 std::vector<std::string> PaneHost::takeLogLines() { return services_->systemLog.takeLines(); }

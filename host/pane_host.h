@@ -60,6 +60,8 @@ class PaneHost {
   int wakeDescriptor() const;
 
   bool gathering() const;
+  // How many folders the search has looked at in the pass begun last.
+  std::uint64_t foldersSearched() const;
   int queryStarts() const;
   // The pane's installation folders (mBundles); empty when it has none.
   std::vector<std::string> installationFolders() const;

@@ -9,6 +9,7 @@
 #include "host/script_ui.h"
 #include "host/terminal_ui.h"
 #include "host/usage.h"
+#include "host/wizard.h"
 
 namespace host {
 
@@ -57,7 +58,13 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
     if (flag == "--bundle") {
       options.host.bundlePath = value;
     } else if (flag == "--target") {
-      options.host.target = value;
+      // The pane sees the volume's folder as one canonical path, and never makes it.
+      std::string problem;
+      options.host.target = canonicalFolder(value, problem);
+      if (!options.host.target) {
+        error = prefix + "--target " + jsonText(value) + ": " + problem;
+        return std::nullopt;
+      }
     } else if (flag == "--search-root") {
       options.host.searchRoots.push_back(value);
     } else {

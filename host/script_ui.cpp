@@ -10,12 +10,28 @@
 #include "host/interruption.h"
 #include "host/script_dialogs.h"
 #include "host/script_parser.h"
+#include "host/wizard.h"
 
 namespace host {
 namespace {
 
 using nlohmann::ordered_json;
 using Kind = ScriptCommand::Kind;
+using Step = Wizard::Step;
+
+const char* stepName(Step step) {
+  switch (step) {
+    case Step::kIntroduction:
+      return "the introduction";
+    case Step::kPane:
+      return "the pane";
+    case Step::kSummary:
+      return "the summary";
+    case Step::kFinished:
+      return "the end";
+  }
+  return "";
+}
 
 ordered_json optionalText(const std::optional<std::string>& text) {
   return text ? ordered_json(*text) : ordered_json(nullptr);
@@ -24,12 +40,16 @@ ordered_json optionalText(const std::optional<std::string>& text) {
 class ScriptSession {
  public:
   explicit ScriptSession(const PaneHostOptions& options)
-      : opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {}
+      : opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
+    if (opened_.host) wizard_.emplace(opened_.host->pane(), opened_.host->section());
+  }
 
   const std::string& openError() const { return opened_.error; }
   bool opened() const { return opened_.host != nullptr; }
-  // Whether the pane was last left forward, to the summary.
-  bool onSummary() const { return onSummary_; }
+  // Whether the pane was left forward, to the summary or past it.
+  bool onSummary() const {
+    return wizard_ && (wizard_->step() == Step::kSummary || wizard_->step() == Step::kFinished);
+  }
 
   // The answer to a line longer than kMaxLineBytes, of which only its start was kept.
   ordered_json tooLong(const std::string& start) {
@@ -54,23 +74,20 @@ class ScriptSession {
   }
 
  private:
-  // Carries the command out; an error text when it cannot be.
+  // Carries the command out through the same wizard as the other user interfaces; an error text
+  // when it cannot be.
   std::optional<std::string> perform(const ScriptCommand& command, ordered_json& result) {
     PaneHost& host = *opened_.host;
-    platform::InstallerPane& pane = host.pane();
+    Wizard& wizard = *wizard_;
     switch (command.kind) {
       case Kind::kTitle:
-        title_ = pane.title();
-        result = *title_;
+        result = wizard.refreshPaneTitle();
+        titled_ = true;
         break;
       case Kind::kEnter:
-        onSummary_ = false;
-        pane.didEnterPane(command.direction);
-        host.waitWhileGathering();
-        break;
       case Kind::kEnterNoWait:
-        onSummary_ = false;
-        pane.didEnterPane(command.direction);
+        if (std::optional<std::string> problem = enter(command.direction)) return problem;
+        if (command.kind == Kind::kEnter) host.waitWhileGathering();
         break;
       case Kind::kWait:
         host.waitWhileGathering();
@@ -90,18 +107,44 @@ class ScriptSession {
         host.browseButtonAction();
         break;
       case Kind::kForward:
-        onSummary_ = pane.shouldExitPane(0);
-        result = onSummary_;
-        break;
       case Kind::kBack:
-        result = pane.shouldExitPane(1);
+        if (wizard.step() != Step::kPane) {
+          return std::string("the pane is not shown: the step is ") + stepName(wizard.step());
+        }
+        if (command.kind == Kind::kBack) {
+          result = wizard.goBack();
+          break;
+        }
+        // Asked while the pass still gathers, the pane would report none of the copies it is
+        // about to list.
+        host.waitWhileGathering();
+        result = wizard.goForward();
         break;
       case Kind::kTarget:
-        host.section().installerState().setTargetVolumePath(command.argument);
+        if (std::optional<std::string> problem = wizard.setDestination(command.argument)) {
+          return "target: " + *problem;
+        }
         break;
       case Kind::kState:
       case Kind::kQuit:
         break;
+    }
+    return std::nullopt;
+  }
+
+  // Forward from the introduction, back from the summary, as the wizard enters the pane.
+  std::optional<std::string> enter(std::int32_t direction) {
+    Wizard& wizard = *wizard_;
+    const Step from = direction == 0 ? Step::kIntroduction : Step::kSummary;
+    if (wizard.step() != from) {
+      return std::string(direction == 0 ? "enter" : "enter back") + " comes from " +
+             stepName(from) + ", and the step is " + stepName(wizard.step());
+    }
+    titled_ = true;
+    if (direction == 0) {
+      wizard.goForward();
+    } else {
+      wizard.goBack();
     }
     return std::nullopt;
   }
@@ -114,7 +157,7 @@ class ScriptSession {
     answer["ok"] = !error;
     if (error) answer["error"] = *error;
     answer["result"] = result;
-    answer["title"] = optionalText(title_);
+    answer["title"] = titled_ ? ordered_json(wizard_->paneTitle()) : ordered_json(nullptr);
     answer["browseTitle"] = optionalText(button_.title());
     answer["items"] = comboBox_.items();
     answer["selected"] = comboBox_.indexOfSelectedItem();
@@ -142,8 +185,8 @@ class ScriptSession {
   ButtonModel button_;
   TextCellModel pathCell_;
   PaneHost::Opened opened_;
-  std::optional<std::string> title_;
-  bool onSummary_ = false;
+  std::optional<Wizard> wizard_;
+  bool titled_ = false;  // the host has asked the pane for its title
 };
 
 enum class LineRead { kLine, kTooLong, kEnd };

@@ -1,7 +1,8 @@
-// The alerts and the open panel of the terminal wizard. Both are modal: they read their own line
-// and return when the user has answered.
+// The line input, alerts and open panel of the terminal wizard. The dialogs are modal: they read
+// their own line and return when the user has answered.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,30 @@
 
 namespace host {
 
-// A line read with editing and file-name completion; none at the end of input.
+// What else a line being read waits for. Each callback runs with the line being typed set aside,
+// so that what it prints comes above the prompt, which is then shown again with the typed text.
+struct LineWatch {
+  // The prompt, asked again after each callback with the number of ticks so far.
+  std::function<std::string(int tick)> prompt;
+  // A descriptor to watch while reading, and what to do when it is readable; none when -1.
+  int wakeDescriptor = -1;
+  std::function<void()> onWake;
+  // The terminal changed its size.
+  std::function<void()> onResize;
+  // Called every tickMilliseconds while keepTicking is true, to animate the prompt.
+  int tickMilliseconds = 120;
+  std::function<bool()> keepTicking;
+  // Tab completion of the whole line as one path, from this folder when it is relative; off when
+  // none.
+  std::optional<std::string> completeFrom;
+};
+
+// A line read with editing; none at the end of input.
+std::optional<std::string> readTerminalLine(const LineWatch& watch);
 std::optional<std::string> readTerminalLine(const std::string& prompt);
+
+// Sets text aside from the line being edited, runs print, and shows the line again below it.
+void printAboveInput(const std::function<void()>& print);
 
 // A path as the user typed it, with a leading "~/" meaning the home folder.
 std::string expandHome(const std::string& path);
@@ -21,7 +44,8 @@ std::string expandHome(const std::string& path);
 class TerminalAlertPanel : public platform::AlertPanel {
  public:
   explicit TerminalAlertPanel(const TerminalStyle& style) : style_(style) {}
-  // A framed box with the default button, dismissed with Enter; gives the default button's 1.
+  // A framed box with the default button, dismissed with Enter, drawn again at a new width when
+  // the terminal is resized; gives the default button's 1.
   int runAlertPanel(const std::string& title, const std::string& message,
                     const std::optional<std::string>& defaultButton,
                     const std::optional<std::string>& alternateButton,
@@ -31,10 +55,15 @@ class TerminalAlertPanel : public platform::AlertPanel {
   TerminalStyle style_;
 };
 
-// Asks for the path of an application bundle; an empty answer cancels.
+// Asks for the path of an application bundle, from the start folder set last; an empty answer
+// cancels.
 class TerminalOpenPanels : public platform::OpenPanels {
  public:
+  void setStartFolder(std::string folder) { startFolder_ = std::move(folder); }
   std::unique_ptr<platform::OpenPanel> openPanel() override;
+
+ private:
+  std::string startFolder_;
 };
 
 }  // namespace host

@@ -1,15 +1,51 @@
 #include "host/terminal_text.h"
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace host {
 namespace {
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// One character of text: where it starts and the columns it takes.
+struct Glyph {
+  std::size_t offset;
+  std::size_t width;
+};
+
+std::size_t columnsOf(UChar32 c) {
+  if (c < 0) return 1;  // shown as U+FFFD
+  if (c == 0 || u_iscntrl(c)) return 0;
+  const auto category = static_cast<UCharCategory>(u_charType(c));
+  if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR)
+    return 0;
+  // Hangul vowels and final consonants join the syllable before them.
+  if (c >= 0x1160 && c <= 0x11FF) return 0;
+  const auto eastAsian =
+      static_cast<UEastAsianWidth>(u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH));
+  return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+std::vector<Glyph> glyphs(std::string_view text) {
+  std::vector<Glyph> out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    const auto start = static_cast<std::size_t>(i);
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    out.push_back({start, columnsOf(c)});
+  }
+  return out;
+}
 
 std::string wrapped(bool on, const char* code, std::string_view text) {
   if (!on) return std::string(text);
@@ -22,15 +58,35 @@ std::string repeat(const char* piece, std::size_t times) {
   return out;
 }
 
-// The longest prefix of text that fits width columns, not splitting a UTF-8 sequence.
+// The longest prefix of text that fits width columns, not splitting a character, and keeping the
+// combining marks of its last one.
 std::size_t fittingBytes(std::string_view text, std::size_t width) {
   std::size_t columns = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isContinuationByte(text[i])) continue;
-    if (columns == width) return i;
-    ++columns;
+  for (const Glyph& glyph : glyphs(text)) {
+    if (columns + glyph.width > width) return glyph.offset;
+    columns += glyph.width;
   }
   return text.size();
+}
+
+// Where the longest suffix of text that fits width columns starts.
+std::size_t fittingSuffix(std::string_view text, std::size_t width) {
+  const std::vector<Glyph> all = glyphs(text);
+  std::size_t columns = 0;
+  std::size_t start = text.size();
+  for (auto glyph = all.rbegin(); glyph != all.rend(); ++glyph) {
+    if (columns + glyph->width > width) break;
+    columns += glyph->width;
+    start = glyph->offset;
+  }
+  // A mark cannot begin the suffix without its base.
+  while (start < text.size()) {
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [start](const Glyph& glyph) { return glyph.offset == start; });
+    if (it == all.end() || it->width != 0) break;
+    start = std::next(it) == all.end() ? text.size() : std::next(it)->offset;
+  }
+  return start;
 }
 
 }  // namespace
@@ -55,12 +111,28 @@ std::string TerminalStyle::alarm(std::string_view text) const {
 }
 std::string TerminalStyle::dim(std::string_view text) const { return wrapped(colour, "2", text); }
 
+std::size_t terminalColumns() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kTerminalColumns;
+}
+
 std::size_t displayWidth(std::string_view text) {
   std::size_t columns = 0;
-  for (const char c : text) {
-    if (!isContinuationByte(c)) ++columns;
-  }
+  for (const Glyph& glyph : glyphs(text)) columns += glyph.width;
   return columns;
+}
+
+std::string elideMiddle(std::string_view text, std::size_t width) {
+  if (displayWidth(text) <= width) return std::string(text);
+  if (width == 0) return {};
+  constexpr std::string_view kEllipsis = "…";
+  const std::size_t headBytes = fittingBytes(text, width / 2);
+  // A wide character that did not fit the head leaves its column to the tail.
+  const std::size_t tail = width - 1 - displayWidth(text.substr(0, headBytes));
+  const std::size_t tailStart = fittingSuffix(text.substr(headBytes), tail) + headBytes;
+  return std::string(text.substr(0, headBytes)) + std::string(kEllipsis) +
+         std::string(text.substr(tailStart));
 }
 
 std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
@@ -73,7 +145,9 @@ std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
     std::string_view word = text.substr(start, end - start);
     while (displayWidth(word) > width) {
       if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      const std::size_t cut = fittingBytes(word, width);
+      std::size_t cut = fittingBytes(word, width);
+      // A wide character in a narrower line still goes somewhere.
+      if (cut == 0) cut = glyphs(word).size() > 1 ? glyphs(word)[1].offset : word.size();
       lines.emplace_back(word.substr(0, cut));
       word.remove_prefix(cut);
     }
@@ -96,7 +170,8 @@ std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
 }
 
 std::vector<std::string> frameAlert(const std::string& title, const std::string& message,
-                                    const std::string& button, const TerminalStyle& style) {
+                                    const std::string& button, const TerminalStyle& style,
+                                    std::size_t columns) {
   const char* horizontal = style.unicode ? "─" : "-";
   const char* vertical = style.unicode ? "│" : "|";
   const char* topLeft = style.unicode ? "┌" : "+";
@@ -104,15 +179,16 @@ std::vector<std::string> frameAlert(const std::string& title, const std::string&
   const char* bottomLeft = style.unicode ? "└" : "+";
   const char* bottomRight = style.unicode ? "┘" : "+";
 
-  constexpr std::size_t kInner = kTerminalColumns - 4;  // between the frame and one space each side
-  std::vector<std::string> body = wrapText(message, kInner);
+  // Between the frame and one space each side; a frame needs room for its corners and the button.
+  const std::size_t widest = std::max<std::size_t>(columns, 16) - 4;
+  std::vector<std::string> body = wrapText(message, widest);
   const std::string caption = "[ " + button + " ]";
   std::size_t inner = std::max(displayWidth(caption), displayWidth(title) + 2);
   for (const std::string& line : body) inner = std::max(inner, displayWidth(line));
-  inner = std::min(inner, kInner);
+  inner = std::min(inner, widest);
 
   std::vector<std::string> lines;
-  const std::string shownTitle = title.substr(0, fittingBytes(title, kInner - 2));
+  const std::string shownTitle = title.substr(0, fittingBytes(title, widest - 2));
   const std::size_t titleWidth = displayWidth(shownTitle) + 2;
   lines.push_back(std::string(topLeft) + horizontal + " " + style.alarm(shownTitle) + " " +
                   repeat(horizontal, inner + 1 - titleWidth) + topRight);

@@ -1,5 +1,5 @@
-// How the terminal wizard lays out its text: 80 columns, colour only where it is wanted, and the
-// framed box of an alert.
+// How the terminal wizard lays out its text: measured in display columns, fitted to the terminal's
+// width, colour only where it is wanted, and the framed box of an alert.
 #pragma once
 
 #include <string>
@@ -8,7 +8,11 @@
 
 namespace host {
 
+// The width assumed when the terminal does not tell its own.
 inline constexpr std::size_t kTerminalColumns = 80;
+
+// The columns of the terminal on standard output, or kTerminalColumns when it does not say.
+std::size_t terminalColumns();
 
 struct TerminalStyle {
   bool colour = false;   // ANSI colours and bold
@@ -23,15 +27,23 @@ struct TerminalStyle {
   std::string dim(std::string_view text) const;     // the keys
 };
 
-// The columns text takes: one per character, counting UTF-8 sequences as one.
+// The columns text takes on a terminal: two for East Asian wide and full-width characters, none for
+// combining marks and format characters, one for the rest; a byte that is not UTF-8 takes one, as
+// the U+FFFD it is shown as.
 std::size_t displayWidth(std::string_view text);
 
-// text broken at spaces into lines of at most width columns; a word longer than width is cut.
+// text broken at spaces into lines of at most width columns; a word longer than width (a path, a
+// sentence without spaces) is cut between characters.
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
-// An alert as a framed box no wider than the terminal: the title in the top edge, the message
-// wrapped inside, and the one button at the bottom right.
+// text in at most width columns: whole when it fits, else its start and its end with "…" between,
+// so that both the volume and the last folder of a path stay readable.
+std::string elideMiddle(std::string_view text, std::size_t width);
+
+// An alert as a framed box no wider than columns: the title in the top edge, the message wrapped
+// inside, and the one button at the bottom right.
 std::vector<std::string> frameAlert(const std::string& title, const std::string& message,
-                                    const std::string& button, const TerminalStyle& style);
+                                    const std::string& button, const TerminalStyle& style,
+                                    std::size_t columns = kTerminalColumns);
 
 }  // namespace host

@@ -1,20 +1,20 @@
 #include "host/terminal_ui.h"
 
-#include <editline/readline.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "host/browse_paths.h"
 #include "host/control_models.h"
 #include "host/exit_status.h"
 #include "host/interruption.h"
+#include "host/messages.h"
 #include "host/terminal_dialogs.h"
 #include "host/terminal_text.h"
 #include "host/wizard.h"
@@ -25,36 +25,20 @@ namespace {
 using Step = Wizard::Step;
 
 constexpr int kSpinnerMilliseconds = 120;
-constexpr char kSpinner[] = "|/-\\";
 
-// readline calls back with a plain function; the one line it hands over waits here.
-std::optional<std::string> gLine;
-bool gEndOfInput = false;
-
-// Whether the wizard's own prompt is reading; the dialogs' prompts take Ctrl-D as libedit does.
-bool gAtStepPrompt = false;
-
-// Every key libedit reads comes through here. At the step's prompt Ctrl-D is the end of input:
-// libedit's callback interface reads it on an empty line as nothing, and never reports it.
-int readKey(FILE*) {
-  unsigned char key = 0;
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, &key, 1);
-    if (got == 1 && !(gAtStepPrompt && key == '\x04')) return key;
-    if (got < 0 && errno == EINTR && !interruption()) continue;
-    if (gAtStepPrompt) gEndOfInput = true;
-    return EOF;
-  }
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-void takeLine(char* line) {
-  rl_callback_handler_remove();
-  if (line == nullptr) {
-    gEndOfInput = true;
-  } else {
-    gLine = line;
-    std::free(line);
+// pattern with its "%d" replaced by number, so that translations may place the number.
+std::string withNumber(const char* pattern, std::uint64_t number) {
+  std::string text = pattern;
+  if (const std::size_t at = text.find("%d"); at != std::string::npos) {
+    text.replace(at, 2, std::to_string(number));
   }
+  return text;
 }
 
 class TerminalWizard {
@@ -63,7 +47,10 @@ class TerminalWizard {
       : style_(style),
         alerts_(style),
         opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
-    if (opened_.host) wizard_.emplace(opened_.host->pane(), opened_.host->section());
+    if (opened_.host) {
+      wizard_.emplace(opened_.host->pane(), opened_.host->section());
+      wizard_->refreshPaneTitle();
+    }
   }
 
   const std::string& openError() const { return opened_.error; }
@@ -75,7 +62,7 @@ class TerminalWizard {
     while (wizard_->step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
-      if (!line || !handle(*line)) return kExitCancelled;
+      if (!line || !handle(trimmed(*line))) return kExitCancelled;
     }
     std::cout << "The installation goes on with " << wizard_->chosenFolder().value_or("nothing")
               << ".\n";
@@ -85,7 +72,9 @@ class TerminalWizard {
  private:
   PaneHost& host() { return *opened_.host; }
 
-  // Shows the current step in full.
+  bool searching() const { return wizard_->step() == Step::kPane && opened_.host->gathering(); }
+
+  // Shows the current step in full, at the terminal's width now.
   void show() {
     std::cout << '\n' << style_.bold("== " + wizard_->stepTitle() + " ") << '\n';
     switch (wizard_->step()) {
@@ -101,116 +90,150 @@ class TerminalWizard {
       case Step::kFinished:
         break;
     }
-    // Not flushed here (standard output is fully buffered for the wizard): libedit flushes it
-    // with the prompt once the terminal is in its own mode, so that nobody can type at the step
-    // before. A Ctrl-D typed while the terminal is still between lines would be lost.
+    // Not flushed: it shows with the prompt, once the line editor holds the terminal.
   }
 
   void showIntroduction() {
     const std::optional<std::string> destination = wizard_->destination();
     std::cout << "This step asks into which installed copy of the application the plug-in goes.\n"
               << "Destination: " << destination.value_or("(none: the root volume)") << "\n\n"
-              << style_.dim("c continue   d change the destination   q quit") << '\n';
+              << style_.dim(std::string("c continue   d change the destination   ") + tr("? help") +
+                            "   q quit")
+              << '\n';
   }
 
   void showPane() {
+    const std::size_t columns = terminalColumns();
     const std::vector<std::string>& items = comboBox_.items();
-    if (items.empty()) std::cout << "  (no installation listed)\n";
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    // While the pass gathers the list is about to be replaced; saying it is empty would mislead.
+    if (searching()) {
+      std::cout << "  " << tr("Searching… the list follows when the search has finished.") << '\n';
+    } else if (items.empty()) {
+      std::cout << "  (no installation listed)\n";
+    }
+    const std::vector<std::string> folders = host().installationFolders();
+    for (std::size_t i = 0; i < items.size() && !searching(); ++i) {
       const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
-      const std::string entry = std::to_string(i + 1) + "  " + items[i];
+      std::string entry = std::to_string(i + 1) + ") " + items[i];
+      // The folder tells copies of one name apart; it gets what the name leaves of the line.
+      if (i < folders.size()) {
+        const std::string separator = " — ";
+        const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
+        if (used + 8 <= columns) entry += separator + elideMiddle(folders[i], columns - used - 1);
+      }
       std::cout << (selected ? "> " + style_.accent(entry) : "  " + entry) << '\n';
     }
-    std::cout << "Folder: " << pathCell_.title() << "\n\n";
+    const std::string folderLabel = "Folder: ";
+    std::cout << folderLabel
+              << elideMiddle(pathCell_.title(), columns > displayWidth(folderLabel) + 1
+                                                    ? columns - displayWidth(folderLabel) - 1
+                                                    : 1)
+              << "\n\n";
     std::string keys;
-    if (!items.empty())
+    if (!items.empty() && !searching())
       keys = items.size() == 1 ? "1 choose   " : "1-" + std::to_string(items.size()) + " choose   ";
-    keys += "b " + button_.title().value_or("Browse") + "   c continue   g go back   q quit";
+    keys += "b " + button_.title().value_or("Browse") + "   c continue   g go back   " +
+            tr("? help") + "   q quit";
     std::cout << style_.dim(keys) << '\n';
   }
 
   void showSummary() {
-    std::cout << "Chosen folder (PPATH): " << wizard_->chosenFolder().value_or("(none)") << '\n'
-              << "Hand-off link:         " << wizard_->handOffLinkPath() << '\n'
-              << "  points at:           " << wizard_->handOffLinkTarget().value_or("(no link)")
-              << "\n\n"
-              << style_.dim("c finish   g go back   q quit") << '\n';
+    // The labels take 23 columns; each path gets the rest of its line.
+    const std::size_t columns = terminalColumns();
+    const auto path = [columns](const std::string& text) {
+      return elideMiddle(text, columns > 24 ? columns - 24 : 1);
+    };
+    std::cout << "Chosen folder (PPATH): " << path(wizard_->chosenFolder().value_or("(none)"))
+              << '\n'
+              << "Hand-off link:         " << path(wizard_->handOffLinkPath()) << '\n'
+              << "  points at:           "
+              << path(wizard_->handOffLinkTarget().value_or("(no link)")) << "\n\n"
+              << style_.dim(std::string("c finish   g go back   ") + tr("? help") + "   q quit")
+              << '\n';
   }
 
-  std::string prompt(int tick) const {
-    if (wizard_->step() == Step::kPane && opened_.host->gathering()) {
-      return std::string("searching for installations ") + kSpinner[tick % 4] + " > ";
-    }
+  void showHelp() {
+    std::cout << '\n' << style_.bold(tr("Keys")) << '\n';
+    const auto key = [](const char* keys, const char* what) {
+      std::cout << "  " << keys
+                << std::string(10 - std::min<std::size_t>(9, displayWidth(keys)), ' ');
+      const std::vector<std::string> lines =
+          wrapText(what, terminalColumns() > 16 ? terminalColumns() - 13 : 3);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::cout << (i == 0 ? "" : std::string(12, ' ')) << lines[i] << '\n';
+      }
+    };
+    key("1, 2, …", tr("choose that entry of the list (on the pane's step)"));
+    key("b", tr("browse for the application: Tab completes paths, also with spaces; ~ is your "
+                "home folder; a relative path starts in the destination's Applications folder; "
+                "an empty line cancels"));
+    key("c", tr("continue; on the pane's step it waits for a search under way to finish"));
+    key("g", tr("go back"));
+    key("d", tr("change the destination (on the introduction)"));
+    key("? h", tr("this help"));
+    key("q", tr("quit"));
+  }
+
+  std::string spinner(int tick) const {
+    static const char* const kUnicode[] = {"⠋", "⠙", "⠹", "⠸", "⠼", "⠴", "⠦", "⠧", "⠇", "⠏"};
+    static const char* const kAscii[] = {"|", "/", "-", "\\"};
+    return style_.unicode ? kUnicode[tick % 10] : kAscii[tick % 4];
+  }
+
+  // "Searching… ⠋ 1234 folders looked at", as the prompt and while waiting to leave.
+  std::string progress(int tick) {
+    return std::string(tr("Searching…")) + " " + spinner(tick) + " " +
+           withNumber(tr("%d folders looked at"), host().foldersSearched());
+  }
+
+  std::string prompt(int tick) {
+    if (searching()) return progress(tick) + " > ";
     return "> ";
   }
 
   // The next line the user enters; meanwhile the run loop runs, and the pane's step is shown again
-  // when a discovery pass ends. None at the end of input.
+  // when a discovery pass ends or the terminal is resized. None at the end of input.
   std::optional<std::string> nextLine() {
-    int tick = 0;
-    bool keysRead = false;
-    gLine.reset();
-    rl_callback_handler_install(prompt(tick).c_str(), takeLine);
-    gAtStepPrompt = true;
-    while (!gLine && !gEndOfInput) {
-      const bool wasGathering = host().gathering();
-      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
-                       {host().wakeDescriptor(), POLLIN, 0},
-                       {interruptionDescriptor(), POLLIN, 0}};
-      const int ready = ::poll(fds, 3, wasGathering ? kSpinnerMilliseconds : -1);
-      if (interruption()) {
-        gAtStepPrompt = false;
-        // Gives the terminal back its settings, as the end of a line would.
-        rl_callback_handler_remove();
-        std::cout << '\n';
-        return std::nullopt;
-      }
-      if (ready < 0) continue;
-      if (fds[1].revents & POLLIN) host().runPending();
-      if (wasGathering && !host().gathering() && wizard_->step() == Step::kPane) {
-        redrawAbovePrompt(keysRead);
-      } else if (host().gathering()) {
-        rl_set_prompt(prompt(++tick).c_str());
-        rl_redisplay();
-      }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        keysRead = true;
-        rl_callback_read_char();
-      }
-    }
-    gAtStepPrompt = false;
-    if (gEndOfInput) {
-      rl_callback_handler_remove();
-      return std::nullopt;
-    }
-    return gLine;
+    LineWatch watch;
+    watch.prompt = [this](int tick) { return prompt(tick); };
+    watch.wakeDescriptor = host().wakeDescriptor();
+    watch.onWake = [this] {
+      const bool wasSearching = searching();
+      host().runPending();
+      if (wasSearching && !searching()) printAboveInput([this] { show(); });
+    };
+    watch.onResize = [this] { show(); };
+    watch.tickMilliseconds = kSpinnerMilliseconds;
+    watch.keepTicking = [this] { return searching(); };
+    return readTerminalLine(watch);
   }
 
-  // Shows the step again without losing what the user has typed so far.
-  void redrawAbovePrompt(bool keysRead) {
-    // libedit leaves the last line in its buffer until the next key is read.
-    const std::string typed =
-        keysRead ? std::string(rl_line_buffer, static_cast<std::size_t>(rl_end)) : std::string();
-    const int point = keysRead ? rl_point : 0;
-    rl_set_prompt("");
-    rl_replace_line("", 0);
-    rl_redisplay();
-    std::cout << '\r';
-    show();
-    std::cout.flush();
-    rl_set_prompt(prompt(0).c_str());
-    rl_replace_line(typed.c_str(), 0);
-    rl_point = point;
-    rl_redisplay();
+  // Leaving forward asks the pane only once the pass under way has listed what it found, so
+  // that the pane never says nothing was found about copies it is about to list.
+  void waitForSearch() {
+    int tick = 0;
+    const int wake = host().wakeDescriptor();
+    while (host().gathering()) {
+      std::cout << '\r' << progress(tick++) << "\033[K" << std::flush;
+      pollfd fd{wake, POLLIN, 0};
+      if (wake < 0 || ::poll(&fd, 1, kSpinnerMilliseconds) > 0) host().runPending();
+    }
+    std::cout << "\r\033[K" << std::flush;
   }
 
   // False when the user quits.
   bool handle(const std::string& line) {
     if (line == "q") return false;
+    if (line == "?" || line == "h" || line == "help") {
+      showHelp();
+      show();
+      return true;
+    }
     switch (wizard_->step()) {
       case Step::kIntroduction:
         if (line == "c") {
           wizard_->goForward();
+          openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
         } else if (line == "d") {
           changeDestination();
         } else {
@@ -219,6 +242,7 @@ class TerminalWizard {
         break;
       case Step::kPane:
         if (line == "c") {
+          waitForSearch();
           wizard_->goForward();
         } else if (line == "g") {
           wizard_->goBack();
@@ -258,16 +282,23 @@ class TerminalWizard {
     return true;
   }
 
+  // A destination where no folder is is refused, and asked for again.
   void changeDestination() {
-    const std::optional<std::string> answer =
-        readTerminalLine("Destination volume (empty for none): ");
-    if (!answer) return;
-    wizard_->setDestination(answer->empty() ? std::nullopt
-                                            : std::optional<std::string>(expandHome(*answer)));
+    for (;;) {
+      const std::optional<std::string> answer =
+          readTerminalLine("Destination volume (empty for none): ");
+      if (!answer) return;
+      const std::string path = trimmed(*answer);
+      const std::optional<std::string> problem = wizard_->setDestination(
+          path.empty() ? std::nullopt : std::optional<std::string>(expandHome(path)));
+      if (!problem) return;
+      std::cout << "The destination must be a folder that exists, and " << *problem << ".\n";
+    }
   }
 
   bool unknown(const std::string& line) {
-    if (!line.empty()) std::cout << "Unknown key \"" << line << "\".\n";
+    if (!line.empty())
+      std::cout << "Unknown key \"" << line << "\". " << tr("? shows the keys.") << '\n';
     show();
     return true;
   }
@@ -287,18 +318,14 @@ class TerminalWizard {
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   // The terminal's character set decides the alert's frame and how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
-  // libedit's rl_redisplay pushes the terminal's reprint key (^R), which its emacs keys bind to
-  // a history search; bound to redisplay, the spinner and the redrawn step show as they should.
-  std::fflush(stdout);
-  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-  rl_getc_function = readKey;
-  rl_initialize();
-  rl_parse_and_bind("bind ^R ed-redisplay");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
   if (!wizard.opened()) {
     err << wizard.openError() << '\n';
     return kExitUsage;
   }
+  // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
+  std::fflush(stdout);
+  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
   const WatchInterruptions watch;
   return wizard.run();
 }

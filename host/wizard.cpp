@@ -1,8 +1,14 @@
 #include "host/wizard.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "finder/hand_off_location.h"
 
@@ -13,7 +19,7 @@ constexpr std::int32_t kBackward = 1;
 }  // namespace
 
 Wizard::Wizard(platform::InstallerPane& pane, HostSection& section)
-    : pane_(pane), section_(section), paneTitle_(pane.title()) {}
+    : pane_(pane), section_(section) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -38,6 +44,7 @@ bool Wizard::goForward() {
   switch (step_) {
     case Step::kIntroduction:
       step_ = Step::kPane;
+      refreshPaneTitle();
       pane_.didEnterPane(kForward);
       return true;
     case Step::kPane:
@@ -61,6 +68,7 @@ bool Wizard::goBack() {
       return true;
     case Step::kSummary:
       step_ = Step::kPane;
+      refreshPaneTitle();
       pane_.didEnterPane(kBackward);
       return true;
     case Step::kIntroduction:
@@ -70,10 +78,15 @@ bool Wizard::goBack() {
   return false;
 }
 
-bool Wizard::setDestination(std::optional<std::string> targetVolumePath) {
-  if (step_ != Step::kIntroduction) return false;
+std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
+  if (step_ != Step::kIntroduction) return "the destination changes only on the introduction";
+  if (targetVolumePath) {
+    std::string problem;
+    targetVolumePath = canonicalFolder(*targetVolumePath, problem);
+    if (!targetVolumePath) return problem;
+  }
   section_.installerState().setTargetVolumePath(std::move(targetVolumePath));
-  return true;
+  return std::nullopt;
 }
 
 std::optional<std::string> Wizard::destination() const {
@@ -89,12 +102,43 @@ std::string Wizard::handOffLinkPath() const {
 }
 
 std::optional<std::string> Wizard::handOffLinkTarget() const {
-  return readHandOffLink(handOffLinkPath());
+  return readHandOffLink(destination(), pane_.className());
 }
 
-std::optional<std::string> readHandOffLink(const std::string& path) {
+std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem) {
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    problem = "there is no such folder";
+    return std::nullopt;
+  }
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  struct stat st {};
+  if (!resolved) {
+    problem = errno == ENOENT ? "there is no such folder" : std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    problem = "that is not a folder";
+    return std::nullopt;
+  }
+  return std::string(resolved.get());
+}
+
+std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
+                                           const std::string& className) {
+  const std::string volume = finder::volumeFolderPath(finder::volumePrefix(targetVolumePath));
+  int folder = ::open(volume.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string_view name : {finder::kPrivateFolderName, finder::kTemporaryFolderName}) {
+    if (folder < 0) return std::nullopt;
+    const int next = ::openat(folder, std::string(name).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+  }
+  if (folder < 0) return std::nullopt;
   char target[PATH_MAX];
-  const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+  const ssize_t length = ::readlinkat(folder, className.c_str(), target, sizeof target);
+  ::close(folder);
   if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
   return std::string(target, static_cast<std::size_t>(length));
 }

@@ -14,13 +14,14 @@ class Wizard {
  public:
   enum class Step { kIntroduction, kPane, kSummary, kFinished };
 
-  // Builds the pane's step, which asks the pane for its title.
+  // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
+  // each time the step is shown.
   Wizard(platform::InstallerPane& pane, HostSection& section);
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
   std::string stepTitle() const;
-  // The title the pane gave when last asked.
+  // The title the pane gave when last asked; empty before.
   const std::string& paneTitle() const { return paneTitle_; }
   // Asks the pane for its title again, as a host does when it rebuilds the step.
   const std::string& refreshPaneTitle();
@@ -32,8 +33,10 @@ class Wizard {
   // it enters the pane again. False when the step stayed.
   bool goBack();
 
-  // Only on the introduction, as an installer offers it.
-  bool setDestination(std::optional<std::string> targetVolumePath);
+  // Only on the introduction, as an installer offers it. A path becomes the canonical path of its
+  // folder (canonicalFolder); where none is, or on another step, the destination stays and the
+  // answer is a few words that say why.
+  std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   std::optional<std::string> destination() const;
 
   // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
@@ -49,11 +52,19 @@ class Wizard {
   std::string paneTitle_;
 };
 
+// The absolute path of the folder at path, with no ".", ".." or symbolic link left in it; none,
+// with problem set to a few words that say why, when no folder is there. The pane never makes the
+// target volume, so the host refuses one that is missing.
+std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem);
+
 // Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className);
-// Where the symbolic link at linkPath points; none when no link is there.
-std::optional<std::string> readHandOffLink(const std::string& linkPath);
+// Where the hand-off link of a pane of className on the volume at targetVolumePath points; none
+// when no link is there, or the way to it below the volume's folder passes through a link, as the
+// pane never writes one there.
+std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
+                                           const std::string& className);
 
 }  // namespace host

@@ -48,6 +48,7 @@ void InDesignCC2014::browseBtnClick(platform::Control& /*sender*/) {
   } else {
     mBundles.emplace({folder});
   }
+  mChoiceMade = true;
   if (const std::optional<std::string> selected = selectedInstallationFolder()) {
     showSelection(*selected);
   }

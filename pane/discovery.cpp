@@ -11,7 +11,7 @@
 
 namespace {
 
-bool containsIgnoringCase(const std::vector<std::string>& folders, const std::string& folder) {
+bool listsFolder(const std::vector<std::string>& folders, const std::string& folder) {
   for (const std::string& listed : folders) {
     if (platform::equalsIgnoringCase(listed, folder)) return true;
   }
@@ -31,6 +31,7 @@ void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {
     return;
   }
   mVolume = volume;
+  mChoiceMade = false;
   uiCSInstallations->removeAllItems();
   uiCSInstallations->setStringValue("");
   if (mBundles) mBundles->clear();
@@ -82,6 +83,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
     mBundles = finder::getBundles(platform().bundleReader, mVolume.value_or("") + "/Applications",
                                   *mDisplayList, cRecursiveDirDepth);
   }
+  finder::DisplayNameFold names(*mDisplayList);
   for (const platform::MetadataItem& result : results) {
     const std::optional<std::string> path = result.valueForAttribute(platform::kMDItemPath);
     if (!path) continue;
@@ -94,25 +96,35 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
                                       .packageType = bundle->packageType,
                                       .bundlePath = *path};
     if (!finder::queryResultTest(facts)) continue;
-    mDisplayList->push_back(finder::getDisplayName(*mDisplayList));
+    mDisplayList->push_back(names.appendNext());
     mBundles->push_back(platform::installationFolder(*path));
   }
 
+  // A pass that lists nothing changes nothing, browsed entries included.
+  if (mBundles->empty()) {
+    if (holdsBrowsedEntries) mBundles = browsedFolders;
+    mQuery->stopQuery();
+    return;
+  }
   const std::vector<std::string> newItems =
-      holdsBrowsedEntries ? keepBrowsedEntries(browsedFolders) : *mDisplayList;
-  if (!mBundles->empty()) {
-    uiCSInstallations->addItemsWithObjectValues(newItems);
-    if (uiCSInstallations->numberOfItems() > 0) {
-      uiCSInstallations->selectItemAtIndex(0);
-      if (const std::optional<std::string> folder = selectedInstallationFolder()) {
-        uiCSInstallations->setToolTip(*folder);
-        section().sharedDictionary().setValueForKey(*folder, "PPATH");
-        mPathOfSelectedApp->setTitle(*folder);
-      }
-    } else {
-      uiCSInstallations->setToolTip(std::nullopt);
-      mPathOfSelectedApp->setTitle("");
+      holdsBrowsedEntries ? mergeIntoBrowsedEntries(browsedFolders) : *mDisplayList;
+  uiCSInstallations->addItemsWithObjectValues(newItems);
+  // A finish that comes after the user chose, or after the pane handed a choice over, only adds
+  // entries: selecting entry 0 would throw the choice away and leave "PPATH" and the link apart.
+  if (mChoiceMade) {
+    mQuery->stopQuery();
+    return;
+  }
+  if (uiCSInstallations->numberOfItems() > 0) {
+    uiCSInstallations->selectItemAtIndex(0);
+    if (const std::optional<std::string> folder = selectedInstallationFolder()) {
+      uiCSInstallations->setToolTip(*folder);
+      section().sharedDictionary().setValueForKey(*folder, "PPATH");
+      mPathOfSelectedApp->setTitle(*folder);
     }
+  } else {
+    uiCSInstallations->setToolTip(std::nullopt);
+    mPathOfSelectedApp->setTitle("");
   }
   mQuery->stopQuery();
 }
@@ -120,18 +132,18 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
 // A browse while the pass gathered has put entries in the combo box that this pass knows nothing
 // of. They stay in front, as they are; the pass's entries follow, except those whose folder the
 // user has already added (ignoring case). Each appended entry is named over the combo box's items
-// so far, so all names stay unique, and mBundles becomes the browsed folders followed by the
-// appended ones, so item i still belongs to folder i. mDisplayList keeps the pass's own names.
-// The list is then never empty, so the pass ends as any pass that lists entries: item 0 selected,
-// shown and stored under "PPATH". Gives the names to append to the combo box.
-std::vector<std::string> InDesignCC2014::keepBrowsedEntries(
+// so far, so all names stay unique. Replaces mBundles with the browsed folders followed by the
+// appended ones, so item i still belongs to folder i; mDisplayList keeps the pass's own names.
+// Gives the names to append to the combo box.
+std::vector<std::string> InDesignCC2014::mergeIntoBrowsedEntries(
     const std::vector<std::string>& browsedFolders) {
   std::vector<std::string> names = uiCSInstallations->objectValues();
   const std::size_t browsedCount = names.size();
+  finder::DisplayNameFold fold(names);
   std::vector<std::string> folders = browsedFolders;
   for (const std::string& folder : *mBundles) {
-    if (containsIgnoringCase(browsedFolders, folder)) continue;
-    names.push_back(finder::getDisplayName(names));
+    if (listsFolder(browsedFolders, folder)) continue;
+    names.push_back(fold.appendNext());
     folders.push_back(folder);
   }
   mBundles = std::move(folders);

@@ -1,5 +1,6 @@
 // Leaving the pane: the chosen installation folder goes to "PPATH" and to the hand-off link.
 #include <cstdint>
+#include <memory>
 
 #include "finder/hand_off_location.h"
 #include "pane/in_design_cc2014.h"
@@ -8,6 +9,7 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   platform::SharedDictionary& shared = section().sharedDictionary();
   if (const std::optional<std::string> folder = selectedInstallationFolder()) {
     shared.setValueForKey(*folder, "PPATH");
+    mChoiceMade = true;
   }
   if (direction != 0) return true;
   if (uiCSInstallations->numberOfItems() <= 0) {
@@ -16,18 +18,44 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   }
 
   const std::string volume = mVolume.value_or("");
-  const std::string linkPath = finder::handOffLinkPath(volume, className());
   platform::FileSystem& fileSystem = platform().fileSystem;
-  if (fileSystem.unlink(linkPath) != 0) platform().systemLog.log("unlink zaRivudu failed");
-  const std::string privateFolder = finder::privateFolderPath(volume);
-  // Success also means the folder was there already, so it is hidden on every such exit.
-  if (fileSystem.createDirectoryAtPath(privateFolder, true)) {
-    setVisibilityForFile(privateFolder, true, false);
+  const std::unique_ptr<platform::OpenFolder> volumeFolder =
+      fileSystem.openFolder(finder::volumeFolderPath(volume));
+  // The line says that there is no earlier hand-off to replace: the new link is renamed into
+  // place, so wherever anything fails the old one stays.
+  if (!volumeFolder ||
+      !fileSystem.holdsNonFolder(*volumeFolder, finder::handOffLinkBelowVolume(className()))) {
+    platform().systemLog.log("unlink zaRivudu failed");
   }
-  fileSystem.createDirectoryAtPath(finder::temporaryFolderPath(volume), true);
+  if (!volumeFolder) return refuseHandOff();
+
+  // Below the volume's folder nothing is reached through a link, and a folder that is not to be
+  // trusted with the link is refused before anything is written.
+  const std::unique_ptr<platform::OpenFolder> privateFolder = fileSystem.openFolderIn(
+      *volumeFolder, std::string(finder::kPrivateFolderName), finder::kPrivateFolderMode);
+  if (!privateFolder) return refuseHandOff();
+  const std::unique_ptr<platform::OpenFolder> temporaryFolder = fileSystem.openFolderIn(
+      *privateFolder, std::string(finder::kTemporaryFolderName), finder::kTemporaryFolderMode);
+  // Whoever may rename entries of private could move private/tmp, with the link about to be made
+  // in it, off the volume; so private is held to the same rule as the folder of the link.
+  const std::uint32_t user = fileSystem.runningUser();
+  if (!temporaryFolder ||
+      !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(), user) ||
+      !finder::keepsHandOff(privateFolder->owner(), privateFolder->mode(), user)) {
+    return refuseHandOff();
+  }
+  // A private folder that was there already is hidden too, on every exit that gets this far.
+  setVisibility(finder::privateFolderPath(volume), true, false, privateFolder.get());
 
   const std::optional<std::string> target = shared.valueForKey("PPATH");
-  if (target && fileSystem.symlink(*target, linkPath) == 0) return true;
+  if (!target || fileSystem.replaceWithLink(*temporaryFolder, *target, className()) != 0) {
+    return refuseHandOff();
+  }
+  mChoiceMade = true;
+  return true;
+}
+
+bool InDesignCC2014::refuseHandOff() {
   platform().systemLog.log("symlink zaRivudu failed");
   showPaneAlert("Error", "ErrorLinkFailed");
   return false;
@@ -35,6 +63,11 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
 
 bool InDesignCC2014::setVisibilityForFile(const std::string& path, bool isDirectory,
                                           bool isVisible) {
+  return setVisibility(path, isDirectory, isVisible, nullptr);
+}
+
+bool InDesignCC2014::setVisibility(const std::string& path, bool isDirectory, bool isVisible,
+                                   const platform::OpenFolder* opened) {
   platform::CatalogInfo& catalog = platform().catalogInfo;
   platform::SystemLog& log = platform().systemLog;
   const std::optional<platform::URL> url = catalog.createWithFileSystemPath(path, isDirectory);
@@ -42,7 +75,9 @@ bool InDesignCC2014::setVisibilityForFile(const std::string& path, bool isDirect
     log.log("Error creating CFURL for " + path + ".");
     return false;
   }
-  const std::optional<platform::FSRef> ref = catalog.getFSRef(*url);
+  // An opened folder is marked itself, not whatever its path leads to by now.
+  const std::optional<platform::FSRef> ref =
+      opened ? catalog.getFSRef(*url, *opened) : catalog.getFSRef(*url);
   if (!ref) {
     log.log("Error creating FSRef for " + path + ".");
     return false;

@@ -51,6 +51,14 @@ class InDesignCC2014 : public platform::InstallerPane {
   std::optional<std::string> selectedInstallationFolder() const;
   void showSelection(const std::string& folder);
   void showPaneAlert(const std::string& titleKey, const std::string& messageKey);
+  bool setVisibility(const std::string& path, bool isDirectory, bool isVisible,
+                     const platform::OpenFolder* opened);
+  // The link cannot be made: the line, the alert, and the user stays on the step.
+  bool refuseHandOff();
   std::string volumePrefix() const;
-  std::vector<std::string> keepBrowsedEntries(const std::vector<std::string>& browsedFolders);
+  std::vector<std::string> mergeIntoBrowsedEntries(const std::vector<std::string>& browsedFolders);
+
+  // Since the last reset, the user has chosen or browsed to an entry, or the pane has handed a
+  // choice over on leaving: the discovery pass then no longer selects for the user.
+  bool mChoiceMade = false;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/open_panel.h"
 
 namespace platform {
@@ -16,9 +17,11 @@ using OSErr = std::int16_t;
 inline constexpr std::uint32_t kFSCatInfoFinderInfo = 0x800;
 inline constexpr std::uint16_t kIsInvisible = 0x4000;
 
-// Refers to an existing item; made only by getFSRef.
+// Refers to an existing item; made only by getFSRef. A reference to an open folder is that folder
+// for as long as the folder stays open, wherever its path leads by then.
 struct FSRef {
   std::string path;
+  const OpenFolder* folder = nullptr;
 };
 
 struct FSCatalogInfo {
@@ -34,6 +37,9 @@ class CatalogInfo {
                                                       bool isDirectory) = 0;
   // The reference of the item at url, or none when there is no such item.
   virtual std::optional<FSRef> getFSRef(const URL& url) = 0;
+  // The reference of a folder the file system has opened, which must stay open while it is used;
+  // url names it in what is reported.
+  virtual std::optional<FSRef> getFSRef(const URL& url, const OpenFolder& folder) = 0;
   // 0 with the asked-for parts of info filled in, or a nonzero error code.
   virtual OSErr getCatalogInfo(const FSRef& ref, std::uint32_t whichInfo, FSCatalogInfo& info) = 0;
   virtual OSErr setCatalogInfo(const FSRef& ref, std::uint32_t whichInfo,

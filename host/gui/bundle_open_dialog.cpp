@@ -1,25 +1,44 @@
 #include "host/gui/bundle_open_dialog.h"
 
+#include <dirent.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace host::gui {
 namespace {
 
 constexpr int kSizeColumn = 1;
+
+bool isFolder(const QByteArray& path) {
+  struct stat info {};
+  return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 QString resolvedPath(const QString& typed, const QString& folder) {
   QString path = typed.trimmed();
@@ -31,16 +50,85 @@ QString resolvedPath(const QString& typed, const QString& folder) {
 
 }  // namespace
 
+bool isApplicationBundle(const QByteArray& path) {
+  if (!isFolder(path)) return false;
+  if (path.toLower().endsWith(".app")) return true;
+  struct stat info {};
+  return ::stat((path + "/Contents/Info.plist").constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isPlainFolder(const QByteArray& path) { return isFolder(path) && !isApplicationBundle(path); }
+
 bool isApplicationBundle(const QFileInfo& info) {
   if (!info.isDir()) return false;
   if (info.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive)) return true;
   return QFileInfo(QDir(info.filePath()).filePath(QStringLiteral("Contents/Info.plist"))).isFile();
 }
 
+QIcon bundleIcon(const QFileInfo& bundle) {
+  const QDir contents(QDir(bundle.filePath()).filePath(QStringLiteral("Contents")));
+  QFile file(contents.filePath(QStringLiteral("Info.plist")));
+  // An Info.plist is small; a larger file is no information dictionary worth an icon.
+  constexpr qint64 kLargest = 4 * 1024 * 1024;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kLargest) return {};
+  const QByteArray bytes = file.read(kLargest);
+  plist_t root = nullptr;
+  plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+  if (root == nullptr) return {};
+  QString name;
+  if (plist_get_node_type(root) == PLIST_DICT) {
+    if (plist_t node = plist_dict_get_item(root, "CFBundleIconFile");
+        node != nullptr && plist_get_node_type(node) == PLIST_STRING) {
+      char* text = nullptr;
+      plist_get_string_val(node, &text);
+      name = QString::fromUtf8(text);
+      std::free(text);
+    }
+  }
+  plist_free(root);
+  // Only a file of Resources itself: the name comes from the bundle, not from us.
+  if (name.isEmpty() || name.contains(QLatin1Char('/'))) return {};
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".icns");
+  const QImage image(contents.filePath(QStringLiteral("Resources/") + name));
+  if (image.isNull()) return {};
+  return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon genericApplicationIcon() {
+  // Drawn here: a window on a rounded tile, in the palette's highlight colour.
+  QIcon icon;
+  for (const int size : {16, 32, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tile = QApplication::palette().color(QPalette::Highlight);
+    const qreal edge = size / 16.0;
+    const QRectF outer(edge, edge, size - 2 * edge, size - 2 * edge);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile);
+    painter.drawRoundedRect(outer, size / 5.0, size / 5.0);
+    const QRectF window = outer.adjusted(size / 5.0, size / 4.0, -size / 5.0, -size / 4.5);
+    painter.setBrush(Qt::white);
+    painter.drawRect(window);
+    painter.setBrush(tile.darker(140));
+    painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() / 4));
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 QIcon BundleOpenDialog::IconProvider::icon(const QFileInfo& info) const {
   if (isApplicationBundle(info)) {
-    return QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                            QFileIconProvider::icon(QFileIconProvider::File));
+    const QString path = info.absoluteFilePath();
+    if (const auto known = bundleIcons_.constFind(path); known != bundleIcons_.constEnd()) {
+      return *known;
+    }
+    QIcon icon = bundleIcon(info);
+    if (icon.isNull()) icon = genericApplicationIcon();
+    bundleIcons_.insert(path, icon);
+    return icon;
   }
   return QFileIconProvider::icon(info);
 }
@@ -55,9 +143,7 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   setSizeGripEnabled(true);
   resize(640, 420);
 
-  model_.setIconProvider(&icons_);
-  model_.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
-  model_.setReadOnly(true);
+  model_.setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("Date Modified")});
 
   upButton_ = new QToolButton;
   upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
@@ -79,22 +165,19 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   view_->setRootIsDecorated(false);
   view_->setItemsExpandable(false);
   view_->setUniformRowHeights(true);
-  view_->setSortingEnabled(true);
-  view_->sortByColumn(0, Qt::AscendingOrder);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->hideColumn(kSizeColumn);
   view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   view_->header()->setStretchLastSection(false);
   // Return reaches the Open button; a double-click opens the item under the pointer.
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (!index.isValid()) return;
-    const QFileInfo info(model_.filePath(index));
-    if (info.isDir() && !isApplicationBundle(info)) {
-      setDirectory(info.absoluteFilePath());
+    const QByteArray path = nativePathAt(index);
+    if (path.isEmpty()) return;
+    if (isPlainFolder(path)) {
+      showFolder(path);
     } else {
-      openPaths({info.absoluteFilePath()});
+      openPaths({path});
     }
   });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -127,72 +210,167 @@ void BundleOpenDialog::setAllowsMultipleSelection(bool allows) {
 }
 
 void BundleOpenDialog::setDirectory(const QString& folder) {
-  const QFileInfo info(folder);
-  if (!info.isDir()) return;
-  folder_ = QDir::cleanPath(info.absoluteFilePath());
-  model_.setRootPath(folder_);
-  view_->setRootIndex(model_.index(folder_));
-  view_->clearSelection();
+  showFolder(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())));
+}
+
+void BundleOpenDialog::showFolder(const QByteArray& folder) {
+  if (!isFolder(folder)) return;
+  folderNative_ = folder;
+  folder_ = QFile::decodeName(folder);
+  list();
   location_->setText(folder_);
-  upButton_->setEnabled(!QDir(folder_).isRoot());
+  upButton_->setEnabled(folder_ != QLatin1String("/"));
+  if (isVisible()) selectFirstItem();
   updateOpenButton();
+}
+
+// The folder's entries read by their bytes, so that a name that is not valid UTF-8 is listed too,
+// shown with U+FFFD, and opened by its own bytes.
+void BundleOpenDialog::list() {
+  model_.removeRows(0, model_.rowCount());
+  struct Entry {
+    QByteArray path;
+    QString name;
+    bool folder;
+  };
+  std::vector<Entry> entries;
+  if (DIR* dir = ::opendir(folderNative_.constData())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      // Hidden entries stay hidden, as in every file dialog.
+      if (name.startsWith('.')) continue;
+      const QByteArray path = folderNative_ == "/" ? "/" + name : folderNative_ + "/" + name;
+      struct stat info {};
+      if (::stat(path.constData(), &info) != 0) continue;
+      entries.push_back({path, QString::fromUtf8(name), S_ISDIR(info.st_mode)});
+    }
+    ::closedir(dir);
+  }
+  // Folders first, then by name as a person reads it.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.folder != b.folder) return a.folder;
+    const int order = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.path < b.path;
+  });
+  const QFileIconProvider plain;
+  for (const Entry& entry : entries) {
+    struct stat info {};
+    ::stat(entry.path.constData(), &info);
+    const QFileInfo file(QFile::decodeName(entry.path));
+    const bool bundle = entry.folder && isApplicationBundle(entry.path);
+    auto* name = new QStandardItem(entry.name);
+    name->setData(entry.path, kNativePathRole);
+    name->setToolTip(entry.name);
+    QString type;
+    if (bundle) {
+      name->setIcon(icons_.icon(file));
+      type = tr("Application");
+    } else if (entry.folder) {
+      name->setIcon(plain.icon(QFileIconProvider::Folder));
+      type = tr("Folder");
+    } else {
+      name->setIcon(plain.icon(QFileIconProvider::File));
+      type = file.exists() ? icons_.type(file) : tr("Document");
+    }
+    auto* kind = new QStandardItem(type);
+    auto* modified = new QStandardItem(QLocale().toString(
+        QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec), QLocale::ShortFormat));
+    for (QStandardItem* item : {name, kind, modified}) item->setEditable(false);
+    model_.appendRow({name, kind, modified});
+  }
+}
+
+QModelIndex BundleOpenDialog::indexOf(const QString& path) const {
+  // As shown: a byte that is not UTF-8 matches the U+FFFD it is shown as.
+  const QString wanted = QDir::cleanPath(path);
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    const QModelIndex index = model_.index(row, 0);
+    if (QFile::decodeName(index.data(kNativePathRole).toByteArray()) == wanted) return index;
+  }
+  return {};
+}
+
+QString BundleOpenDialog::pathAt(const QModelIndex& index) const {
+  return QFile::decodeName(nativePathAt(index));
+}
+
+QByteArray BundleOpenDialog::nativePathAt(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  return model_.index(index.row(), 0).data(kNativePathRole).toByteArray();
+}
+
+void BundleOpenDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  selectFirstItem();
+}
+
+void BundleOpenDialog::selectFirstItem() {
+  // Where folders may be chosen, Open with nothing selected chooses the folder shown.
+  if (canChooseDirectories_ || view_->selectionModel()->hasSelection()) return;
+  const QModelIndex first = model_.index(0, 0);
+  if (!first.isValid()) return;
+  // Current and selected together, so that the first Down goes to the second item.
+  view_->selectionModel()->setCurrentIndex(
+      first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void BundleOpenDialog::accept() {
   if (location_->isModified() && !location_->text().trimmed().isEmpty()) {
-    openPaths({resolvedPath(location_->text(), folder_)});
+    openPaths({QFile::encodeName(resolvedPath(location_->text(), folder_))});
     return;
   }
-  const QStringList selected = selectedPaths();
+  const QList<QByteArray> selected = selectedPaths();
   // With nothing selected, Open chooses the folder shown, where folders may be chosen.
   if (selected.isEmpty() && canChooseDirectories_) {
-    chosen_ = QStringList{folder_};
+    chosen_ = {folderNative_};
     QDialog::accept();
     return;
   }
   openPaths(selected);
 }
 
-void BundleOpenDialog::openPaths(const QStringList& paths) {
+void BundleOpenDialog::openPaths(const QList<QByteArray>& paths) {
   if (paths.isEmpty()) return;
-  if (paths.size() == 1) {
-    const QFileInfo info(paths.first());
-    if (info.isDir() && !isApplicationBundle(info) && !canChooseDirectories_) {
-      setDirectory(info.absoluteFilePath());
-      return;
-    }
+  if (paths.size() == 1 && isPlainFolder(paths.first()) && !canChooseDirectories_) {
+    showFolder(paths.first());
+    return;
   }
-  QStringList chosen;
-  for (const QString& path : paths) {
-    const QFileInfo info(path);
-    if (!canChoose(info)) {
+  for (const QByteArray& path : paths) {
+    if (!canChoose(path)) {
       QApplication::beep();
       return;
     }
-    chosen.append(QDir::cleanPath(info.absoluteFilePath()));
   }
-  chosen_ = chosen;
+  chosen_ = paths;
   QDialog::accept();
 }
 
-bool BundleOpenDialog::canChoose(const QFileInfo& info) const {
-  if (!info.exists()) return false;
-  if (isApplicationBundle(info)) return canChooseFiles_;
-  if (info.isDir()) return canChooseDirectories_;
+QStringList BundleOpenDialog::chosenPaths() const {
+  QStringList paths;
+  for (const QByteArray& path : chosen_) paths.append(QFile::decodeName(path));
+  return paths;
+}
+
+bool BundleOpenDialog::canChoose(const QByteArray& path) const {
+  struct stat info {};
+  if (::stat(path.constData(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode) && isApplicationBundle(path)) return canChooseFiles_;
+  if (S_ISDIR(info.st_mode)) return canChooseDirectories_;
   return canChooseFiles_;
 }
 
-QStringList BundleOpenDialog::selectedPaths() const {
-  QStringList paths;
+QList<QByteArray> BundleOpenDialog::selectedPaths() const {
+  QList<QByteArray> paths;
   for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
-    paths.append(model_.filePath(index));
+    paths.append(nativePathAt(index));
   }
   return paths;
 }
 
 void BundleOpenDialog::goUp() {
-  QDir folder(folder_);
-  if (folder.cdUp()) setDirectory(folder.absolutePath());
+  const qsizetype slash = folderNative_.lastIndexOf('/');
+  if (folderNative_ == "/" || slash < 0) return;
+  showFolder(slash == 0 ? QByteArray("/") : folderNative_.left(slash));
 }
 
 void BundleOpenDialog::updateOpenButton() {

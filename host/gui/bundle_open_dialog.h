@@ -1,9 +1,13 @@
 // A file-open dialog in which an application bundle is one item, like a file.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QStandardItemModel>
 #include <QStringList>
 
 class QFileInfo;
@@ -17,13 +21,23 @@ namespace host::gui {
 
 // A folder whose name ends in ".app", or that holds Contents/Info.plist.
 bool isApplicationBundle(const QFileInfo& info);
+bool isApplicationBundle(const QByteArray& path);
+// A folder that is no application bundle: opening it enters it.
+bool isPlainFolder(const QByteArray& path);
 
-// Shows one folder at a time. Opening a plain folder (double-click, Return, or Open) enters it;
-// opening a bundle or a file chooses it and closes the dialog, as long as that kind of item may
-// be chosen. A path typed into the location field is opened the same way. Where folders may be
-// chosen, Open chooses the selected folder, or the one shown when nothing is selected, and a
-// double-click still enters it. Our own dialog rather
-// than QFileDialog, which records its history in the user's settings each time it closes.
+// The icon a bundle names with CFBundleIconFile in its Info.plist (in Contents/Resources, ".icns"
+// added when the name has no extension), read through Qt's image-format plug-ins; a null icon
+// when there is none or it cannot be read.
+QIcon bundleIcon(const QFileInfo& bundle);
+// The icon of an application whose own cannot be read.
+QIcon genericApplicationIcon();
+
+// Shows one folder at a time, read when shown. Opening a plain folder (double-click, Return, or
+// Open) enters it; opening a bundle or a file chooses it and closes the dialog, as long as that
+// kind of item may be chosen. A path typed into the location field is opened the same way. Where
+// folders may be chosen, Open chooses the selected folder, or the one shown when nothing is
+// selected, and a double-click still enters it. Our own dialog rather than QFileDialog, which
+// records its history in the user's settings each time it closes.
 class BundleOpenDialog : public QDialog {
   Q_OBJECT
 
@@ -41,8 +55,14 @@ class BundleOpenDialog : public QDialog {
   void setDirectory(const QString& folder);
   QString directory() const { return folder_; }
 
-  // The absolute paths chosen, in order; empty until a choice was accepted.
-  const QStringList& chosenPaths() const { return chosen_; }
+  // The absolute paths chosen, in order; empty until a choice was accepted. A name that is not
+  // valid UTF-8 keeps its bytes only in the native paths.
+  QStringList chosenPaths() const;
+  const QList<QByteArray>& chosenNativePaths() const { return chosen_; }
+
+  // The item of the folder shown at path, and the path of an item.
+  QModelIndex indexOf(const QString& path) const;
+  QString pathAt(const QModelIndex& index) const;
 
   QTreeView* itemView() const { return view_; }
   QLineEdit* locationEdit() const { return location_; }
@@ -51,31 +71,46 @@ class BundleOpenDialog : public QDialog {
   // Open: the location typed by the user, or else the selected items.
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // An item's path as the file system has it.
+  static constexpr int kNativePathRole = Qt::UserRole + 1;
   class IconProvider : public QFileIconProvider {
    public:
     QIcon icon(const QFileInfo& info) const override;
     QString type(const QFileInfo& info) const override;
+
+   private:
+    // The model asks again for every repaint; a bundle's icon is read once.
+    mutable QHash<QString, QIcon> bundleIcons_;
   };
 
+  // Selects the first item once the folder's entries are in, unless the user already chose.
+  void selectFirstItem();
+
+  void showFolder(const QByteArray& folder);
+  void list();
+  QByteArray nativePathAt(const QModelIndex& index) const;
   // Not open(): that would hide QDialog::open().
-  void openPaths(const QStringList& paths);
-  bool canChoose(const QFileInfo& info) const;
-  QStringList selectedPaths() const;
+  void openPaths(const QList<QByteArray>& paths);
+  bool canChoose(const QByteArray& path) const;
+  QList<QByteArray> selectedPaths() const;
   void goUp();
   void updateOpenButton();
 
-  // The model refers to the provider, so the provider is declared first and outlives it.
   IconProvider icons_;
-  QFileSystemModel model_;
+  QStandardItemModel model_;
   QTreeView* view_ = nullptr;
   QLineEdit* location_ = nullptr;
   QToolButton* upButton_ = nullptr;
   QPushButton* openButton_ = nullptr;
   QString folder_;
+  QByteArray folderNative_;
   bool canChooseFiles_ = true;
   bool canChooseDirectories_ = false;
-  QStringList chosen_;
+  QList<QByteArray> chosen_;
 };
 
 }  // namespace host::gui

@@ -2,21 +2,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <ostream>
 
+#include "host/browse_paths.h"
 #include "host/exit_status.h"
 
 namespace host::gui {
 namespace {
-
-// The panel opens where installations usually are: the destination's Applications folder.
-std::string browseStartFolder(const std::optional<std::string>& destination) {
-  const std::string volume = destination && destination->size() > 1 ? *destination : "";
-  const std::string applications = volume + "/Applications";
-  if (QFileInfo(QString::fromStdString(applications)).isDir()) return applications;
-  return volume;
-}
 
 // Qt ends the program when its platform finds no display, so the window asks first.
 bool displayAvailable() {
@@ -51,12 +43,14 @@ std::optional<std::string> GuiWizard::openWindow() {
   if (std::optional<std::string> problem = form_.load(bundlePath_, host_->pane().className())) {
     return "installpane: " + *problem;
   }
-  form_.sendActionsTo([host = host_.get()](std::string_view action, platform::Control&) {
-    if (action == "installationChanged:") host->comboBoxAction();
-    if (action == "browseBtnClick:") host->browseButtonAction();
+  form_.sendActionsTo([this](std::string_view action, platform::Control&) {
+    if (action == "installationChanged:") host_->comboBoxAction();
+    if (action == "browseBtnClick:") host_->browseButtonAction();
+    showPaneState();
   });
 
   wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
+  wizard_->refreshPaneTitle();
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
   alerts_.setParent(window_.get());
   openPanels_.setParent(window_.get());
@@ -67,8 +61,14 @@ std::optional<std::string> GuiWizard::openWindow() {
                        openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
                      }
                      // Entering the pane may have started a pass.
-                     window_->setGathering(host_->gathering());
+                     showPaneState();
                    });
+  // The count of folders grows on the search's threads; the bar shows it a few times a second.
+  progress_ = std::make_unique<QTimer>();
+  QObject::connect(progress_.get(), &QTimer::timeout, window_.get(), [this] {
+    if (host_->gathering()) window_->setGathering(true, host_->foldersSearched());
+  });
+  progress_->start(150);
   // The search hands its finish to the host's run loop from its own threads; Qt's event loop
   // wakes for it, so the pane hears of it on this thread.
   if (const int wake = host_->wakeDescriptor(); wake >= 0) {
@@ -86,13 +86,19 @@ std::optional<std::string> GuiWizard::openWindow() {
 GuiWizard::~GuiWizard() {
   wake_.reset();
   poll_.reset();
+  progress_.reset();
   alerts_.setParent(nullptr);
   openPanels_.setParent(nullptr);
 }
 
 void GuiWizard::serveRunLoop() {
   host_->runPending();
-  window_->setGathering(host_->gathering());
+  showPaneState();
+}
+
+void GuiWizard::showPaneState() {
+  form_.installations().showFolders(host_->installationFolders());
+  window_->setGathering(host_->gathering(), host_->foldersSearched());
 }
 
 bool GuiWizard::run() {

@@ -54,6 +54,8 @@ class GuiWizard {
   explicit GuiWizard(QtOpenPanel::Runner runner);
   // Runs what the host's run loop holds, and shows whether a pass is still gathering.
   void serveRunLoop();
+  // Shows what the pane's list and the search are now: each entry's folder, the pass's progress.
+  void showPaneState();
 
   // The host's services refer to the dialogs and the pane to the controls, so they are declared
   // first and go last.
@@ -65,6 +67,7 @@ class GuiWizard {
   std::unique_ptr<WizardWindow> window_;
   std::unique_ptr<QSocketNotifier> wake_;
   std::unique_ptr<QTimer> poll_;
+  std::unique_ptr<QTimer> progress_;
   std::string bundlePath_;
 };
 

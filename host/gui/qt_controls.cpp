@@ -1,6 +1,7 @@
 #include "host/gui/qt_controls.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +12,59 @@ namespace {
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr char kFullText[] = "fullText";
+
+// Elides its field's text again when the field's width changes.
+class MiddleElider : public QObject {
+ public:
+  static constexpr char kName[] = "middleElider";
+  explicit MiddleElider(QLineEdit& field) : QObject(&field), field_(field) { setObjectName(kName); }
+
+  void apply() {
+    const QString text = field_.property(kFullText).toString();
+    const QMargins margins = field_.textMargins();
+    // The line edit keeps a few pixels of its own inside its contents.
+    const int width = field_.contentsRect().width() - margins.left() - margins.right() - 6;
+    field_.setText(field_.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width, 0)));
+    field_.setCursorPosition(0);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &field_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+      apply();
+    return false;
+  }
+
+ private:
+  QLineEdit& field_;
+};
+
 }  // namespace
+
+void showElidedInMiddle(QLineEdit& field, const QString& text) {
+  // Found by name: the elider has no meta-object of its own for a typed search.
+  auto* elider = static_cast<MiddleElider*>(
+      field.findChild<QObject*>(MiddleElider::kName, Qt::FindDirectChildrenOnly));
+  if (!elider) {
+    elider = new MiddleElider(field);
+    field.installEventFilter(elider);
+  }
+  field.setProperty(kFullText, text);
+  field.setToolTip(text);
+  elider->apply();
+}
+
+void QtComboBox::showFolders(const std::vector<std::string>& folders) {
+  if (!widget_) return;
+  for (int i = 0; i < widget_->count(); ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const QString folder = at < folders.size() ? toQString(folders[at]) : QString();
+    widget_->setItemData(i, folder, kInstallationFolderRole);
+    widget_->setItemData(i, folder.isEmpty() ? QVariant() : QVariant(folder), Qt::ToolTipRole);
+  }
+}
 
 void QtComboBox::setSelectable(bool selectable) {
   if (!widget_ || widget_->isEditable() == selectable) return;
@@ -97,11 +150,7 @@ void QtTextFieldCell::bind(QLineEdit& widget) {
 
 void QtTextFieldCell::setTitle(const std::string& title) {
   if (label_) label_->setText(toQString(title));
-  if (lineEdit_) {
-    lineEdit_->setText(toQString(title));
-    // A long folder is read from its start.
-    lineEdit_->setCursorPosition(0);
-  }
+  if (lineEdit_) showElidedInMiddle(*lineEdit_, toQString(title));
 }
 
 }  // namespace host::gui

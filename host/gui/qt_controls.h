@@ -16,6 +16,14 @@
 
 namespace host::gui {
 
+// The role of a combo box item that holds the installation folder shown under its name.
+inline constexpr int kInstallationFolderRole = Qt::UserRole + 1;
+
+// Shows text in a read-only field elided in the middle to the field's width, again whenever that
+// changes, with the whole text as the field's tooltip and in its property "fullText": a path's
+// volume and last folders stay readable, where a line edit would cut off its end.
+void showElidedInMiddle(QLineEdit& field, const QString& text);
+
 // A list of items under a field. Selectable, the field is a read-only text that can be selected
 // and copied; not selectable, it is a plain drop-down whose text cannot be selected. Only the
 // user's choices emit QComboBox::activated, which the view connects to the pane's action; the
@@ -40,6 +48,10 @@ class QtComboBox : public platform::ComboBox {
   void setToolTip(const std::optional<std::string>& toolTip) override;
 
   QComboBox* widget() const { return widget_; }
+
+  // Puts folders[i] beside item i, as a dimmer second line of the open list and as its tooltip;
+  // the items' texts stay the names the pane set.
+  void showFolders(const std::vector<std::string>& folders);
 
  private:
   QPointer<QComboBox> widget_;

@@ -14,15 +14,15 @@ int QtOpenPanel::runModal() {
   if (!startFolder_.isEmpty()) dialog.setDirectory(startFolder_);
 
   const int result = runner_ ? runner_(dialog) : dialog.exec();
-  if (result != QDialog::Accepted || dialog.chosenPaths().isEmpty()) return 0;
-  chosen_ = dialog.chosenPaths();
+  if (result != QDialog::Accepted || dialog.chosenNativePaths().isEmpty()) return 0;
+  chosen_ = dialog.chosenNativePaths();
   return kModalResponseOK;
 }
 
 std::vector<platform::URL> QtOpenPanel::URLs() const {
   std::vector<platform::URL> urls;
   urls.reserve(static_cast<std::size_t>(chosen_.size()));
-  for (const QString& path : chosen_) urls.emplace_back(path.toStdString());
+  for (const QByteArray& path : chosen_) urls.emplace_back(path.toStdString());
   return urls;
 }
 

@@ -33,7 +33,7 @@ class QtOpenPanel : public platform::OpenPanel {
   bool canChooseFiles_ = true;
   bool allowsMultipleSelection_ = false;
   bool canChooseDirectories_ = false;
-  QStringList chosen_;
+  QList<QByteArray> chosen_;
 };
 
 class QtOpenPanels : public platform::OpenPanels {

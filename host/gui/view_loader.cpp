@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QUiLoader>
 
+#include "host/gui/installation_item_delegate.h"
+
 namespace host::gui {
 namespace {
 
@@ -53,6 +55,7 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   if (!line && !label) return missing(path, "QLineEdit or QLabel", kFolder);
 
   installations_.bind(*installations);
+  installations->setItemDelegate(new InstallationItemDelegate(installations));
   browse_.bind(*browse);
   if (line) {
     folder_.bind(*line);

@@ -7,12 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "host/gui/bundle_open_dialog.h"
+#include "host/gui/qt_controls.h"
+#include "host/messages.h"
 
 namespace host::gui {
 namespace {
@@ -46,20 +50,14 @@ QLabel* wrappedText(const QString& text) {
   return label;
 }
 
-void setFieldText(QLineEdit& field, const QString& text) {
-  field.setText(text);
-  field.setCursorPosition(0);
-  // A long path is cut off in the field; the whole of it shows on hovering.
-  field.setToolTip(text);
-}
+void setFieldText(QLineEdit& field, const QString& text) { showElidedInMiddle(field, text); }
 
 }  // namespace
 
 WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
     : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
   setWindowTitle(tr("Installer"));
-  setMinimumSize(600, 380);
-  resize(760, 460);
+  setMinimumSize(600, 300);
 
   // The steps, on a panel of their own.
   auto* sidebar = new QFrame;
@@ -125,6 +123,9 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   layout->addLayout(content, 1);
 
   showStep();
+  // As tall as the tallest step needs and no taller, so that no step sits above a void; wide
+  // enough for a volume's path and an installation's name side by side.
+  resize(std::max(820, sizeHint().width()), std::max(minimumHeight(), sizeHint().height()));
 }
 
 WizardWindow::~WizardWindow() {
@@ -176,14 +177,17 @@ QWidget* WizardWindow::makePaneStep() {
   auto* activityLayout = new QHBoxLayout(activity_);
   activityLayout->setContentsMargins(0, 0, 0, 0);
   activityLayout->addWidget(busy);
-  activityLayout->addWidget(new QLabel(tr("Looking for installations…")));
-  activityLayout->addStretch(1);
+  activityText_ = new QLabel(tr("Looking for installations…"));
+  activityLayout->addWidget(activityText_, 1);
   activity_->setVisible(false);
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(paneView_, 1);
+  layout->setSpacing(14);
+  // The activity right under the list it is about to fill, not at the bottom of the page.
+  layout->addWidget(paneView_);
   layout->addWidget(activity_);
+  layout->addStretch(1);
   return page;
 }
 
@@ -212,13 +216,34 @@ QLabel* WizardWindow::stepLabel(Wizard::Step step) const {
   return steps_[static_cast<std::size_t>(pageOf(step))];
 }
 
-void WizardWindow::setGathering(bool gathering) {
+void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
   gathering_ = gathering;
   activity_->setVisible(gathering);
+  if (gathering) {
+    const QString count =
+        QString::fromUtf8(host::tr("%d folders looked at"))
+            .replace(QLatin1String("%d"),
+                     QLocale().toString(static_cast<qulonglong>(foldersLookedAt)));
+    const QString doing = waitingToContinue_
+                              ? QString::fromUtf8(host::tr("Waiting for the search to finish…"))
+                              : tr("Looking for installations…");
+    activityText_->setText(doing + QStringLiteral("  ") + count);
+  }
+  if (!gathering && waitingToContinue_) {
+    waitingToContinue_ = false;
+    continue_->setEnabled(true);
+    if (wizard_.step() == Wizard::Step::kPane) goForward();
+  }
 }
 
 void WizardWindow::goForward() {
-  if (wizard_.step() == Wizard::Step::kIntroduction) applyDestination();
+  if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
+  // Asked now, the pane would say that nothing was found about copies it is about to list.
+  if (wizard_.step() == Wizard::Step::kPane && gathering_) {
+    waitingToContinue_ = true;
+    continue_->setEnabled(false);
+    return;
+  }
   const bool moved = wizard_.goForward();
   if (wizard_.step() == Wizard::Step::kFinished) {
     done_ = true;
@@ -231,6 +256,10 @@ void WizardWindow::goForward() {
 }
 
 void WizardWindow::goBack() {
+  if (waitingToContinue_) {
+    waitingToContinue_ = false;
+    continue_->setEnabled(true);
+  }
   if (wizard_.goBack()) {
     showStep();
     emit stepChanged(wizard_.step());
@@ -248,9 +277,17 @@ void WizardWindow::chooseDestination() {
   }
 }
 
-void WizardWindow::applyDestination() {
+bool WizardWindow::applyDestination() {
   const QString text = destination_->text().trimmed();
-  wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  const std::optional<std::string> problem =
+      wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  if (!problem) return true;
+  // The user stays on the introduction to choose again.
+  QMessageBox::warning(this, tr("Destination"),
+                       tr("The destination must be a folder that exists, and %1.")
+                           .arg(QString::fromStdString(*problem)));
+  destination_->setFocus();
+  return false;
 }
 
 void WizardWindow::showStep() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 
 #include "host/wizard.h"
 
@@ -24,10 +25,14 @@ class WizardWindow : public QWidget {
   WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent = nullptr);
   ~WizardWindow() override;
 
-  // The host says whether a discovery pass is gathering; the pane's step then shows that it is
-  // still looking.
-  void setGathering(bool gathering);
+  // The host says whether a discovery pass is gathering and how many folders it has looked at;
+  // the pane's step then shows that it is still looking. A Continue that waited for the pass
+  // goes on when it ends.
+  void setGathering(bool gathering, std::uint64_t foldersLookedAt = 0);
   bool isGathering() const { return gathering_; }
+  // Continue was clicked while the pass gathered; the pane is asked once the pass has ended.
+  bool isWaitingToContinue() const { return waitingToContinue_; }
+  QLabel* activityLabel() const { return activityText_; }
 
   QPushButton* continueButton() const { return continue_; }
   QPushButton* backButton() const { return back_; }
@@ -60,7 +65,8 @@ class WizardWindow : public QWidget {
   QWidget* makePaneStep();
   QWidget* makeSummary();
   void chooseDestination();
-  void applyDestination();
+  // False, having said why, when the destination typed is no folder.
+  bool applyDestination();
   void showStep();
   void focusFirstControl(QWidget& page);
 
@@ -76,7 +82,9 @@ class WizardWindow : public QWidget {
   QLineEdit* linkTarget_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* continue_ = nullptr;
+  QLabel* activityText_ = nullptr;
   bool gathering_ = false;
+  bool waitingToContinue_ = false;
   bool done_ = false;
 };
 

@@ -23,13 +23,21 @@ unsigned fittedWorkerCount() {
 // One gathering pass: its walk, what it has found so far, and its threads' count.
 struct Pass {
   Pass(const std::vector<std::string>& roots, const BundleReader& reader, std::string identifier)
-      : walk(roots, [this, &reader, identifier = std::move(identifier)](const std::string& folder) {
-          const auto facts = reader.bundleWithPath(folder);
-          if (!facts || facts->identifier != identifier) return;
-          std::lock_guard lock(mutex);
-          found.push_back(folder);
-        }) {}
+      : walk(
+            roots,
+            [this, &reader, identifier = std::move(identifier)](const std::string& folder) {
+              const auto facts = reader.bundleWithPath(folder);
+              if (!facts || facts->identifier != identifier) return;
+              std::lock_guard lock(mutex);
+              found.push_back(folder);
+            },
+            [count = foldersRead](const std::string&) {
+              count->fetch_add(1, std::memory_order_relaxed);
+            }) {}
 
+  // Declared before the walk, which counts into it.
+  const std::shared_ptr<std::atomic<std::uint64_t>> foldersRead =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
   std::mutex mutex;
   std::vector<std::string> found;
   // The threads still walking, and one more held by the starter until every thread is running.
@@ -84,9 +92,13 @@ std::vector<MetadataItem> sortedItems(std::vector<std::string> paths) {
 
 class FileTreeMetadataQuery : public MetadataQuery {
  public:
+  using LatestCount = std::shared_ptr<std::shared_ptr<std::atomic<std::uint64_t>>>;
+
   FileTreeMetadataQuery(const std::vector<std::string>& roots, const BundleReader& reader,
-                        RunLoop& runLoop, NotificationCenter& center, unsigned workers)
+                        RunLoop& runLoop, NotificationCenter& center, unsigned workers,
+                        LatestCount latestCount)
       : roots_(roots),
+        latestCount_(std::move(latestCount)),
         reader_(reader),
         runLoop_(runLoop),
         workers_(workers),
@@ -165,6 +177,7 @@ class FileTreeMetadataQuery : public MetadataQuery {
 
   std::shared_ptr<Pass> beginPass(std::string identifier) {
     auto pass = std::make_shared<Pass>(roots_, reader_, std::move(identifier));
+    *latestCount_ = pass->foldersRead;
     std::lock_guard lock(shared_->mutex);
     shared_->current = pass;
     shared_->results.clear();
@@ -207,6 +220,7 @@ class FileTreeMetadataQuery : public MetadataQuery {
   }
 
   const std::vector<std::string> roots_;
+  const LatestCount latestCount_;
   const BundleReader& reader_;
   RunLoop& runLoop_;
   const unsigned workers_;
@@ -232,7 +246,13 @@ FileTreeMetadataQueries::FileTreeMetadataQueries(std::vector<std::string> roots,
 }
 
 std::unique_ptr<MetadataQuery> FileTreeMetadataQueries::newQuery() {
-  return std::make_unique<FileTreeMetadataQuery>(roots_, reader_, runLoop_, center_, workers_);
+  return std::make_unique<FileTreeMetadataQuery>(roots_, reader_, runLoop_, center_, workers_,
+                                                 latestCount_);
+}
+
+std::uint64_t FileTreeMetadataQueries::foldersRead() const {
+  const auto& count = *latestCount_;
+  return count ? count->load(std::memory_order_relaxed) : 0;
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // end reported through the run loop's thread.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +42,16 @@ class FileTreeMetadataQueries : public MetadataQueries {
 
   const std::vector<std::string>& roots() const { return roots_; }
 
+  // How many folders the pass begun last by any of these queries has read so far, for a user
+  // interface to show progress; 0 before the first pass. Called on the run loop's thread.
+  std::uint64_t foldersRead() const;
+
  private:
   std::vector<std::string> roots_;
+  // The count of the pass begun last; each pass has its own, so that the threads of an abandoned
+  // pass cannot add to a newer one.
+  std::shared_ptr<std::shared_ptr<std::atomic<std::uint64_t>>> latestCount_ =
+      std::make_shared<std::shared_ptr<std::atomic<std::uint64_t>>>();
   const BundleReader& reader_;
   RunLoop& runLoop_;
   NotificationCenter& center_;

@@ -1,4 +1,5 @@
-// Property lists through libplist, with the checks that libplist 2.2 lacks done first.
+// Information dictionaries: XML property lists through expat, binary ones through libplist, with
+// the checks that libplist 2.2 lacks done first.
 //
 // libplist 2.2 builds and frees its trees by recursion, so a deeply nested list overflows the
 // stack: 100000 levels of binary arrays, under a megabyte, crash it. Its binary reader copies a
@@ -15,66 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/linux/info_dictionary_xml.h"
+
 namespace platform {
 namespace {
 
 constexpr std::size_t kMaxNesting = 256;
 // About what the largest XML list we read could hold, so binary data stands for no more than that.
 constexpr std::uint64_t kMaxNodes = std::uint64_t{1} << 20;
-
-// The first position from from on that holds a or b, or npos. find_first_of calls memchr on its
-// needle for every character it passes; this runs once over every Info.plist we read.
-std::size_t firstOfEither(std::string_view text, std::size_t from, char a, char b) {
-  for (std::size_t k = from; k < text.size(); ++k) {
-    if (text[k] == a || text[k] == b) return k;
-  }
-  return std::string_view::npos;
-}
-
-// The deepest element nesting the XML parser could reach. It follows libplist's tokenizer where
-// that matters: the same comment, CDATA, DOCTYPE and processing-instruction spans are skipped, a
-// tag ends at the first '>', and "/>" closes it at once. Where the parser would stop with an error,
-// so does this count, since nothing deeper gets built after that.
-bool xmlNestingWithinLimit(std::string_view text) {
-  std::size_t depth = 0;
-  std::size_t i = 0;
-  auto skipPast = [&](std::size_t from, std::string_view end) {
-    const std::size_t at = text.find(end, from);
-    i = at == std::string_view::npos ? text.size() : at + end.size();
-    return at != std::string_view::npos;
-  };
-  while ((i = text.find('<', i)) != std::string_view::npos) {
-    const std::string_view rest = text.substr(i);
-    if (rest.starts_with("<?")) {
-      if (!skipPast(i + 2, "?>")) break;
-    } else if (rest.starts_with("<!--")) {
-      if (!skipPast(i + 4, "-->")) break;
-    } else if (rest.starts_with("<![CDATA[")) {
-      if (!skipPast(i + 9, "]]>")) break;
-    } else if (rest.starts_with("<!DOCTYPE")) {
-      const std::size_t at = firstOfEither(text, i + 9, '[', '>');
-      if (at == std::string_view::npos) break;
-      if (text[at] == '[') {
-        if (!skipPast(at, "]>")) break;
-      } else {
-        i = at + 1;
-      }
-    } else if (rest.starts_with("<!")) {
-      break;
-    } else {
-      const std::size_t end = firstOfEither(text, i + 1, '<', '>');
-      if (end == std::string_view::npos || text[end] == '<') break;
-      if (rest.starts_with("</")) {
-        if (depth == 0) break;
-        --depth;
-      } else if (text[end - 1] != '/' && ++depth > kMaxNesting) {
-        return false;
-      }
-      i = end + 1;
-    }
-  }
-  return true;
-}
 
 std::uint64_t readBigEndian(const unsigned char* at, std::size_t width) {
   std::uint64_t value = 0;
@@ -199,11 +148,9 @@ std::optional<std::string> stringValue(plist_t dictionary, const char* key) {
 std::optional<InfoStrings> parseInfoDictionary(std::string_view bytes) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   const auto length = static_cast<std::uint32_t>(bytes.size());
-  // The same test libplist uses to choose its reader, so the matching check runs.
-  const bool binary = plist_is_binary(bytes.data(), length) != 0;
-  if (binary ? !binaryShapeWithinLimits(bytes) : !xmlNestingWithinLimit(bytes)) {
-    return std::nullopt;
-  }
+  // libplist's own test for its binary reader; everything else is read as XML.
+  if (plist_is_binary(bytes.data(), length) == 0) return parseXmlInfoDictionary(bytes);
+  if (!binaryShapeWithinLimits(bytes)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), length, &root);
   if (root == nullptr) return std::nullopt;

@@ -11,6 +11,8 @@ struct InfoStrings {
   std::optional<std::string> identifier;   // CFBundleIdentifier
   std::optional<std::string> version;      // CFBundleVersion
   std::optional<std::string> packageType;  // CFBundlePackageType
+
+  bool operator==(const InfoStrings&) const = default;
 };
 
 // Parses an XML or binary property list and takes the three strings from its top-level dictionary;

@@ -1,22 +1,50 @@
-// The file-system calls of leaving the pane, on POSIX.
+// The file-system calls of leaving the pane, on Linux, from open folder descriptors.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
 namespace platform {
 
-// A path holding a NUL byte names no file: the calls fail rather than act on the part before it.
+// An open folder descriptor, closed with the object.
+class PosixFolder : public OpenFolder {
+ public:
+  // Takes over fd, an open folder; its owner and mode are read now.
+  explicit PosixFolder(int fd);
+  ~PosixFolder() override;
+  PosixFolder(const PosixFolder&) = delete;
+  PosixFolder& operator=(const PosixFolder&) = delete;
+
+  int descriptor() const { return fd_; }
+  std::uint32_t owner() const override { return owner_; }
+  std::uint32_t mode() const override { return mode_; }
+  // Reads owner and mode again, after a change made through the descriptor.
+  void reread();
+
+ private:
+  int fd_;
+  std::uint32_t owner_ = 0;
+  std::uint32_t mode_ = 0;
+};
+
+// Names and paths holding a NUL byte name nothing: the calls fail rather than act on the part
+// before it. Only PosixFolder objects are accepted as folders.
 class PosixFileSystem : public FileSystem {
  public:
-  int unlink(const std::string& path) override;
-  int symlink(const std::string& target, const std::string& linkPath) override;
-  // Made folders get mode 0777 less the umask. A folder there already counts as made, with or
-  // without intermediate folders; so does a symbolic link to a folder, while anything else in the
-  // way (a file, a link to a file, a dangling link) is a failure. When a later component fails,
-  // the folders made before it stay and the call reports false.
-  bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories) override;
+  std::unique_ptr<OpenFolder> openFolder(const std::string& path) override;
+  // A folder made here is made 0700 and then given its mode on the open descriptor, so it is never
+  // open to others before its mode is right. A folder that turns out not to be the running user's
+  // (someone put another there between the two calls) is opened as it is, its mode untouched.
+  std::unique_ptr<OpenFolder> openFolderIn(OpenFolder& parent, const std::string& name,
+                                           std::uint32_t mode) override;
+  bool holdsNonFolder(OpenFolder& folder, std::string_view relativePath) override;
+  // The temporary name is hidden and random; a name someone else took is passed over.
+  int replaceWithLink(OpenFolder& folder, const std::string& target,
+                      const std::string& name) override;
+  std::uint32_t runningUser() const override;
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/linux/posix_file_system.h"
+
 namespace platform {
 namespace {
 
@@ -60,6 +62,37 @@ std::string attributeNameFor(const std::string& path) {
   return onHfsPlus ? "osx.com.apple.FinderInfo" : "user.com.apple.FinderInfo";
 }
 
+std::string attributeNameFor(int fd) {
+  struct statfs fs {};
+  const bool onHfsPlus = ::fstatfs(fd, &fs) == 0 && fs.f_type == kHfsPlusMagic;
+  return onHfsPlus ? "osx.com.apple.FinderInfo" : "user.com.apple.FinderInfo";
+}
+
+int descriptorOf(const FSRef& ref) {
+  const auto* folder = dynamic_cast<const PosixFolder*>(ref.folder);
+  return folder ? folder->descriptor() : -1;
+}
+
+ssize_t readAttribute(const FSRef& ref, void* bytes, std::size_t size) {
+  if (const int fd = descriptorOf(ref); fd >= 0) {
+    return ::fgetxattr(fd, attributeNameFor(fd).c_str(), bytes, size);
+  }
+  return ::lgetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes, size);
+}
+
+int writeAttribute(const FSRef& ref, const void* bytes, std::size_t size) {
+  if (const int fd = descriptorOf(ref); fd >= 0) {
+    return ::fsetxattr(fd, attributeNameFor(fd).c_str(), bytes, size, 0);
+  }
+  return ::lsetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes, size, 0);
+}
+
+bool stillThere(const FSRef& ref) {
+  struct stat st {};
+  if (const int fd = descriptorOf(ref); fd >= 0) return ::fstat(fd, &st) == 0;
+  return ::lstat(ref.path.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 std::optional<URL> XattrCatalogInfo::createWithFileSystemPath(const std::string& path,
@@ -74,20 +107,26 @@ std::optional<FSRef> XattrCatalogInfo::getFSRef(const URL& url) {
   return FSRef{url.path()};
 }
 
+std::optional<FSRef> XattrCatalogInfo::getFSRef(const URL& url, const OpenFolder& folder) {
+  const auto* posix = dynamic_cast<const PosixFolder*>(&folder);
+  if (posix == nullptr || posix->descriptor() < 0) return std::nullopt;
+  return FSRef{url.path(), &folder};
+}
+
 OSErr XattrCatalogInfo::getCatalogInfo(const FSRef& ref, std::uint32_t whichInfo,
                                        FSCatalogInfo& info) {
-  if ((whichInfo & ~kFSCatInfoFinderInfo) != 0 || !usable(ref.path)) return kParamErr;
+  if ((whichInfo & ~kFSCatInfoFinderInfo) != 0 || (!ref.folder && !usable(ref.path))) {
+    return kParamErr;
+  }
   if (whichInfo == 0) return 0;
 
   // A longer attribute does not fit and gives ERANGE, a shorter one a short size: both eofErr.
   std::array<std::uint8_t, kFinderInfoSize> bytes{};
-  const ssize_t size =
-      ::lgetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes.data(), bytes.size());
+  const ssize_t size = readAttribute(ref, bytes.data(), bytes.size());
   if (size < 0) {
     if (errno != ENODATA && errno != ENOTSUP) return errorFor(errno, Access::kRead);
     // No attribute yet, or a file system that keeps none: but the item must still be there.
-    struct stat st {};
-    if (::lstat(ref.path.c_str(), &st) != 0) return errorFor(errno, Access::kRead);
+    if (!stillThere(ref)) return errorFor(errno, Access::kRead);
   } else if (static_cast<std::size_t>(size) != kFinderInfoSize) {
     return kEofErr;
   }
@@ -98,14 +137,15 @@ OSErr XattrCatalogInfo::getCatalogInfo(const FSRef& ref, std::uint32_t whichInfo
 
 OSErr XattrCatalogInfo::setCatalogInfo(const FSRef& ref, std::uint32_t whichInfo,
                                        const FSCatalogInfo& info) {
-  if ((whichInfo & ~kFSCatInfoFinderInfo) != 0 || !usable(ref.path)) return kParamErr;
+  if ((whichInfo & ~kFSCatInfoFinderInfo) != 0 || (!ref.folder && !usable(ref.path))) {
+    return kParamErr;
+  }
   if (whichInfo == 0) return 0;
 
   std::array<std::uint8_t, kFinderInfoSize> bytes{};
   std::copy(info.finderInfo.begin(), info.finderInfo.end(), bytes.begin());
   std::copy(info.extFinderInfo.begin(), info.extFinderInfo.end(), bytes.begin() + 16);
-  if (::lsetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes.data(), bytes.size(),
-                  0) != 0) {
+  if (writeAttribute(ref, bytes.data(), bytes.size()) != 0) {
     return errorFor(errno, Access::kWrite);
   }
   return 0;

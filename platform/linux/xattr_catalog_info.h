@@ -11,6 +11,9 @@
 // the link. Linux keeps no user attributes on links themselves: reading one gives zeros, writing
 // one gives wrPermErr.
 //
+// A reference made from an open folder (a PosixFolder) is that folder: its attribute is read and
+// written on the descriptor, whatever its path leads to by then.
+//
 // Only kFSCatInfoFinderInfo is served. A mask of 0 asks for nothing and succeeds; a mask with any
 // other bit gives paramErr, with nothing read or written.
 //
@@ -54,6 +57,8 @@ class XattrCatalogInfo : public CatalogInfo {
   // A URL for any non-empty path without a NUL byte; whether anything is there is not looked at.
   std::optional<URL> createWithFileSystemPath(const std::string& path, bool isDirectory) override;
   std::optional<FSRef> getFSRef(const URL& url) override;
+  // Only a PosixFolder has a reference; its attribute is read and written on its descriptor.
+  std::optional<FSRef> getFSRef(const URL& url, const OpenFolder& folder) override;
   OSErr getCatalogInfo(const FSRef& ref, std::uint32_t whichInfo, FSCatalogInfo& info) override;
   OSErr setCatalogInfo(const FSRef& ref, std::uint32_t whichInfo,
                        const FSCatalogInfo& info) override;

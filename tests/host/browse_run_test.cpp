@@ -82,7 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrowseCase{"NothingThere", "elsewhere/Gone.app", Outcome::kNotSupported},
         BrowseCase{"SecondCopyInAListedFolder", "search/Listed/Second Copy.app",
                    Outcome::kAlreadyListed},
-        BrowseCase{"Cancelled", "", Outcome::kCancelled}),
+        BrowseCase{"Cancelled", "", Outcome::kCancelled},
+        // "." and ".." give the folder the plain path gives, so one folder has one text.
+        BrowseCase{"UpFromInsideTheBundle", "elsewhere/Good/InDesign.app/Contents/..",
+                   Outcome::kAdded},
+        BrowseCase{"DotsOnTheWay", "elsewhere/./Old/../Good/InDesign.app/.", Outcome::kAdded},
+        BrowseCase{"TheListedFolderByAnotherRoad", "search/Listed/../Listed/InDesign.app",
+                   Outcome::kAlreadyListed},
+        BrowseCase{"TheListedFolderFromInsideItsBundle", "search/Listed/InDesign.app/Contents/../",
+                   Outcome::kAlreadyListed}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
 
 class BrowseWhileGathering : public ScriptRun {};
@@ -103,8 +111,8 @@ TEST_F(BrowseWhileGathering, TheBrowsedEntryStaysInFrontAndInStepWithItsFolder) 
             Answer(Strings{tree.path("elsewhere"), tree.path("search/A"), tree.path("search/B")}));
   EXPECT_EQ(done["items"],
             Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"}));
-  EXPECT_EQ(done["selected"], 0);
-  EXPECT_EQ(done["ppath"], tree.path("elsewhere"));
+  EXPECT_EQ(done["selected"], 0) << "the user's choice stays chosen";
+  EXPECT_EQ(done["ppath"], nullptr) << "the finish stores nothing over a choice";
 }
 
 TEST_F(BrowseWhileGathering, AFolderThePassAlsoFindsIsListedOnce) {

@@ -80,23 +80,34 @@ TEST_F(Discovery, EnterNowaitReturnsWhileGatheringAndWaitEndsThePass) {
   EXPECT_EQ(answers[2]["queryStarts"], 1);
 }
 
+TEST_F(Discovery, ForwardWhileGatheringWaitsForTheCopiesBeforeThePaneIsAsked) {
+  tree.bundle("search/A/InDesign.app");
+
+  const std::vector<Answer> answers = run({"enter-nowait", "forward"});
+
+  EXPECT_EQ(answers[0]["gathering"], true);
+  EXPECT_EQ(answers[1]["result"], true);
+  EXPECT_EQ(answers[1]["alerts"], Answer::array());
+  EXPECT_EQ(answers[1]["link"], tree.path("search/A"));
+}
+
 TEST_F(Discovery, EnteringAnotherVolumeWhileGatheringEndsWithTheNewPassOnly) {
   tree.bundle("other/Applications/C.app");
 
   const std::vector<Answer> answers =
-      run({"enter-nowait", "target " + tree.path("other"), "enter", "wait"});
+      run({"enter-nowait", "back", "target " + tree.path("other"), "enter", "wait"});
 
-  EXPECT_EQ(answers[2]["gathering"], false);
-  EXPECT_EQ(answers[2]["queryStarts"], 2);
-  EXPECT_EQ(answers[2]["folders"], Answer(Strings{tree.path("other/Applications")}));
-  EXPECT_EQ(answers[3]["folders"], answers[2]["folders"]) << "the abandoned pass never reports";
+  EXPECT_EQ(answers[3]["gathering"], false);
+  EXPECT_EQ(answers[3]["queryStarts"], 2);
+  EXPECT_EQ(answers[3]["folders"], Answer(Strings{tree.path("other/Applications")}));
+  EXPECT_EQ(answers[4]["folders"], answers[3]["folders"]) << "the abandoned pass never reports";
 }
 
 // Entering again after the user picked entry 1 of a volume's two installations.
 struct ReentryCase {
   const char* name;
   std::string secondTarget;  // relative to the tree, or "none"
-  bool upperCase = false;    // the target as given, in capitals
+  bool upperCase = false;    // the target as given, in capitals: no folder, so refused
   bool kept = false;
 };
 
@@ -112,15 +123,18 @@ TEST_P(Reentry, KeepsTheListOnlyForTheSameVolume) {
     for (char& ch : target) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   }
 
-  const std::vector<Answer> answers = run({"enter", "choose 1", "target " + target, "enter back"});
+  const std::vector<Answer> answers =
+      run({"enter", "choose 1", "back", "target " + target, "enter"});
   const Answer& first = answers[0];
-  const Answer& again = answers[3];
+  const Answer& again = answers[4];
+  EXPECT_EQ(answers[3]["ok"], !c.upperCase);
 
   if (c.kept) {
     EXPECT_EQ(again["items"], first["items"]);
     EXPECT_EQ(again["folders"], first["folders"]);
     EXPECT_EQ(again["selected"], 1);
-    EXPECT_EQ(again["ppath"], applications()) << "PPATH is written only by a pass";
+    EXPECT_EQ(again["ppath"], tree.path("volume/Applications/InDesign"))
+        << "going back stored the choice, and the keep test writes nothing";
     EXPECT_EQ(again["queryStarts"], 1);
     return;
   }
@@ -140,14 +154,14 @@ TEST_P(Reentry, KeepsTheListOnlyForTheSameVolume) {
 INSTANTIATE_TEST_SUITE_P(
     Volumes, Reentry,
     ::testing::Values(ReentryCase{"SameVolume", "volume", false, true},
-                      ReentryCase{"SameVolumeInCapitals", "volume", true, true},
+                      ReentryCase{"MissingFolderInCapitals", "volume", true, true},
                       ReentryCase{"AnotherVolume", "other", false, false},
                       ReentryCase{"NoVolume", "none", false, false}),
     [](const ::testing::TestParamInfo<ReentryCase>& info) { return info.param.name; });
 
 TEST_F(Discovery, ReentryWithAnEmptyListRunsANewPass) {
-  const std::vector<Answer> answers = run({"enter", "enter"});
-  EXPECT_EQ(answers[1]["queryStarts"], 2);
+  const std::vector<Answer> answers = run({"enter", "back", "enter"});
+  EXPECT_EQ(answers[2]["queryStarts"], 2);
 }
 
 }  // namespace

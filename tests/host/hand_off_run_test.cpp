@@ -69,14 +69,15 @@ class HandOff : public ScriptRun {
 };
 
 TEST_F(HandOff, EveryForwardExitReplacesTheLink) {
-  const std::vector<Answer> answers = run({"enter", "forward", "choose 1", "forward"});
+  const std::vector<Answer> answers =
+      run({"enter", "forward", "enter back", "choose 1", "forward"});
 
   EXPECT_EQ(answers[1]["link"], applications());
   EXPECT_EQ(answers[1]["log"], Answer(Strings{"unlink zaRivudu failed"}))
-      << "the first exit finds no link to remove";
-  EXPECT_EQ(answers[3]["link"], tree.path("volume/Applications/InDesign"));
-  EXPECT_EQ(answers[3]["ppath"], tree.path("volume/Applications/InDesign"));
-  EXPECT_EQ(answers[3]["log"], Answer::array());
+      << "the first exit finds no link to replace";
+  EXPECT_EQ(answers[4]["link"], tree.path("volume/Applications/InDesign"));
+  EXPECT_EQ(answers[4]["ppath"], tree.path("volume/Applications/InDesign"));
+  EXPECT_EQ(answers[4]["log"], Answer::array());
 }
 
 TEST_F(HandOff, AFileAtTheLinkPathIsReplaced) {

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "host/terminal_text.h"
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
 
@@ -18,17 +21,21 @@ namespace {
 
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::vector<std::string>& args,
+  explicit TerminalSession(const std::vector<std::string>& args, unsigned short columns = 80,
                            const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    child_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = columns;
+    child_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
     if (child_ == 0) {
       std::vector<char*> pointers;
       for (std::string& arg : argv) pointers.push_back(arg.data());
       pointers.push_back(nullptr);
       ::setenv("TERM", "xterm", 1);
       ::setenv("NO_COLOR", "1", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
       for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
@@ -56,6 +63,25 @@ class TerminalSession {
     }
     seen_ = output_.find(text, seen_) + text.size();
     return true;
+  }
+  // The terminal takes a new width, as when its window is resized; the program is told by SIGWINCH.
+  void resize(unsigned short columns) {
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = columns;
+    ASSERT_EQ(::ioctl(terminal_, TIOCSWINSZ, &size), 0);
+  }
+  // The lines of output from where the last waitFor began its search up to what it found.
+  std::vector<std::string> linesBefore(const std::string& text) const {
+    const std::size_t end = output_.rfind(text);
+    const std::size_t start = output_.rfind("\n== ", end);
+    std::vector<std::string> lines;
+    std::istringstream in(output_.substr(start == std::string::npos ? 0 : start, end));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
   }
   void type(const std::string& keys) {
     ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -88,7 +114,8 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("c continue")) << session.output();
   session.type("c\r");
   // The pane's step is shown again with its entries when the search has gathered.
-  ASSERT_TRUE(session.waitFor("2  InDesign CC 2014 (1)")) << session.output();
+  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("search/B")))
+      << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("2\r");
   ASSERT_TRUE(session.waitFor("Folder: " + tree.path("search/B"))) << session.output();
@@ -103,6 +130,136 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/B"))) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
+}
+
+// A destination where no folder is is refused, and the user is asked again; a path with dots
+// becomes the folder's own path.
+TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
+  tree.folder("other");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("d change the destination")) << session.output();
+  session.type("d\r");
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("nowhere") + "\r");
+  ASSERT_TRUE(session.waitFor("must be a folder that exists, and there is no such folder"))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("volume/../other/.") + "\r");
+  ASSERT_TRUE(session.waitFor("Destination: " + tree.path("other") + "\r")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// Copies of one name are told apart by their folders, which share their start and differ at the
+// end.
+TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
+  tree.bundle("search/A long folder name for the first copy/InDesign.app")
+      .bundle("search/A long folder name for the second copy/InDesign.app")
+      .bundle("other/Plain.app", {.identifier = "x.y"});
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 60);
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+
+  const auto entryLines = [&](std::size_t columns) {
+    std::vector<std::string> entries;
+    for (const std::string& line : session.linesBefore("1-2 choose")) {
+      if (line.starts_with("> 1) ") || line.starts_with("  2) ")) {
+        EXPECT_LE(host::displayWidth(line), columns) << line;
+        entries.push_back(line);
+      }
+    }
+    return entries;
+  };
+  std::vector<std::string> entries = entryLines(60);
+  ASSERT_EQ(entries.size(), 2u) << session.output();
+  EXPECT_TRUE(entries[0].starts_with("> 1) InDesign CC 2014 — " + tree.root().substr(0, 5)));
+  EXPECT_TRUE(entries[0].ends_with("first copy")) << entries[0];
+  EXPECT_TRUE(entries[1].ends_with("second copy")) << entries[1];
+  EXPECT_NE(entries[0].find("…"), std::string::npos);
+
+  session.resize(44);
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  entries = entryLines(44);
+  ASSERT_EQ(entries.size(), 2u) << session.output();
+  EXPECT_TRUE(entries[1].ends_with("copy")) << entries[1];
+  // An alert is framed to the new width too.
+  session.type("b\r");
+  // Wider than the terminal, the prompt is wrapped where the line editor chooses.
+  ASSERT_TRUE(session.waitFor("Path of the application bundle")) << session.output();
+  session.type(tree.path("other/Plain.app") + "\r");
+  ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
+  int frameLines = 0;
+  for (const std::string& line : session.linesBefore("[ OK ]")) {
+    if (!line.starts_with("┌") && !line.starts_with("│")) continue;
+    ++frameLines;
+    EXPECT_LE(host::displayWidth(line), 44u) << line;
+  }
+  EXPECT_GE(frameLines, 3);
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopies) {
+  tree.bundle("search/A/InDesign.app");
+  for (int i = 0; i < 50; ++i) tree.folder("search/filler/" + std::to_string(i));
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  // Continue on the introduction and at once on the pane's step, while its pass still gathers.
+  session.type("c\rc\r");
+  ASSERT_TRUE(session.waitFor("Searching…")) << session.output();
+  ASSERT_TRUE(session.waitFor("folders looked at")) << session.output();
+  ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/A"))) << session.output();
+  EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
+  EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
+  tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type(" b \r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  // Relative to the destination's Applications folder; each Tab completes one name with spaces.
+  // The line editor redraws only what a completion changed: the bytes need not hold the line.
+  session.type("My\t");
+  ASSERT_TRUE(session.waitFor("Apps/")) << session.output();
+  session.type("\t");
+  ASSERT_TRUE(session.waitFor("InDesign Copy.app/")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(
+      session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("volume/Applications/My Apps")))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+
+  // A relative path with dots is made absolute and normalised before the pane sees it.
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("./My Apps/../../Applications/My Apps/InDesign Copy.app\r");
+  ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  for (const char* asked : {"?", " h", "help "}) {
+    session.type(std::string(asked) + "\r");
+    ASSERT_TRUE(session.waitFor("Keys")) << asked << session.output();
+    ASSERT_TRUE(session.waitFor("q         quit")) << asked << session.output();
+  }
+  EXPECT_EQ(session.output().find("Unknown key"), std::string::npos);
+  session.type("  q  \r");
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
 // Leaving before the end is a cancellation the installer's caller can tell from finishing.
@@ -120,7 +277,7 @@ TEST_F(TerminalWizard, QuitOrEndOfInputCancels) {
 // demo's computer taken away.
 TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   tests::BundleTree tree;
-  TerminalSession session({"demo", "--ui", "terminal"}, {"TMPDIR=" + tree.root()});
+  TerminalSession session({"demo", "--ui", "terminal"}, 80, {"TMPDIR=" + tree.root()});
   ASSERT_TRUE(session.waitFor("q quit")) << session.output();
   session.type("c\r");
   ASSERT_TRUE(session.waitFor("g go back")) << session.output();

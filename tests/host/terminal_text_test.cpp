@@ -20,6 +20,61 @@ std::string withoutColour(const std::string& line) {
   return plain;
 }
 
+struct WidthCase {
+  const char* text;
+  std::size_t columns;
+};
+
+class DisplayWidth : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(DisplayWidth, CountsTheColumnsATerminalGives) {
+  EXPECT_EQ(displayWidth(GetParam().text), GetParam().columns) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DisplayWidth,
+    testing::Values(WidthCase{"InDesign", 8}, WidthCase{"D\xC3\xA9p\xC3\xB4t", 5},
+                    // Japanese and full-width forms take two columns each.
+                    WidthCase{"\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC", 6},
+                    WidthCase{"\xEF\xBC\xA1", 2},
+                    // e and a combining acute accent; a Hangul syllable in jamo.
+                    WidthCase{"e\xCC\x81", 1}, WidthCase{"\xE1\x84\x80\xE1\x85\xA1", 2},
+                    // Arabic and Hebrew letters, and a right-to-left mark, which takes none.
+                    WidthCase{"\xD8\xAE\xD8\xB7\xD8\xA3", 3}, WidthCase{"\xE2\x80\x8F", 0},
+                    // A stray byte shows as one U+FFFD.
+                    WidthCase{"a\xFF"
+                              "b",
+                              3}));
+
+TEST(ElideMiddle, KeepsBothEndsWithinTheWidth) {
+  const std::string path = "/Volumes/Studio/Applications/Acme InDesign CC 2014";
+  EXPECT_EQ(elideMiddle(path, 80), path);
+  EXPECT_EQ(elideMiddle(path, path.size()), path);
+  const std::string shown = elideMiddle(path, 21);
+  EXPECT_EQ(shown, "/Volumes/S…gn CC 2014");
+  EXPECT_EQ(displayWidth(shown), 21u);
+  EXPECT_EQ(elideMiddle(path, 1), "…");
+  EXPECT_EQ(elideMiddle(path, 0), "");
+}
+
+TEST(ElideMiddle, NeverSplitsAWideCharacterOrLeavesAMarkWithoutItsBase) {
+  // "/デスクトップ/Copy" with an accent after the last but one letter's base.
+  const std::string path =
+      "/\xE3\x83\x87\xE3\x82\xB9\xE3\x82\xAF\xE3\x83\x88\xE3\x83\x83\xE3\x83\x97/"
+      "Cope\xCC\x81y";
+  for (std::size_t width = 1; width < displayWidth(path); ++width) {
+    const std::string shown = elideMiddle(path, width);
+    EXPECT_LE(displayWidth(shown), width) << shown;
+    EXPECT_GE(displayWidth(shown) + 1, width) << shown;
+    EXPECT_NE(shown.find("…"), std::string::npos);
+    // Cut only between characters: the two halves are what the path starts and ends with.
+    const std::size_t dots = shown.find("…");
+    EXPECT_TRUE(path.starts_with(shown.substr(0, dots))) << shown;
+    EXPECT_TRUE(path.ends_with(shown.substr(dots + std::string("…").size()))) << shown;
+    EXPECT_FALSE(shown.substr(dots + std::string("…").size()).starts_with("\xCC\x81")) << shown;
+  }
+}
+
 TEST(WrapText, KeepsEveryWordAndFitsTheWidth) {
   const std::string text =
       "The application bundle you chose is not a supported installation of InDesign CC 2014.";
@@ -30,6 +85,18 @@ TEST(WrapText, KeepsEveryWordAndFitsTheWidth) {
     joined += (joined.empty() ? "" : " ") + line;
   }
   EXPECT_EQ(joined, text);
+}
+
+TEST(WrapText, BreaksTextWithoutSpacesByColumns) {
+  // Japanese has no spaces between words: ten characters of two columns in lines of seven.
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "\xE3\x81\x82";
+  const auto lines = wrapText(text, 7);
+  ASSERT_EQ(lines.size(), 4u);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(displayWidth(lines[i]), 6u);
+  EXPECT_EQ(displayWidth(lines.back()), 2u);
+  // A line narrower than one character still ends.
+  EXPECT_EQ(wrapText("\xE3\x81\x82\xE3\x81\x82", 1).size(), 2u);
 }
 
 TEST(WrapText, CutsAWordLongerThanTheLineWithoutSplittingACharacter) {
@@ -51,16 +118,17 @@ struct FrameCase {
   TerminalStyle style;
   std::string title;
   std::string message;
+  std::size_t columns = kTerminalColumns;
 };
 
 class FrameAlert : public testing::TestWithParam<FrameCase> {};
 
-TEST_P(FrameAlert, IsAClosedBoxWithinEightyColumns) {
+TEST_P(FrameAlert, IsAClosedBoxWithinTheTerminal) {
   const FrameCase& c = GetParam();
-  const auto lines = frameAlert(c.title, c.message, "OK", c.style);
+  const auto lines = frameAlert(c.title, c.message, "OK", c.style, c.columns);
   ASSERT_GE(lines.size(), 4u);
   const std::size_t width = displayWidth(withoutColour(lines.front()));
-  EXPECT_LE(width, kTerminalColumns);
+  EXPECT_LE(width, c.columns);
   std::string inside;
   for (const std::string& line : lines) {
     EXPECT_EQ(displayWidth(withoutColour(line)), width) << line;
@@ -79,7 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "Warning",
                               "This installation of InDesign CC 2014 is already in the list."},
                     FrameCase{"Long", {false, true}, std::string(100, 'T'), std::string(300, 'm')},
-                    FrameCase{"Empty", {false, false}, "", ""}),
+                    FrameCase{"Empty", {false, false}, "", ""},
+                    FrameCase{"Narrow", {false, true}, "Warning", std::string(120, 'm'), 40},
+                    // "エラー" and a Japanese sentence, whose characters take two columns each.
+                    FrameCase{"Japanese",
+                              {false, true},
+                              "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC",
+                              [] {
+                                std::string text;
+                                for (int i = 0; i < 60; ++i) text += "\xE3\x81\x82";
+                                return text;
+                              }(),
+                              50}),
     [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -308,12 +309,12 @@ TEST_F(BrowsingWhileGathering, TheBrowsedEntryStaysInFrontAndAllNamesAreUnique) 
               ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/A", "/B"));
   EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  // The entries are added behind the user's choice, which stays chosen and shown.
   EXPECT_EQ(combo.selected(), 0);
-  EXPECT_EQ(ppath(), "/Browsed");
-  EXPECT_THAT(journal.of({"combo.add", "combo.setToolTip", "cell."}),
+  EXPECT_EQ(ppath(), std::nullopt);
+  EXPECT_THAT(journal.of({"combo.add", "combo.select", "combo.setToolTip", "cell.", "dict.set"}),
               ElementsAre("combo.addItemsWithObjectValues(InDesign CC 2014 (1), "
-                          "InDesign CC 2014 (2))",
-                          "combo.setToolTip(/Browsed)", "cell.setTitle(/Browsed)"));
+                          "InDesign CC 2014 (2))"));
   expectListInStep();
 }
 
@@ -337,9 +338,92 @@ TEST_F(BrowsingWhileGathering, APassThatFindsNothingKeepsTheBrowsedEntries) {
   EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/Second"));
   EXPECT_THAT(*pane->mDisplayList, IsEmpty());
-  EXPECT_EQ(combo.selected(), 0);
-  EXPECT_EQ(ppath(), "/Browsed");
+  EXPECT_EQ(combo.selected(), 1);
+  EXPECT_EQ(cell.title, "/Second");
+  EXPECT_EQ(ppath(), std::nullopt);
   expectListInStep();
+}
+
+// A finish that arrives late: after the user's choice, or after the pane handed one over, it may
+// add entries but never moves the selection or "PPATH", so "PPATH" and the link keep agreeing.
+TEST(LateFinish, NeverUndoesAChoice) {
+  struct Case {
+    const char* name;
+    std::function<void(PaneFixture&)> before;  // between entering and the finish
+    std::vector<std::string> found;            // what the pass's query finds
+    long selected;
+    std::optional<std::string> ppath;
+    std::optional<std::string> link;
+  };
+  const auto browseTwo = [](PaneFixture& f) {
+    f.browseTo("/First/InDesign.app");
+    f.browseTo("/Second/InDesign.app");
+  };
+  const std::vector<Case> cases = {
+      {"nothing chosen: the pass selects its first entry",
+       [](PaneFixture&) {},
+       {"/A/InDesign.app"},
+       0,
+       "/A",
+       std::nullopt},
+      {"two browsed, then forward",
+       [&](PaneFixture& f) {
+         browseTwo(f);
+         ASSERT_TRUE(f.pane->shouldExitPane(0));
+       },
+       {"/A/InDesign.app"},
+       1,
+       "/Second",
+       "/Second"},
+      {"two browsed, forward, and a pass that finds nothing",
+       [&](PaneFixture& f) {
+         browseTwo(f);
+         ASSERT_TRUE(f.pane->shouldExitPane(0));
+       },
+       {},
+       1,
+       "/Second",
+       "/Second"},
+      {"two browsed, the first chosen",
+       [&](PaneFixture& f) {
+         browseTwo(f);
+         f.userChooses(0);
+       },
+       {"/A/InDesign.app"},
+       0,
+       std::nullopt,
+       std::nullopt},
+      {"one browsed, then back",
+       [](PaneFixture& f) {
+         f.browseTo("/First/InDesign.app");
+         ASSERT_TRUE(f.pane->shouldExitPane(1));
+       },
+       {"/A/InDesign.app", "/B/InDesign.app"},
+       0,
+       "/First",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaneFixture f;
+    for (const char* path :
+         {"/First/InDesign.app", "/Second/InDesign.app", "/A/InDesign.app", "/B/InDesign.app"}) {
+      f.reader.add(application(path));
+    }
+    f.queries.find(c.found);
+    f.enter("/");
+    c.before(f);
+    f.finishGathering();
+    EXPECT_EQ(f.combo.selected(), c.selected);
+    EXPECT_EQ(f.ppath(), c.ppath);
+    const auto link = f.fileSystem.links.find("/private/tmp/InDesignCC2014");
+    EXPECT_EQ(link == f.fileSystem.links.end() ? std::nullopt : std::optional(link->second),
+              c.link);
+    // Whatever stays selected is what the text cell shows.
+    if (c.selected >= 0) {
+      EXPECT_EQ(f.cell.title, (*f.pane->mBundles)[static_cast<std::size_t>(c.selected)]);
+    }
+  }
 }
 
 TEST_F(Discovery, ASecondFinishWithoutAResetListsNothingTwice) {

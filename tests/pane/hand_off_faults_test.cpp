@@ -177,7 +177,7 @@ struct InjectedCase {
   bool earlierRun;
   std::vector<std::string> lines;  // "{private}" stands for the private folder's path
   bool result;
-  bool linked;  // the link names the new choice; else, when false, the old link or none is there
+  bool linked;  // the link names the new choice; else the old link, or none, is there
   bool hidden;
 };
 
@@ -185,11 +185,25 @@ const std::string kUnlink = "unlink zaRivudu failed";
 const std::string kSymlink = "symlink zaRivudu failed";
 
 const std::vector<InjectedCase> kInjectedCases = {
-    // A volume the pane has never written to: there is no link to remove.
+    // A volume the pane has never written to: there is no link to replace.
     {"Fresh_Nothing", HandOffCall::none, false, {kUnlink}, true, true, true},
-    {"Fresh_Unlink", HandOffCall::unlink, false, {kUnlink}, true, true, true},
-    // Making the temporary folder makes the private folder on the way, unhidden.
-    {"Fresh_PrivateFolder", HandOffCall::createPrivateFolder, false, {kUnlink}, true, true, false},
+    {"Fresh_OpenVolume", HandOffCall::openVolume, false, {kUnlink, kSymlink}, false, false, false},
+    {"Fresh_FindOldLink", HandOffCall::findOldLink, false, {kUnlink}, true, true, true},
+    {"Fresh_PrivateFolder",
+     HandOffCall::openPrivateFolder,
+     false,
+     {kUnlink, kSymlink},
+     false,
+     false,
+     false},
+    // The private folder is made, but not hidden: hiding waits for both folders.
+    {"Fresh_TemporaryFolder",
+     HandOffCall::openTemporaryFolder,
+     false,
+     {kUnlink, kSymlink},
+     false,
+     false,
+     false},
     {"Fresh_URL",
      HandOffCall::createURL,
      false,
@@ -218,20 +232,33 @@ const std::vector<InjectedCase> kInjectedCases = {
      true,
      true,
      false},
-    // With no temporary folder the link has nowhere to go.
-    {"Fresh_TemporaryFolder",
-     HandOffCall::createTemporaryFolder,
-     false,
+    {"Fresh_ReplaceLink", HandOffCall::replaceLink, false, {kUnlink, kSymlink}, false, false, true},
+
+    {"EarlierRun_Nothing", HandOffCall::none, true, {}, true, true, true},
+    // In each refusal the old link stays.
+    {"EarlierRun_OpenVolume",
+     HandOffCall::openVolume,
+     true,
      {kUnlink, kSymlink},
      false,
      false,
-     true},
-    {"Fresh_Symlink", HandOffCall::symlink, false, {kUnlink, kSymlink}, false, false, true},
-
-    {"EarlierRun_Nothing", HandOffCall::none, true, {}, true, true, true},
-    // The old link stays, so the new one cannot take its place.
-    {"EarlierRun_Unlink", HandOffCall::unlink, true, {kUnlink, kSymlink}, false, false, true},
-    {"EarlierRun_PrivateFolder", HandOffCall::createPrivateFolder, true, {}, true, true, false},
+     false},
+    // Only the line is wrong: the link is replaced all the same.
+    {"EarlierRun_FindOldLink", HandOffCall::findOldLink, true, {kUnlink}, true, true, true},
+    {"EarlierRun_PrivateFolder",
+     HandOffCall::openPrivateFolder,
+     true,
+     {kSymlink},
+     false,
+     false,
+     false},
+    {"EarlierRun_TemporaryFolder",
+     HandOffCall::openTemporaryFolder,
+     true,
+     {kSymlink},
+     false,
+     false,
+     false},
     {"EarlierRun_URL",
      HandOffCall::createURL,
      true,
@@ -260,10 +287,7 @@ const std::vector<InjectedCase> kInjectedCases = {
      true,
      true,
      false},
-    // The temporary folder is there already.
-    {"EarlierRun_TemporaryFolder", HandOffCall::createTemporaryFolder, true, {}, true, true, true},
-    // The old link is gone and no new one is made.
-    {"EarlierRun_Symlink", HandOffCall::symlink, true, {kSymlink}, false, false, true},
+    {"EarlierRun_ReplaceLink", HandOffCall::replaceLink, true, {kSymlink}, false, false, true},
 };
 
 void PrintTo(const InjectedCase& c, std::ostream* out) { *out << c.name; }
@@ -293,7 +317,7 @@ TEST_P(InjectedFaultTest, EachFailingCallGivesItsOutcomeAndChangesOnlyTheLink) {
   const std::optional<std::string> target = linkTarget(volume / kLink);
   if (c.linked) {
     EXPECT_EQ(target, volume / kInstallation);
-  } else if (c.failing == HandOffCall::unlink) {
+  } else if (c.earlierRun) {
     EXPECT_EQ(target, "/Old/Folder");
   } else {
     EXPECT_FALSE(scratch::exists(volume / kLink));
@@ -376,7 +400,7 @@ const std::vector<VolumeCase> kVolumeCases = {
      true,
      [](scratch::ScratchMount& v) { return v.remountReadOnly() ? "" : "cannot remount read-only"; },
      kInstallation,
-     {kUnlink, "Error setting visibility bit for {private}. The error returned was: -46", kSymlink},
+     {"Error setting visibility bit for {private}. The error returned was: -46", kSymlink},
      false,
      false,
      false},
@@ -390,25 +414,26 @@ const std::vector<VolumeCase> kVolumeCases = {
      false,
      false,
      false},
-    // The private folder can be hidden, but the old link can be neither removed nor replaced.
+    // The private folder can be hidden, but the old link cannot be replaced.
     {"ReadOnlyTemporaryFolder",
      "tmpfs",
      "size=1m",
      true,
      [](scratch::ScratchMount&) { return ""; },
      kInstallation,
-     {kUnlink, kSymlink},
+     {kSymlink},
      false,
      false,
      true},
-    // No item can be made: neither the temporary folder nor the attribute that hides the private
-    // folder, since tmpfs counts attributes against the same room.
+    // No item can be made: neither the link nor the attribute that hides the private folder,
+    // since tmpfs counts attributes against the same room.
     {"NoItemLeft",
      "tmpfs",
      "size=1m,nr_inodes=64",
      false,
      [](scratch::ScratchMount& v) {
        ::mkdir((v / "private").c_str(), 0755);
+       ::mkdir((v / "private/tmp").c_str(), 01777);
        fillUp(v.path(), true);
        return "";
      },
@@ -428,6 +453,20 @@ const std::vector<VolumeCase> kVolumeCases = {
      },
      kLongFolder,
      {kUnlink, kSymlink},
+     false,
+     false,
+     true},
+    // The new link does not fit; the old one stays.
+    {"NoBlockLeftAfterAnEarlierRun",
+     "tmpfs",
+     "size=64k",
+     true,
+     [](scratch::ScratchMount& v) {
+       fillUp(v.path(), false);
+       return "";
+     },
+     kLongFolder,
+     {kSymlink},
      false,
      false,
      true},
@@ -480,7 +519,7 @@ TEST_P(VolumeFaultTest, TheVolumesRefusalGivesItsOutcomeAndChangesOnlyTheLink) {
 INSTANTIATE_TEST_SUITE_P(Volumes, VolumeFaultTest, ::testing::ValuesIn(kVolumeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What stands in the way on an ordinary volume: the folder calls and the link fail for real, and
+// What stands in the way on an ordinary volume: the folders and the link are refused for real, and
 // what was there stays as it was, except an ordinary file at the link path, which is replaced.
 TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
   struct Case {
@@ -514,7 +553,24 @@ TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
        },
        {kUnlink, kSymlink},
        false,
-       true},
+       false},
+      {"a link to a folder of the volume where the temporary folder goes",
+       [](const std::string& v) {
+         std::filesystem::create_directories(v + "/private");
+         std::filesystem::create_directories(v + "/other");
+         ::symlink("../other", (v + "/private/tmp").c_str());
+       },
+       {kUnlink, kSymlink},
+       false,
+       false},
+      {"a link to a folder of the volume where the private folder goes",
+       [](const std::string& v) {
+         std::filesystem::create_directories(v + "/other/tmp");
+         ::symlink("other", (v + "/private").c_str());
+       },
+       {kUnlink, kSymlink},
+       false,
+       false},
       {"a file where the private folder goes",
        [](const std::string& v) { scratch::writeFile(v + "/private", "keep"); },
        {kUnlink, kSymlink},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -57,6 +58,7 @@ TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
   f.discover({"/A/InDesign.app", "/Volumes/Data/Apps/InDesign.app"}, "/Volumes/Data");
   f.userChooses(1);
   f.catalog.setFlags("/Volumes/Data/private", 0x0100);
+  f.fileSystem.links["/Volumes/Data/private/tmp/InDesignCC2014"] = "/Old";
   f.journal.clear();
 
   EXPECT_TRUE(f.pane->shouldExitPane(0));
@@ -66,33 +68,37 @@ TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
   EXPECT_EQ(f.catalog.flags("/Volumes/Data/private"), 0x4100);
   EXPECT_THAT(f.alerts.shown, IsEmpty());
   EXPECT_THAT(f.log.lines, IsEmpty());
+  // Both folders are opened, and the temporary one judged, before anything is written; the private
+  // folder is hidden through the folder opened, not its path.
   EXPECT_THAT(
       f.journal.of({"section.sharedDictionary", "dict.", "fs.", "catalog."}),
       ElementsAre("section.sharedDictionary()", "dict.setValueForKey(/Volumes/Data/Apps, PPATH)",
-                  "fs.unlink(/Volumes/Data/private/tmp/InDesignCC2014)",
-                  "fs.createDirectoryAtPath(/Volumes/Data/private, true)",
+                  "fs.openFolder(/Volumes/Data)",
+                  "fs.holdsNonFolder(/Volumes/Data/private/tmp/InDesignCC2014)",
+                  "fs.openFolderIn(/Volumes/Data/private, 755)",
+                  "fs.openFolderIn(/Volumes/Data/private/tmp, 1777)",
                   "catalog.createWithFileSystemPath(/Volumes/Data/private, true)",
-                  "catalog.getFSRef(/Volumes/Data/private)",
+                  "catalog.getFSRef(/Volumes/Data/private, opened /Volumes/Data/private)",
                   "catalog.getCatalogInfo(/Volumes/Data/private, 2048)",
-                  "catalog.setCatalogInfo(/Volumes/Data/private, 2048)",
-                  "fs.createDirectoryAtPath(/Volumes/Data/private/tmp, true)",
-                  "dict.valueForKey(PPATH)",
-                  "fs.symlink(/Volumes/Data/Apps, /Volumes/Data/private/tmp/InDesignCC2014)"));
+                  "catalog.setCatalogInfo(/Volumes/Data/private, 2048)", "dict.valueForKey(PPATH)",
+                  "fs.replaceWithLink(/Volumes/Data/Apps, "
+                  "/Volumes/Data/private/tmp/InDesignCC2014)"));
   // Leaving changes nothing the pane shows.
   EXPECT_EQ(f.combo.selected(), 1);
   EXPECT_EQ(f.cell.title, "/Volumes/Data/Apps");
 }
 
-TEST(LeavingForward, PlacesTheLinkByPlainConcatenation) {
+TEST(LeavingForward, WorksBelowTheVolumesFolder) {
   struct Case {
     std::optional<std::string> volume;
+    std::string volumeFolder;
     std::string privateFolder;
   };
   const std::vector<Case> cases = {
-      {"/", "/private"},
-      {std::nullopt, "/private"},
-      {"/Volumes/Data", "/Volumes/Data/private"},
-      {"/Volumes/Data/", "/Volumes/Data//private"},
+      {"/", "/", "/private"},
+      {std::nullopt, "/", "/private"},
+      {"/Volumes/Data", "/Volumes/Data", "/Volumes/Data/private"},
+      {"/Volumes/Data/", "/Volumes/Data/", "/Volumes/Data//private"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume.value_or("<none>"));
@@ -101,33 +107,34 @@ TEST(LeavingForward, PlacesTheLinkByPlainConcatenation) {
     f.journal.clear();
     EXPECT_TRUE(f.pane->shouldExitPane(0));
     const std::string link = c.privateFolder + "/tmp/InDesignCC2014";
-    EXPECT_THAT(f.journal.of({"fs."}),
-                ElementsAre("fs.unlink(" + link + ")",
-                            "fs.createDirectoryAtPath(" + c.privateFolder + ", true)",
-                            "fs.createDirectoryAtPath(" + c.privateFolder + "/tmp, true)",
-                            "fs.symlink(/A, " + link + ")"));
+    EXPECT_THAT(
+        f.journal.of({"fs."}),
+        ElementsAre("fs.openFolder(" + c.volumeFolder + ")", "fs.holdsNonFolder(" + link + ")",
+                    "fs.openFolderIn(" + c.privateFolder + ", 755)",
+                    "fs.openFolderIn(" + c.privateFolder + "/tmp, 1777)",
+                    "fs.replaceWithLink(/A, " + link + ")"));
   }
 }
 
-TEST(LeavingForward, ALinkPathWithNothingToRemoveStillSucceeds) {
+TEST(LeavingForward, AVolumeWithoutAnEarlierLinkLogsTheUnlinkLineAndSucceeds) {
   PaneFixture f;
   f.discover({"/A/InDesign.app"});
-  f.fileSystem.unlinkResult = -1;
   EXPECT_TRUE(f.pane->shouldExitPane(0));
   EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed"));
   EXPECT_THAT(f.alerts.shown, IsEmpty());
   EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
 }
 
-TEST(LeavingForward, ALinkThatCannotBeMadeKeepsTheUserOnThePane) {
+TEST(LeavingForward, ALinkThatCannotBeMadeKeepsTheUserOnThePaneAndTheOldLink) {
   PaneFixture f;
   f.discover({"/A/InDesign.app", "/B/InDesign.app"});
   f.userChooses(1);
-  f.fileSystem.unlinkResult = -1;
-  f.fileSystem.symlinkResult = -1;
+  f.fileSystem.links["/private/tmp/InDesignCC2014"] = "/Old";
+  f.fileSystem.replaceResult = -1;
   EXPECT_FALSE(f.pane->shouldExitPane(0));
-  EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed", "symlink zaRivudu failed"));
+  EXPECT_THAT(f.log.lines, ElementsAre("symlink zaRivudu failed"));
   EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
+  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/Old");
   // The choice is handed over before the link is tried, and stays.
   EXPECT_EQ(f.ppath(), "/B");
 }
@@ -147,28 +154,60 @@ TEST(LeavingForward, WithoutASelectionOrPPATHNoLinkIsMade) {
   f.section.dictionary.values.clear();
   f.userChooses(-1);
   EXPECT_FALSE(f.pane->shouldExitPane(0));
-  EXPECT_EQ(f.journal.count("fs.symlink"), 0u);
-  EXPECT_THAT(f.log.lines, ElementsAre("symlink zaRivudu failed"));
+  EXPECT_EQ(f.journal.count("fs.replaceWithLink"), 0u);
+  EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed", "symlink zaRivudu failed"));
   EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
 }
 
-TEST(LeavingForward, FolderTroubleDoesNotStopTheLink) {
+// A folder that cannot be had, or a temporary folder others could replace the link in, stops the
+// hand-off before anything is written: nothing hidden, no link.
+TEST(LeavingForward, FoldersThatCannotKeepTheLinkAreRefused) {
   struct Case {
-    std::string failing;
-    bool hidden;
+    const char* name;
+    std::function<void(FakeFileSystem&)> spoil;
   };
-  const std::vector<Case> cases = {{"/private", false}, {"/private/tmp", true}};
+  const std::vector<Case> cases = {
+      {"no volume folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/"}; }},
+      {"no private folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/private"}; }},
+      {"no temporary folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/private/tmp"}; }},
+      {"writable by all, not sticky",
+       [](FakeFileSystem& fs) { fs.folderModes["/private/tmp"] = 0777; }},
+      {"writable by its group, not sticky",
+       [](FakeFileSystem& fs) { fs.folderModes["/private/tmp"] = 0775; }},
+      {"someone else's", [](FakeFileSystem& fs) { fs.folderOwners["/private/tmp"] = 1000; }},
+      {"someone else's, though sticky",
+       [](FakeFileSystem& fs) {
+         fs.folderOwners["/private/tmp"] = 1000;
+         fs.folderModes["/private/tmp"] = 01777;
+       }},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failing);
+    SCOPED_TRACE(c.name);
     PaneFixture f;
     f.discover({"/A/InDesign.app"});
-    f.fileSystem.failingFolders = {c.failing};
+    c.spoil(f.fileSystem);
     f.catalog.setFlags("/private", 0);
+    EXPECT_FALSE(f.pane->shouldExitPane(0));
+    EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed", "symlink zaRivudu failed"));
+    EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
+    EXPECT_EQ(f.journal.count("catalog.set"), 0u);
+    EXPECT_EQ(f.journal.count("fs.replaceWithLink"), 0u);
+  }
+}
+
+TEST(LeavingForward, TrustsTheFoldersOfRootOrTheRunningUserThatOthersCannotReplaceLinksIn) {
+  struct Case {
+    std::uint32_t owner;
+    std::uint32_t mode;
+  };
+  for (const Case& c : std::vector<Case>{{0, 01777}, {0, 0755}, {0, 0700}, {0, 03777}}) {
+    SCOPED_TRACE(octal(c.mode));
+    PaneFixture f;
+    f.discover({"/A/InDesign.app"});
+    f.fileSystem.folderOwners["/private/tmp"] = c.owner;
+    f.fileSystem.folderModes["/private/tmp"] = c.mode;
     EXPECT_TRUE(f.pane->shouldExitPane(0));
-    EXPECT_EQ(f.journal.count("catalog.") > 0, c.hidden);
-    EXPECT_EQ(f.catalog.flags("/private") == platform::kIsInvisible, c.hidden);
     EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
-    EXPECT_THAT(f.log.lines, IsEmpty());
   }
 }
 
@@ -177,7 +216,8 @@ TEST(LeavingForward, AFailureToHideIsLoggedAndPassedOver) {
   f.discover({"/A/InDesign.app"});
   f.catalog.items.erase("/private");  // its reference cannot be made
   EXPECT_TRUE(f.pane->shouldExitPane(0));
-  EXPECT_THAT(f.log.lines, ElementsAre("Error creating FSRef for /private."));
+  EXPECT_THAT(f.log.lines,
+              ElementsAre("unlink zaRivudu failed", "Error creating FSRef for /private."));
   EXPECT_THAT(f.alerts.shown, IsEmpty());
 }
 

@@ -143,7 +143,7 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
   f.browseTo("/B/Other.app");
   f.browseTo("/A/InDesign.app");
   f.browseTo("/A/InDesign.app");
-  f.fileSystem.symlinkResult = -1;
+  f.fileSystem.replaceResult = -1;
   f.pane->shouldExitPane(0);
 
   EXPECT_THAT(f.alerts.shown,

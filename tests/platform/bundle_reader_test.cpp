@@ -17,6 +17,15 @@ TEST(InstallationFolder, IsTheBundlePathWithoutItsLastComponent) {
       {"/Applications/InDesign.app/", "/Applications"},
       {"/Applications//InDesign.app", "/Applications"},
       {"//InDesign.app", "/"},
+      {"/Applications//Acme//InDesign.app", "/Applications/Acme"},
+      // "." and ".." give the folder the plain path would, so one folder has one text.
+      {"/Applications/A.app/Contents/..", "/Applications"},
+      {"/Applications/./Acme/../InDesign.app/.", "/Applications"},
+      {"/Applications/Acme/./InDesign.app", "/Applications/Acme"},
+      {"/../Applications/InDesign.app", "/Applications"},
+      {"/Applications/InDesign.app/..", "/"},
+      // Links are not looked at: a ".." after one is taken as written.
+      {"/Volumes/link/../B/InDesign.app", "/Volumes/B"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::installationFolder(c.bundlePath), c.folder);
 }

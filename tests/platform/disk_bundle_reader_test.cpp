@@ -157,6 +157,29 @@ TEST(DiskBundleReader, ReadsFilesUpTo4MiBAndThroughLinks) {
   EXPECT_EQ(reader.bundleWithPath(tree.path("Piped.app"))->packageType, 0u);
 }
 
+// Each of these once read as no identifier and no version, so the copy became a plain folder.
+TEST(DiskBundleReader, AMarkOrUtf16KeepsTheCopyABundle) {
+  const std::string utf8 = tests::infoPlist({});
+  std::string declared = utf8;
+  declared.replace(declared.find("UTF-8"), 5, "UTF-16");
+  auto utf16 = [&](bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : declared) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  ASSERT_NE(utf8.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
+  BundleTree tree;
+  tree.file("Mark.app/Contents/Info.plist", "\xEF\xBB\xBF" + utf8)
+      .file("Little.app/Contents/Info.plist", utf16(false))
+      .file("Big.app/Contents/Info.plist", utf16(true));
+  for (const char* bundle : {"Mark.app", "Little.app", "Big.app"}) {
+    const std::optional<BundleFacts> facts = DiskBundleReader().bundleWithPath(tree.path(bundle));
+    ASSERT_TRUE(facts) << bundle;
+    EXPECT_EQ(facts->identifier, "com.adobe.InDesign") << bundle;
+    EXPECT_EQ(facts->version, "10500") << bundle;
+  }
+}
+
 TEST(DiskBundleReader, ListsSubdirectoriesInByteOrder) {
   BundleTree tree;
   tree.folder("A/b")

@@ -181,6 +181,22 @@ TEST_F(FileTreeSearch, ResultsAreSortedByPathBytewise) {
                         }));
 }
 
+TEST_F(FileTreeSearch, CountsTheFoldersTheLatestPassHasRead) {
+  tree.folder("x/y").folder("z");
+  tree.bundle("x/A.app", kTarget);  // tested, never entered
+  auto q = query({tree.root()});
+  EXPECT_EQ(queries->foldersRead(), 0u);
+  gather(*q);
+  // The root, x, x/y and z.
+  EXPECT_EQ(queries->foldersRead(), 4u);
+  // A new pass counts from nothing, also when it comes from another query.
+  auto other = queries->newQuery();
+  other->setPredicate(*predicateWithFormat("kMDItemCFBundleIdentifier == %@", kTarget));
+  other->startQuery();
+  gather(*q);
+  EXPECT_EQ(queries->foldersRead(), 4u);
+}
+
 TEST_F(FileTreeSearch, SymbolicLinksAreNotFollowed) {
   Tree elsewhere;
   elsewhere.bundle("Real.app", kTarget);

@@ -1,7 +1,8 @@
 // The bundle reader and the Applications folder scan on trees built to trip them: loops, dangling
 // links, special files where Info.plist and PkgInfo belong, a sparse Info.plist of gigabytes,
-// broken property lists, deep nesting, a huge folder, odd names and folders nobody may read. Each
-// runs in a child that is killed when its time is up, so a hang fails the test instead of CI.
+// broken property lists, a string of 4 MiB of references, deep nesting, a huge folder, odd names
+// and folders nobody may read. Each runs in a child that is killed when its time is up, so a hang
+// fails the test instead of CI.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -128,6 +129,14 @@ class HostileApplicationsFolder : public ::testing::Test {
     tree.socket("Applications/SocketInfo.app/Contents/Info.plist");
     tree.socket("Applications/SocketPkgInfo.app/Contents/PkgInfo");
 
+    // Under 4 MiB of references in one string, which took libplist 2.2 most of a minute. Without a
+    // PkgInfo it is no installation, but its facts must be read, and promptly.
+    std::string references;
+    while (references.size() < (std::size_t{4} << 20) - 400) references += "&amp;";
+    tree.bundle("Applications/Entities.app", {.pkgInfo = std::nullopt})
+        .file("Applications/Entities.app/Contents/Info.plist",
+              xmlPlist(kGoodKeys + "<key>Text</key><string>" + references + "</string>"));
+
     // A sparse Info.plist of 5 GiB whose first bytes are a good dictionary: read whole it would
     // pass, and reading it would take minutes and all the memory there is.
     tree.file("Applications/Huge.app/Contents/Info.plist", xmlPlist(kGoodKeys));
@@ -153,6 +162,7 @@ TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThat
       a + "/Acme InDesign CC 2014 id=- version=- type=00000000",
       a + "/DeviceInfo.app id=- version=- type=00000000",
       a + "/DictVersion.app id=com.adobe.InDesign version=- type=00000000",
+      a + "/Entities.app id=com.adobe.InDesign version=10500 type=00000000",
       a + "/FifoInfo.app id=- version=- type=00000000",
       a + "/FifoPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
       a + "/Garbage.app id=- version=- type=00000000",

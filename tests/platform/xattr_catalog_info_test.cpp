@@ -10,8 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/linux/posix_file_system.h"
 #include "tests/platform/scratch_folders.h"
 
 namespace platform {
@@ -83,6 +86,32 @@ TEST_F(XattrCatalogInfoTest, WrittenInfoIsTheAttributesThirtyTwoBytesInOrder) {
     ASSERT_EQ(catalog.getCatalogInfo(ref, kFSCatInfoFinderInfo, read), 0);
     EXPECT_EQ(bytesOf(read), expected);
   }
+}
+
+// A reference to an opened folder marks that folder, even once its path leads elsewhere.
+TEST_F(XattrCatalogInfoTest, AnOpenedFolderIsWrittenWhereverItsPathLeadsNow) {
+  if (::setxattr((root / "file").c_str(), "user.probe", "1", 1, 0) != 0) {
+    GTEST_SKIP() << "no user extended attributes here";
+  }
+  PosixFileSystem fileSystem;
+  const std::unique_ptr<OpenFolder> opened = fileSystem.openFolder(root / "private");
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(::rename((root / "private").c_str(), (root / "moved").c_str()), 0);
+  ::mkdir((root / "elsewhere").c_str(), 0755);
+  ASSERT_EQ(::symlink("elsewhere", (root / "private").c_str()), 0);
+
+  const auto url = catalog.createWithFileSystemPath(root / "private", true);
+  ASSERT_TRUE(url);
+  const std::optional<FSRef> ref = catalog.getFSRef(*url, *opened);
+  ASSERT_TRUE(ref);
+  ASSERT_EQ(catalog.setCatalogInfo(*ref, kFSCatInfoFinderInfo, sampleInfo()), 0);
+  FSCatalogInfo read = filledWith(0xEE);
+  ASSERT_EQ(catalog.getCatalogInfo(*ref, kFSCatInfoFinderInfo, read), 0);
+
+  const Bytes expected = bytesOf(sampleInfo());
+  EXPECT_EQ(bytesOf(read), expected);
+  EXPECT_EQ(storedAttribute(root / "moved"), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(storedAttribute(root / "elsewhere"), "");
 }
 
 TEST_F(XattrCatalogInfoTest, AnItemWithoutTheAttributeHasZeros) {

@@ -2,11 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ class OpenDialogTree : public ::testing::Test {
     makeFile("Packaged/Contents/Info.plist");
     makeFile("Plain Folder/inside.txt");
     makeFile("notes.txt");
+    makeFile("Top.app/Contents/Info.plist");
   }
 
   QString root() const { return QDir::cleanPath(dir_.path()); }
@@ -45,8 +47,7 @@ class OpenDialogTree : public ::testing::Test {
   }
 
   static void select(BundleOpenDialog& dialog, const QString& path) {
-    auto* model = static_cast<QFileSystemModel*>(dialog.itemView()->model());
-    const QModelIndex index = model->index(path);
+    const QModelIndex index = dialog.indexOf(path);
     ASSERT_TRUE(index.isValid()) << path.toStdString();
     dialog.itemView()->selectionModel()->select(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -54,11 +55,10 @@ class OpenDialogTree : public ::testing::Test {
 
   // Waits until the view lists path and gives where it is drawn.
   static QRect itemRect(BundleOpenDialog& dialog, const QString& path) {
-    auto* model = static_cast<QFileSystemModel*>(dialog.itemView()->model());
     QRect rect;
     const bool listed = QTest::qWaitFor(
         [&] {
-          rect = dialog.itemView()->visualRect(model->index(path));
+          rect = dialog.itemView()->visualRect(dialog.indexOf(path));
           return rect.isValid() && !rect.isEmpty();
         },
         5000);
@@ -146,7 +146,7 @@ constexpr const char* kBundle = "Acme InDesign CC 2014/Acme InDesign CC 2014.app
 INSTANTIATE_TEST_SUITE_P(
     Items, OpeningAnItem,
     ::testing::Values(
-        OpenCase{"BundleSelected", kBundle, How::kSelectAndOpen, true, false, true, ""},
+        OpenCase{"BundleSelected", "Top.app", How::kSelectAndOpen, true, false, true, ""},
         OpenCase{"BundleTyped", kBundle, How::kTypeAndReturn, true, false, true, ""},
         OpenCase{"AppByNameOnly", "Named Only.app", How::kSelectAndOpen, true, false, true, ""},
         OpenCase{"BundleWithoutAppName", "Packaged", How::kSelectAndOpen, true, false, true, ""},
@@ -181,6 +181,93 @@ TEST_F(OpenDialogTree, DoubleClickingABundleChoosesItAndAPlainFolderEntersIt) {
   // Where folders may be chosen, Open with nothing selected chooses the folder shown.
   folders.openButton()->click();
   EXPECT_THAT(folders.chosenPaths(), ElementsAre(at("Plain Folder")));
+}
+
+TEST_F(OpenDialogTree, TheFirstItemIsSelectedOnOpeningSoTheFirstDownGoesToTheSecond) {
+  BundleOpenDialog dialog;
+  dialog.setDirectory(root());
+  dialog.show();
+  QItemSelectionModel& selection = *dialog.itemView()->selectionModel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return selection.hasSelection(); }, 5000));
+  EXPECT_EQ(dialog.pathAt(selection.currentIndex()), at("Acme InDesign CC 2014"));
+  EXPECT_TRUE(dialog.openButton()->isEnabled());
+  QTest::keyClick(dialog.itemView(), Qt::Key_Down);
+  EXPECT_EQ(dialog.pathAt(selection.currentIndex()), at("Named Only.app"));
+  EXPECT_EQ(selection.selectedRows().size(), 1);
+
+  // Where folders may be chosen, nothing is selected for the user: Open takes the folder shown.
+  BundleOpenDialog folders;
+  folders.setCanChooseDirectories(true);
+  folders.setDirectory(root());
+  folders.show();
+  itemRect(folders, at("notes.txt"));
+  QTest::qWait(50);
+  EXPECT_FALSE(folders.itemView()->selectionModel()->hasSelection());
+}
+
+TEST_F(OpenDialogTree, ABundleShowsTheIconItsInformationNamesOrAGenericOne) {
+  // A red icon in the bundle's own format, named without its extension as bundles often do.
+  QImage red(32, 32, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QDir(root()).mkpath("Iconic.app/Contents/Resources");
+  ASSERT_TRUE(red.save(at("Iconic.app/Contents/Resources/App.icns"), "icns"));
+  QFile info(at("Iconic.app/Contents/Info.plist"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+      "<key>CFBundleIconFile</key><string>App</string></dict></plist>\n");
+  info.close();
+
+  const QIcon own = bundleIcon(QFileInfo(at("Iconic.app")));
+  ASSERT_FALSE(own.isNull());
+  EXPECT_EQ(own.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+  // No icon named, or an Info.plist that does not parse: none of its own.
+  EXPECT_TRUE(bundleIcon(QFileInfo(at("Named Only.app"))).isNull());
+  EXPECT_TRUE(bundleIcon(QFileInfo(at(kBundle))).isNull());
+
+  // The dialog shows the bundle's own icon, and the generic application icon for the others.
+  BundleOpenDialog dialog;
+  dialog.setDirectory(root());
+  dialog.show();
+  itemRect(dialog, at("Iconic.app"));
+  const auto iconOf = [&](const QString& path) {
+    return dialog.indexOf(path).data(Qt::DecorationRole).value<QIcon>().pixmap(32, 32).toImage();
+  };
+  EXPECT_EQ(iconOf(at("Iconic.app")).pixelColor(16, 16), QColor(Qt::red));
+  EXPECT_EQ(iconOf(at("Named Only.app")), genericApplicationIcon().pixmap(32, 32).toImage());
+  EXPECT_NE(iconOf(at("Plain Folder")), genericApplicationIcon().pixmap(32, 32).toImage());
+}
+
+TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {
+  // "Café" in Latin-1, holding a bundle.
+  const QByteArray folder = QFile::encodeName(root()) + "/Caf\xE9";
+  // QTemporaryDir cannot remove a name it cannot decode; the test removes its own.
+  struct Removal {
+    QByteArray folder;
+    ~Removal() {
+      ::rmdir((folder + "/Old.app").constData());
+      ::rmdir(folder.constData());
+    }
+  } removal{folder};
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ASSERT_EQ(::mkdir((folder + "/Old.app").constData(), 0755), 0);
+  const QString shown = root() + QStringLiteral("/Caf\uFFFD");
+
+  QString startedIn;
+  QtOpenPanels panels(nullptr, [&](BundleOpenDialog& dialog) {
+    dialog.show();
+    doubleClick(dialog, shown);
+    startedIn = dialog.directory();
+    select(dialog, shown + "/Old.app");
+    dialog.openButton()->click();
+    return dialog.result();
+  });
+  panels.setStartFolder(root().toStdString());
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  ASSERT_EQ(panel->runModal(), platform::OpenPanel::kModalResponseOK);
+  EXPECT_EQ(startedIn, shown);
+  ASSERT_EQ(panel->URLs().size(), 1u);
+  EXPECT_EQ(panel->URLs()[0].path(), (folder + "/Old.app").toStdString());
 }
 
 TEST_F(OpenDialogTree, OneItemOnlyUnlessMoreAreAllowed) {

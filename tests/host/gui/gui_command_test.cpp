@@ -20,7 +20,7 @@ int lines(const std::string& text) {
 
 TEST(GuiCommandTest, WithoutADisplaySaysSoInOneLine) {
   const host_tests::ProgramRun run =
-      host_tests::runInstallpane({"run", "--ui", "gui", "--target", "/nowhere"}, "",
+      host_tests::runInstallpane({"run", "--ui", "gui", "--target", "/"}, "",
                                  {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_THAT(run.err, StartsWith("installpane: --ui gui needs a display"));

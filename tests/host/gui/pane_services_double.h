@@ -61,15 +61,26 @@ struct NoOpenPanels : platform::OpenPanels {
   std::unique_ptr<platform::OpenPanel> openPanel() override { return nullptr; }
 };
 struct NoFileSystem : platform::FileSystem {
-  int unlink(const std::string&) override { return -1; }
-  int symlink(const std::string&, const std::string&) override { return -1; }
-  bool createDirectoryAtPath(const std::string&, bool) override { return false; }
+  std::unique_ptr<platform::OpenFolder> openFolder(const std::string&) override { return nullptr; }
+  std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder&, const std::string&,
+                                                     std::uint32_t) override {
+    return nullptr;
+  }
+  bool holdsNonFolder(platform::OpenFolder&, std::string_view) override { return false; }
+  int replaceWithLink(platform::OpenFolder&, const std::string&, const std::string&) override {
+    return -1;
+  }
+  std::uint32_t runningUser() const override { return 0; }
 };
 struct NoCatalogInfo : platform::CatalogInfo {
   std::optional<platform::URL> createWithFileSystemPath(const std::string&, bool) override {
     return std::nullopt;
   }
   std::optional<platform::FSRef> getFSRef(const platform::URL&) override { return std::nullopt; }
+  std::optional<platform::FSRef> getFSRef(const platform::URL&,
+                                          const platform::OpenFolder&) override {
+    return std::nullopt;
+  }
   platform::OSErr getCatalogInfo(const platform::FSRef&, std::uint32_t,
                                  platform::FSCatalogInfo&) override {
     return -1;

@@ -14,6 +14,7 @@
 
 #include "tests/host/gui/pane_services_double.h"
 #include "tests/host/gui/qt_printers.h"
+#include "tests/host/gui/shown_path.h"
 
 namespace host::gui {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(ViewLoaderTest, HandsThePaneTheThreeControlsOfTheShippedView) {
   pane.cell->setTitle("/Applications/Acme InDesign CC 2014");
   auto* line = view->widget()->findChild<QLineEdit*>("mPathOfSelectedApp");
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->text(), "/Applications/Acme InDesign CC 2014");
+  EXPECT_EQ(testing::shownPath(*line), "/Applications/Acme InDesign CC 2014");
 }
 
 TEST_F(ViewLoaderTest, TheUsersChoiceAndClickSendTheActionsAndThePanesSelectionNothing) {

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -22,8 +25,10 @@
 #include <sstream>
 
 #include "host/gui/gui_wizard.h"
+#include "host/gui/installation_item_delegate.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
+#include "tests/host/gui/shown_path.h"
 #include "tests/support/bundle_tree.h"
 
 namespace host::gui {
@@ -176,7 +181,7 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
   EXPECT_EQ(gui->host().queryStarts(), 1);
   EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
   EXPECT_EQ(combo().currentIndex(), 0);
-  EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
+  EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
   EXPECT_EQ(combo().toolTip().toStdString(), folderOf(installed));
   EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folderOf(installed));
   // The first control of the step has the focus.
@@ -196,10 +201,86 @@ TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
   QTest::keyClick(&combo(), Qt::Key_Down);
 
   EXPECT_EQ(combo().currentIndex(), 1);
-  EXPECT_EQ(folderField().text().toStdString(), folders[1]);
+  EXPECT_EQ(testing::shownPath(folderField()), folders[1]);
   EXPECT_EQ(combo().toolTip().toStdString(), folders[1]);
   // "PPATH" follows the choice only when the step is left.
   EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folders[0]);
+}
+
+TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
+  install(kInstalled);
+  install("volume/Applications/Copy/Acme InDesign CC 2014.app");
+  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
+  start();
+  enterPane();
+  answerPanels(elsewhere);
+  clickBrowse();
+  const std::vector<std::string> folders = gui->host().installationFolders();
+  ASSERT_EQ(folders.size(), 3u);
+
+  // The items stay the pane's names; each carries its folder, whole in its tooltip.
+  EXPECT_THAT(items(),
+              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+  for (int i = 0; i < 3; ++i) {
+    const std::string folder = folders[static_cast<std::size_t>(i)];
+    EXPECT_EQ(combo().itemData(i, kInstallationFolderRole).toString().toStdString(), folder);
+    EXPECT_EQ(combo().itemData(i, Qt::ToolTipRole).toString().toStdString(), folder);
+  }
+  // The open list gives each item a second line for its folder, elided in the middle.
+  QAbstractItemView& list = *combo().view();
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  const QModelIndex first = list.model()->index(0, 0);
+  EXPECT_GE(list.itemDelegate()->sizeHint(option, first).height(),
+            2 * QFontMetrics(option.font).height());
+  const QString line = InstallationItemDelegate::folderLine(option, first, 120);
+  EXPECT_TRUE(line.contains(QStringLiteral("…"))) << line.toStdString();
+  EXPECT_TRUE(QString::fromStdString(folders[0]).endsWith(line.mid(line.indexOf("…") + 1)));
+}
+
+TEST_F(GuiWizardTest, ContinueWhileGatheringWaitsWithTheProgressShownThenLeaves) {
+  const std::string installed = install(kInstalled);
+  for (int i = 0; i < 30; ++i) tree.folder("volume/filler/" + std::to_string(i));
+  start();
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(window().isGathering());
+  // The pass's finish comes only through the event loop, so this click meets it still gathering.
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_TRUE(window().isWaitingToContinue());
+  EXPECT_FALSE(window().continueButton()->isEnabled());
+
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return gui->wizard().step() == Wizard::Step::kSummary; }, 10000));
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
+  EXPECT_TRUE(window().continueButton()->isEnabled());
+}
+
+TEST_F(GuiWizardTest, TheBarCountsTheFoldersLookedAt) {
+  install(kInstalled);
+  start();
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(window().isGathering());
+  window().setGathering(true, 1234);
+  EXPECT_TRUE(window().activityLabel()->text().contains(QLocale().toString(1234)))
+      << window().activityLabel()->text().toStdString();
+  // The count the host's search keeps is what the bar shows while the pass runs.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
+  EXPECT_GE(gui->host().foldersSearched(), 3u);  // the volume, Applications, the copy's folder
+}
+
+TEST_F(GuiWizardTest, RightToLeftTheStepsAreOnTheRight) {
+  install(kInstalled);
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  start();
+  enterPane();
+  const QPoint steps = window().stepLabel(Wizard::Step::kPane)->mapTo(&window(), QPoint(0, 0));
+  const QPoint combo = this->combo().mapTo(&window(), QPoint(0, 0));
+  EXPECT_GT(steps.x(), combo.x());
+  EXPECT_LT(window().continueButton()->mapTo(&window(), QPoint(0, 0)).x(),
+            window().backButton()->mapTo(&window(), QPoint(0, 0)).x());
+  QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
@@ -215,7 +296,7 @@ TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
   EXPECT_EQ(panelStartedIn.toStdString(), onVolume("Applications"));
   EXPECT_THAT(items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_EQ(combo().currentIndex(), 1);
-  EXPECT_EQ(folderField().text().toStdString(), tree.path("elsewhere"));
+  EXPECT_EQ(testing::shownPath(folderField()), tree.path("elsewhere"));
 }
 
 TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing) {
@@ -248,7 +329,7 @@ TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing)
     EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
     EXPECT_TRUE(alertsSeen[0].hasDefault);
     EXPECT_EQ(items(), listed);
-    EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
+    EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
   }
 }
 
@@ -290,9 +371,9 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   const std::string link = onVolume("private/tmp/InDesignCC2014");
   EXPECT_EQ(readLink(link), folderOf(installed));
   EXPECT_EQ(window().titleLabel()->text(), "Summary");
-  EXPECT_EQ(window().chosenFolderField()->text().toStdString(), folderOf(installed));
-  EXPECT_EQ(window().linkPathField()->text().toStdString(), link);
-  EXPECT_EQ(window().linkTargetField()->text().toStdString(), folderOf(installed));
+  EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
+  EXPECT_EQ(testing::shownPath(*window().linkPathField()), link);
+  EXPECT_EQ(testing::shownPath(*window().linkTargetField()), folderOf(installed));
   EXPECT_EQ(window().continueButton()->text(), "Finish");
   EXPECT_TRUE(window().backButton()->isEnabled());
 
@@ -320,8 +401,28 @@ TEST_F(GuiWizardTest, AChangedDestinationIsScannedOnEnteringThePane) {
   QTest::keyClicks(window().destinationEdit(), QString::fromStdString(volume()));
   enterPane();
   EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
-  EXPECT_EQ(folderField().text().toStdString(), folderOf(installed));
+  EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
   EXPECT_EQ(gui->host().queryStarts(), 2);
+}
+
+// A destination where no folder is is refused with a message, and the user stays to choose again.
+TEST_F(GuiWizardTest, ADestinationThatIsNoFolderKeepsTheUserOnTheIntroduction) {
+  tree.folder("elsewhere");
+  start();
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(), QString::fromStdString(tree.path("nowhere")));
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  EXPECT_EQ(gui->wizard().destination(), volume());
+  ASSERT_EQ(alertsSeen.size(), 1u);
+  EXPECT_EQ(alertsSeen[0].title, "Destination");
+  EXPECT_EQ(gui->host().queryStarts(), 0);
+
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(),
+                   QString::fromStdString(tree.path("volume/../elsewhere")));
+  enterPane();
+  EXPECT_EQ(gui->wizard().destination(), tree.path("elsewhere"));
 }
 
 TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/catalog_info.h"
+#include "tests/pane/doubles/fake_file_system.h"
 #include "tests/pane/doubles/journal.h"
 
 namespace pane_doubles {
@@ -27,6 +28,14 @@ class FakeCatalogInfo : public platform::CatalogInfo {
     journal_.record("catalog.getFSRef(" + url.path() + ")");
     if (failAt == Step::getFSRef || !items.contains(url.path())) return std::nullopt;
     return platform::FSRef{url.path()};
+  }
+  // A folder the fake file system opened is the item at its path.
+  std::optional<platform::FSRef> getFSRef(const platform::URL& url,
+                                          const platform::OpenFolder& folder) override {
+    const std::string& path = dynamic_cast<const FakeFolder&>(folder).path;
+    journal_.record("catalog.getFSRef(" + url.path() + ", opened " + path + ")");
+    if (failAt == Step::getFSRef || !items.contains(path)) return std::nullopt;
+    return platform::FSRef{path, &folder};
   }
   platform::OSErr getCatalogInfo(const platform::FSRef& ref, std::uint32_t whichInfo,
                                  platform::FSCatalogInfo& info) override {

@@ -1,41 +1,88 @@
-// The file-system calls of the hand-off, answering as scripted and remembering the links made.
+// The file-system calls of the hand-off over folders named by path, answering as scripted and
+// remembering the links made.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "tests/pane/doubles/journal.h"
 
 namespace pane_doubles {
 
+class FakeFolder : public platform::OpenFolder {
+ public:
+  FakeFolder(std::string path, std::uint32_t owner, std::uint32_t mode)
+      : path(std::move(path)), owner_(owner), mode_(mode) {}
+  std::uint32_t owner() const override { return owner_; }
+  std::uint32_t mode() const override { return mode_; }
+
+  const std::string path;
+
+ private:
+  std::uint32_t owner_;
+  std::uint32_t mode_;
+};
+
+inline std::string octal(std::uint32_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%o", mode);
+  return text;
+}
+
 class FakeFileSystem : public platform::FileSystem {
  public:
   explicit FakeFileSystem(Journal& journal) : journal_(journal) {}
 
-  int unlink(const std::string& path) override {
-    journal_.record("fs.unlink(" + path + ")");
-    if (unlinkResult == 0) links.erase(path);
-    return unlinkResult;
+  std::unique_ptr<platform::OpenFolder> openFolder(const std::string& path) override {
+    journal_.record("fs.openFolder(" + path + ")");
+    return folderAt(path, 0755);
   }
-  int symlink(const std::string& target, const std::string& linkPath) override {
-    journal_.record("fs.symlink(" + target + ", " + linkPath + ")");
-    if (symlinkResult == 0) links[linkPath] = target;
-    return symlinkResult;
+  std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder& parent,
+                                                     const std::string& name,
+                                                     std::uint32_t mode) override {
+    const std::string path = inside(parent, name);
+    journal_.record("fs.openFolderIn(" + path + ", " + octal(mode) + ")");
+    return folderAt(path, mode);
   }
-  bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories) override {
-    journal_.record("fs.createDirectoryAtPath(" + path + ", " + text(withIntermediateDirectories) +
-                    ")");
-    return !failingFolders.contains(path);
+  bool holdsNonFolder(platform::OpenFolder& folder, std::string_view relativePath) override {
+    const std::string path = inside(folder, std::string(relativePath));
+    journal_.record("fs.holdsNonFolder(" + path + ")");
+    return links.contains(path);
   }
+  int replaceWithLink(platform::OpenFolder& folder, const std::string& target,
+                      const std::string& name) override {
+    const std::string path = inside(folder, name);
+    journal_.record("fs.replaceWithLink(" + target + ", " + path + ")");
+    if (replaceResult == 0) links[path] = target;
+    return replaceResult;
+  }
+  std::uint32_t runningUser() const override { return 0; }
 
-  int unlinkResult = 0;
-  int symlinkResult = 0;
-  std::set<std::string> failingFolders;
-  std::map<std::string, std::string> links;  // link path -> target
+  int replaceResult = 0;
+  std::set<std::string> failingFolders;               // cannot be opened or made
+  std::map<std::string, std::uint32_t> folderModes;   // mode of a folder, instead of the asked one
+  std::map<std::string, std::uint32_t> folderOwners;  // owner of a folder, instead of root
+  std::map<std::string, std::string> links;           // link path -> target
 
  private:
+  static std::string inside(platform::OpenFolder& folder, const std::string& name) {
+    const std::string& parent = dynamic_cast<FakeFolder&>(folder).path;
+    return (parent == "/" ? "" : parent) + "/" + name;
+  }
+  std::unique_ptr<platform::OpenFolder> folderAt(const std::string& path, std::uint32_t mode) {
+    if (failingFolders.contains(path)) return nullptr;
+    const auto givenMode = folderModes.find(path);
+    const auto givenOwner = folderOwners.find(path);
+    return std::make_unique<FakeFolder>(path,
+                                        givenOwner == folderOwners.end() ? 0 : givenOwner->second,
+                                        givenMode == folderModes.end() ? mode : givenMode->second);
+  }
+
   Journal& journal_;
 };
 

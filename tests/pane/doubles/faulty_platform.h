@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/catalog_info.h"
 #include "platform/file_system.h"
@@ -14,32 +16,40 @@ namespace pane_doubles {
 
 enum class HandOffCall {
   none,
-  unlink,
-  createPrivateFolder,
+  openVolume,
+  findOldLink,
+  openPrivateFolder,
+  openTemporaryFolder,
   createURL,
   getFSRef,
   getCatalogInfo,
   setCatalogInfo,
-  createTemporaryFolder,
-  symlink,
+  replaceLink,
 };
 
 class FaultyFileSystem : public platform::FileSystem {
  public:
   explicit FaultyFileSystem(platform::FileSystem& real) : real_(real) {}
 
-  int unlink(const std::string& path) override {
-    return failing == HandOffCall::unlink ? -1 : real_.unlink(path);
+  std::unique_ptr<platform::OpenFolder> openFolder(const std::string& path) override {
+    return failing == HandOffCall::openVolume ? nullptr : real_.openFolder(path);
   }
-  int symlink(const std::string& target, const std::string& linkPath) override {
-    return failing == HandOffCall::symlink ? -1 : real_.symlink(target, linkPath);
+  std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder& parent,
+                                                     const std::string& name,
+                                                     std::uint32_t mode) override {
+    const HandOffCall call =
+        name == "tmp" ? HandOffCall::openTemporaryFolder : HandOffCall::openPrivateFolder;
+    return failing == call ? nullptr : real_.openFolderIn(parent, name, mode);
   }
-  // The private folder's path ends in "/private", the temporary folder's in "/private/tmp".
-  bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories) override {
-    const HandOffCall call = path.ends_with("/tmp") ? HandOffCall::createTemporaryFolder
-                                                    : HandOffCall::createPrivateFolder;
-    return failing != call && real_.createDirectoryAtPath(path, withIntermediateDirectories);
+  // Failing, it finds no link where one is.
+  bool holdsNonFolder(platform::OpenFolder& folder, std::string_view relativePath) override {
+    return failing != HandOffCall::findOldLink && real_.holdsNonFolder(folder, relativePath);
   }
+  int replaceWithLink(platform::OpenFolder& folder, const std::string& target,
+                      const std::string& name) override {
+    return failing == HandOffCall::replaceLink ? -1 : real_.replaceWithLink(folder, target, name);
+  }
+  std::uint32_t runningUser() const override { return real_.runningUser(); }
 
   HandOffCall failing = HandOffCall::none;
 
@@ -59,6 +69,11 @@ class FaultyCatalogInfo : public platform::CatalogInfo {
   std::optional<platform::FSRef> getFSRef(const platform::URL& url) override {
     if (failing == HandOffCall::getFSRef) return std::nullopt;
     return real_.getFSRef(url);
+  }
+  std::optional<platform::FSRef> getFSRef(const platform::URL& url,
+                                          const platform::OpenFolder& folder) override {
+    if (failing == HandOffCall::getFSRef) return std::nullopt;
+    return real_.getFSRef(url, folder);
   }
   platform::OSErr getCatalogInfo(const platform::FSRef& ref, std::uint32_t whichInfo,
                                  platform::FSCatalogInfo& info) override {
