@@ -10,7 +10,7 @@
 // volume.json holds what a correct run must give, so that a fast but wrong run is caught:
 // "discovery" (the installation folders the metadata search yields, sorted), "scan" (the folders
 // of a depth-1 scan of Applications, in order), and "scanReads" (every Info.plist and PkgInfo that
-// scan reads).
+// scan reads). "wide" holds the copies of the target and a folder of a million empty folders.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,10 +33,11 @@ namespace {
 
 struct Size {
   const char* name;
-  int bundles;          // application bundles in Applications
-  int fillers;          // filler files in each bundle
-  long userAreaTarget;  // entries of the user area, roughly
-  int copies = 0;       // further supported copies of the target, each in its own folder
+  int bundles;           // application bundles in Applications
+  int fillers;           // filler files in each bundle
+  long userAreaTarget;   // entries of the user area, roughly
+  int copies = 0;        // further supported copies of the target, each in its own folder
+  long wideFolders = 0;  // empty subfolders of the one folder "Wide"
 };
 
 // C is for the cost per result: discovery lists ten thousand copies.
@@ -45,6 +46,8 @@ constexpr Size kSizes[] = {
     {"M", 1'000, 80, 108'000},
     {"L", 5'000, 80, 540'000},
     {"C", 0, 0, 100, 10'000},
+    // The walk's memory against a tree's width: the copies of the target and one huge folder.
+    {"wide", 6, 0, 0, 0, 1'000'000},
 };
 
 // splitmix64: a fixed sequence from a fixed seed, the same on every machine.
@@ -170,7 +173,7 @@ void writeUserArea(Writer& w, long target, Sequence& seq) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: make_volume S|M|L|C DIR (DIR must be missing or empty)\n");
+  std::fprintf(stderr, "usage: make_volume S|M|L|C|wide DIR (DIR must be missing or empty)\n");
   return 2;
 }
 
@@ -268,6 +271,11 @@ int main(int argc, char** argv) {
   }
 
   writeUserArea(w, size->userAreaTarget, seq);
+  if (size->userAreaTarget == 0) w.folder("Users/user00");
+  if (size->wideFolders > 0) {
+    w.folder("Wide");
+    for (long i = 0; i < size->wideFolders; ++i) w.folder("Wide/" + padded(static_cast<int>(i), 7));
+  }
   // A copy outside Applications, which only the metadata search finds.
   w.folder("Users/user00/Applications");
   add("Users/user00/Applications/Adobe InDesign CC 2014.app",

@@ -1,14 +1,18 @@
-// side_by_side --installpane PATH [--compare PATH] [--runs N] [--only LABELS] DIR...: times
-// discovery and the Applications scan against the find, grep and cat commands that do the same
-// walking and reading, on volumes that make_volume wrote into each DIR, and prints the table with
-// the ratios and the verdict on their targets. --only keeps some of D W G S R; --compare adds
-// another build's D and S, as d and s, to the same rounds.
+// side_by_side --installpane PATH [--compare PATH] [--runs N] [--only LABELS] [--cold] DIR...:
+// times discovery and the Applications scan against the find, grep, fd and cat commands that do the
+// same walking and reading, on volumes that make_volume wrote into each DIR, and prints the table
+// with the ratios and the verdict on their targets. --only keeps some of D W G S R F; --compare
+// adds another build's D and S, as d and s, to the same rounds. --cold drops the page cache before
+// every measured run, and refuses to run where it cannot.
 //
 // Every command runs as a whole process, started by spawn_measured and timed from fork to wait4;
 // wait4's rusage gives its CPU time and peak resident memory. Per volume, each command first runs
 // once unmeasured, which checks its answer against volume.json and leaves the page cache as warm
 // for every command; then the measured rounds alternate the commands, so drift on the machine
 // touches all of them alike.
+//
+// A cold run writes 3 to /proc/sys/vm/drop_caches after a sync before each measured run, which
+// needs root; the first, unmeasured run only checks the answer.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -195,9 +199,9 @@ std::optional<std::string> wrongAnswer(std::string label, const std::string& out
         folders.push_back(i.at("folder").get<std::string>());
       }
       if (folders != strings(volume.at("scan"))) return "scan listed " + json(folders).dump();
-    } else if (label == "W") {
+    } else if (label == "W" || label == "F") {
       if (static_cast<long>(out.size()) != volume.at("bundles").get<long>()) {
-        return "find printed " + std::to_string(out.size()) + " bundles";
+        return label + " printed " + std::to_string(out.size()) + " bundles";
       }
     } else if (label == "G") {
       if (static_cast<long>(out.size()) != volume.at("targetTextPlists").get<long>()) {
@@ -208,6 +212,16 @@ std::optional<std::string> wrongAnswer(std::string label, const std::string& out
     return std::string("unreadable answer: ") + e.what();
   }
   return std::nullopt;
+}
+
+// Empties the page cache, the dentry and the inode caches, as after a boot.
+bool dropCaches() {
+  ::sync();
+  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool done = ::write(fd, "3", 1) == 1;
+  ::close(fd);
+  return done;
 }
 
 struct Stats {
@@ -267,7 +281,8 @@ std::string fixed(double value, int decimals) {
 
 std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
                                     const std::string& installpane, int runs,
-                                    const std::string& only, const std::string& compare) {
+                                    const std::string& only, const std::string& compare,
+                                    bool cold) {
   std::ifstream file(dir + "/volume.json");
   json volume = json::parse(file, nullptr, false);
   if (volume.is_discarded()) {
@@ -292,8 +307,11 @@ std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
        "scan: `installpane scan VOLUME/Applications --depth 1`",
        {installpane, "scan", root + "/Applications", "--depth", "1"}},
       {"R", "read: `cat` of every Info.plist and PkgInfo the scan reads", {"cat"}},
+      {"F",
+       "parallel walk: `fdfind -u --prune -g '*.app' VOLUME`",
+       {"fdfind", "-u", "--prune", "-g", "*.app", root}},
   };
-  for (const json& path : volume.at("scanReads")) commands.back().argv.push_back(path);
+  for (const json& path : volume.at("scanReads")) commands[4].argv.push_back(path);
   std::erase_if(commands,
                 [&](const Command& c) { return only.find(c.label) == std::string::npos; });
   // Another build's D and S, as d and s, in the same rounds: a change measured against its base.
@@ -338,6 +356,10 @@ std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
 
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (cold && !dropCaches()) {
+        std::fprintf(stderr, "side_by_side: the page cache could not be dropped\n");
+        return std::nullopt;
+      }
       const Outcome o = runOnce(spawner, commands[i], false);
       if (!o.ran || !commands[i].exitCodes.count(o.exitCode)) {
         std::fprintf(stderr, "side_by_side: %s on %s: exit code %d\n", commands[i].label.c_str(),
@@ -353,7 +375,7 @@ std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
 int usage() {
   std::fprintf(stderr,
                "usage: side_by_side --installpane PATH [--compare PATH] [--runs N] [--only LABELS] "
-               "DIR...\n");
+               "[--cold] DIR...\n");
   return 2;
 }
 
@@ -364,6 +386,7 @@ int main(int argc, char** argv) {
   int runs = 7;
   std::string only = "DWGSR";
   std::string compare;
+  bool cold = false;
   std::vector<std::string> dirs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -376,6 +399,8 @@ int main(int argc, char** argv) {
       compare = argv[++i];
     } else if (arg == "--only" && i + 1 < argc) {
       only = argv[++i];
+    } else if (arg == "--cold") {
+      cold = true;
     } else if (!arg.empty() && arg[0] != '-') {
       dirs.push_back(arg);
     } else {
@@ -383,6 +408,13 @@ int main(int argc, char** argv) {
     }
   }
   if (installpane.empty() || dirs.empty()) return usage();
+  // Cold figures come only from a cache that was really dropped; none is better than a warm one.
+  if (cold && !dropCaches()) {
+    std::printf(
+        "cold: the page cache cannot be dropped here (it needs root and a writable "
+        "/proc/sys/vm/drop_caches), so there are no cold figures\n");
+    return 3;
+  }
 
   // spawn_measured is built beside this program.
   std::string spawnerPath = "spawn_measured";
@@ -401,18 +433,18 @@ int main(int argc, char** argv) {
   CPU_ZERO(&cpus);
   const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
   std::string order;
-  for (const char label : std::string("DWGSR")) {
+  for (const char label : std::string("DWGSRF")) {
     if (only.find(label) != std::string::npos) (order += ' ') += label;
   }
   if (!compare.empty()) order += " d s";
-  std::printf(
-      "%d cores; warm page cache (every command ran once, unmeasured, before timing); "
-      "%d runs of each, alternating%s; wall-clock times in ms\n\n",
-      cores, runs, order.c_str());
+  std::printf("%d cores; %s; %d runs of each, alternating%s; wall-clock times in ms\n\n", cores,
+              cold ? "cold page cache (dropped before every run)"
+                   : "warm page cache (every command ran once, unmeasured, before timing)",
+              runs, order.c_str());
 
   std::vector<VolumeResult> results;
   for (const std::string& dir : dirs) {
-    std::optional<VolumeResult> r = measure(spawner, dir, installpane, runs, only, compare);
+    std::optional<VolumeResult> r = measure(spawner, dir, installpane, runs, only, compare, cold);
     if (!r) return 1;
     std::printf("%s: %s entries, %s bundles\n\n", r->size.c_str(), thousands(r->entries).c_str(),
                 thousands(r->bundles).c_str());
@@ -452,7 +484,8 @@ int main(int argc, char** argv) {
       return r.has(label) ? fixed(r.peakMiB(label), 1) : std::string("–");
     };
   };
-  row("D/W", ratio("D", "W"), "≤ 0.5 on M");
+  row("D/W", ratio("D", "W"), cold ? "" : "≤ 0.5 on M");
+  row("D/F", ratio("D", "F"), cold ? "≤ 1.0 on M and L" : "");
   row("D/G", ratio("D", "G"), "");
   row("S/R", ratio("S", "R"), "≤ 1.5 on M");
   const bool compared =
@@ -497,14 +530,25 @@ int main(int argc, char** argv) {
                 fixed(limit, decimals).c_str(), value <= limit ? "met" : "MISSED");
   };
   std::printf("\n");
-  if (m && m->has("D") && m->has("W")) {
+  if (m && m->has("D") && m->has("W") && !cold) {
     verdict("D/W on M", m->wall("D").median / m->wall("W").median, 0.5, 2);
+  }
+  for (const VolumeResult* r : {m, l}) {
+    if (r && r->has("D") && r->has("F") && cold) {
+      verdict(("D/F cold on " + r->size).c_str(), r->wall("D").median / r->wall("F").median, 1.0,
+              2);
+    }
+  }
+  // Memory bounded by the tree's shape: a million subfolders cost D no more than find.
+  const VolumeResult* wide = find("wide");
+  if (wide && wide->has("D") && wide->has("W")) {
+    verdict("peak RSS of D over find's on wide", wide->peakMiB("D") / wide->peakMiB("W"), 1.0, 2);
   }
   if (m && m->has("S") && m->has("R")) {
     verdict("S/R on M", m->wall("S").median / m->wall("R").median, 1.5, 2);
   }
   for (const VolumeResult* r : {m, l}) {
-    if (r && r->has("D")) {
+    if (r && r->has("D") && !cold) {
       verdict(("peak RSS of D on " + r->size + ", MiB").c_str(), r->peakMiB("D"), 16, 1);
     }
   }

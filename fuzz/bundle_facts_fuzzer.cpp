@@ -66,10 +66,12 @@ std::string utf16WithMark(const std::string& text) {
 }
 
 // A list with no XML declaration and no mark is read as UTF-8; the same text in UTF-16 must say
-// the same, which holds expat's UTF-16 path to its UTF-8 one.
+// the same, which holds expat's UTF-16 path to its UTF-8 one. Text holding a NUL byte is left out:
+// expat takes "<\0" at the start for UTF-16 without a mark, so it is not read as UTF-8 at all.
 void checkUtf16ReadsTheSame(const std::string& infoPlist) {
   if (infoPlist.starts_with("bplist00") || infoPlist.starts_with("<?xml") ||
-      infoPlist.starts_with("\xEF\xBB\xBF") || !platform::isValidUtf8(infoPlist)) {
+      infoPlist.starts_with("\xEF\xBB\xBF") || infoPlist.find('\0') != std::string::npos ||
+      !platform::isValidUtf8(infoPlist)) {
     return;
   }
   check(platform::parseInfoDictionary(utf16WithMark(infoPlist)) ==

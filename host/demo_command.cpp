@@ -4,9 +4,11 @@
 #include <sstream>
 
 #include "host/demo_computer.h"
+#include "host/messages.h"
 #include "host/pane_commands.h"
 #include "host/run_options.h"
 #include "host/script_ui.h"
+#include "host/terminal_text.h"
 #include "host/usage.h"
 
 namespace host {
@@ -30,7 +32,7 @@ std::string tour(const DemoComputer& demo) {
 
 int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
   if (options.ui == "script") {
-    std::cout << "No terminal: a short tour of the pane, each command with its answer.\n";
+    std::cout << tr("No terminal: a short tour of the pane, each command with its answer.") << '\n';
     std::istringstream commands(tour(demo));
     return runScriptUi(options.host, commands, std::cout, std::cerr, /*echoCommands=*/true);
   }
@@ -52,8 +54,9 @@ int demoCommand(std::span<const std::string> args) {
     std::cerr << error << '\n';
     return 1;
   }
-  std::cout << "Demo computer: " << demo->root << "\n"
-            << "Target volume: " << demo->targetVolume << "\n";
+  const std::vector<std::string> labels =
+      alignedLabels({tr("Demo computer:"), tr("Target volume:")});
+  std::cout << labels[0] << demo->root << '\n' << labels[1] << demo->targetVolume << '\n';
   options->host.target = demo->targetVolume;
   options->host.searchRoots = {demo->root};
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 
+#include "host/messages.h"
+
 namespace host {
 namespace {
 
@@ -93,7 +95,7 @@ std::optional<fs::path> makeTemporaryFolder() {
 std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   const std::optional<fs::path> root = makeTemporaryFolder();
   if (!root) {
-    error = "installpane: cannot make a temporary folder for the demo";
+    error = std::string("installpane: ") + tr("cannot make a temporary folder for the demo");
     return std::nullopt;
   }
   const fs::path volume = *root / "Volumes" / "Studio";
@@ -118,7 +120,7 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
       writeApplication(demo.lookAlike, {"com.adobe.InDesignServer", "10432", PlistForm::kBinary}) &&
       writeApplication(demo.elsewhere, {"com.adobe.InDesign", "10999", PlistForm::kXml});
   if (!written) {
-    error = "installpane: cannot write the demo computer in " + demo.root;
+    error = "installpane: " + fill(tr("cannot write the demo computer in %s"), {demo.root});
     std::error_code ignored;
     fs::remove_all(*root, ignored);
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "finder/display_name.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
+#include "host/messages.h"
 #include "host/usage.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/text.h"
@@ -96,14 +97,14 @@ std::optional<std::vector<std::string>> operands(std::string_view command,
 int factsCommand(std::span<const std::string> args) {
   const std::optional<std::vector<std::string>> paths = operands("facts", args);
   if (!paths) return kUsageExitStatus;
-  if (paths->empty()) return usageError("usage: installpane facts [--] PATH...");
+  if (paths->empty()) return usageError(fill(tr("usage: %s"), {"installpane facts [--] PATH..."}));
   const platform::DiskBundleReader reader;
   for (const std::string& path : *paths) print(factsOf(reader, path));
   return 0;
 }
 
 int scanCommand(std::span<const std::string> args) {
-  constexpr std::string_view kUsage = "usage: installpane scan [--depth N] [--] FOLDER";
+  const std::string kUsage = fill(tr("usage: %s"), {"installpane scan [--depth N] [--] FOLDER"});
   std::optional<std::string> folder;
   std::optional<std::int32_t> depth;
   bool optionsEnded = false;
@@ -117,8 +118,9 @@ int scanCommand(std::span<const std::string> args) {
       if (depth || i + 1 == args.size()) return usageError(kUsage);
       depth = parseDepth(args[++i]);
       if (!depth) {
-        return usageError("installpane scan: --depth takes a signed 32-bit decimal integer, not " +
-                          jsonText(args[i]));
+        return usageError(
+            "installpane scan: " +
+            fill(tr("--depth takes a signed 32-bit decimal integer, not %s"), {jsonText(args[i])}));
       }
     } else if (args[i].starts_with("-") || folder) {
       return usageError(kUsage);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/messages.h"
 #include "host/program_files.h"
 
 namespace host {
@@ -17,12 +18,12 @@ int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
   // Never closed: Qt does not expect to be unloaded.
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    err << "installpane: cannot load the desktop window: " << ::dlerror() << "\n";
+    err << "installpane: " << fill(tr("cannot load the desktop window: %s"), {::dlerror()}) << "\n";
     return 2;
   }
   const auto entry = reinterpret_cast<GuiModuleEntry>(::dlsym(module, kGuiModuleEntry));
   if (entry == nullptr) {
-    err << "installpane: " << path << " has no " << kGuiModuleEntry << "\n";
+    err << "installpane: " << fill(tr("%s has no %s"), {path, kGuiModuleEntry}) << "\n";
     return 2;
   }
   return entry(&options);

@@ -1,4 +1,8 @@
 // The installpane program: one subcommand per invocation.
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <span>
@@ -10,6 +14,7 @@
 #include "host/exit_status.h"
 #include "host/help.h"
 #include "host/interruption.h"
+#include "host/messages.h"
 #include "host/output_guard.h"
 #include "host/pane_commands.h"
 #include "host/usage.h"
@@ -80,15 +85,25 @@ int print(std::string_view text) {
   return host::kExitFinished;
 }
 
+std::string subcommandNames() {
+  std::string names;
+  for (const host::Subcommand& subcommand : kSubcommands) {
+    if (!names.empty()) names += ", ";
+    names += subcommand.name;
+  }
+  return names;
+}
+
 int unknownSubcommand(const std::string& name) {
-  return host::usageError("installpane: unknown subcommand " + host::jsonText(name) +
-                          "; installpane --help lists them");
+  return host::usageError("installpane: " +
+                          host::fill(host::tr("unknown subcommand %s; subcommands: %s"),
+                                     {host::jsonText(name), subcommandNames()}));
 }
 
 int dispatch(std::span<const std::string> args) {
   if (args.empty()) {
-    return host::usageError(
-        "usage: installpane SUBCOMMAND [ARG...]; installpane --help lists the subcommands");
+    return host::usageError(host::fill(
+        host::tr("usage: installpane SUBCOMMAND [ARG...]; subcommands: %s"), {subcommandNames()}));
   }
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
@@ -107,12 +122,24 @@ int dispatch(std::span<const std::string> args) {
   return subcommand->run(args.subspan(1));
 }
 
+std::string programPath() {
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::reserveStandardDescriptors();
   host::catchInterruptions();
   try {
+    host::useLanguage(
+        [](const std::string& name) -> std::optional<std::string> {
+          const char* value = std::getenv(name.c_str());
+          return value ? std::optional<std::string>(value) : std::nullopt;
+        },
+        host::catalogueFolder(programPath()));
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = dispatch(args);
     // A signal may also have cut a write short: the signal's status says what happened.

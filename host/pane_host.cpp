@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "host/messages.h"
 #include "host/watched_metadata_queries.h"
 #include "host/wizard.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -56,13 +57,15 @@ PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& 
   PanePluginLoad load = loadPanePlugin(options.bundlePath);
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
-  const std::string broken = "installpane: pane bundle " + options.bundlePath + ": ";
-  if (!host->pane_) return {nullptr, broken + "its library made no pane of its principal class"};
+  const auto broken = [&](const char* why) {
+    return "installpane: " + fill(tr("pane bundle %s: %s"), {options.bundlePath, why});
+  };
+  if (!host->pane_) return {nullptr, broken(tr("its library made no pane of its principal class"))};
   platform::InstallerPane& pane = *host->pane_;
   if (!pane.connectOutlet(kComboBoxOutlet, view.comboBox) ||
       !pane.connectOutlet(kBrowseButtonOutlet, view.browseButton) ||
       !pane.connectOutlet(kPathCellOutlet, view.pathCell)) {
-    return {nullptr, broken + "its pane lacks an outlet of its view"};
+    return {nullptr, broken(tr("its pane lacks an outlet of its view"))};
   }
   return {std::move(host), {}};
 }

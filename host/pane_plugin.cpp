@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "host/messages.h"
 #include "host/program_files.h"
 #include "pane/plugin_exports.h"
 
@@ -39,7 +40,8 @@ std::optional<std::string> stringValue(plist_t dictionary, const char* key) {
 }
 
 PanePluginLoad failure(const std::string& bundlePath, const std::string& why) {
-  return PanePluginLoad{nullptr, "installpane: pane bundle " + bundlePath + ": " + why};
+  return PanePluginLoad{nullptr,
+                        "installpane: " + fill(tr("pane bundle %s: %s"), {bundlePath, why})};
 }
 
 }  // namespace
@@ -66,28 +68,29 @@ const void* PanePlugin::symbol(const char* name) const { return ::dlsym(handle_,
 PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
   const std::filesystem::path bundle(bundlePath);
   std::error_code error;
-  if (!std::filesystem::is_directory(bundle, error)) return failure(bundlePath, "no such bundle");
+  if (!std::filesystem::is_directory(bundle, error))
+    return failure(bundlePath, tr("no such bundle"));
 
   const std::optional<std::string> info = readFile(bundle / "Contents" / "Info.plist");
-  if (!info) return failure(bundlePath, "no Contents/Info.plist");
+  if (!info) return failure(bundlePath, tr("no Contents/Info.plist"));
   plist_t root = nullptr;
   if (info->size() <= UINT32_MAX) {
     plist_from_memory(info->data(), static_cast<uint32_t>(info->size()), &root);
   }
   const PlistPtr dictionary(root);
   if (!dictionary || plist_get_node_type(dictionary.get()) != PLIST_DICT) {
-    return failure(bundlePath, "Contents/Info.plist is not a property list dictionary");
+    return failure(bundlePath, tr("Contents/Info.plist is not a property list dictionary"));
   }
   const std::optional<std::string> executable = stringValue(dictionary.get(), "CFBundleExecutable");
   const std::optional<std::string> principalClass =
       stringValue(dictionary.get(), "NSPrincipalClass");
   if (!executable || executable->empty() || executable->find('/') != std::string::npos) {
-    return failure(bundlePath, "Info.plist names no CFBundleExecutable");
+    return failure(bundlePath, tr("Info.plist names no CFBundleExecutable"));
   }
   // The host shows the state of the one pane class it is built with.
   if (principalClass != kPaneClassName) {
     return failure(bundlePath,
-                   std::string("Info.plist names no NSPrincipalClass ") + kPaneClassName);
+                   fill(tr("Info.plist names no NSPrincipalClass %s"), {kPaneClassName}));
   }
 
   const std::filesystem::path library = bundle / "Contents" / "Linux" / *executable;
@@ -95,12 +98,12 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    return failure(bundlePath, std::string("cannot load its library: ") + (why ? why : "?"));
+    return failure(bundlePath, fill(tr("cannot load its library: %s"), {why ? why : "?"}));
   }
   void* factory = ::dlsym(handle, kInstallerPaneFactoryName);
   if (factory == nullptr) {
     ::dlclose(handle);
-    return failure(bundlePath, std::string("its library has no ") + kInstallerPaneFactoryName);
+    return failure(bundlePath, fill(tr("its library has no %s"), {kInstallerPaneFactoryName}));
   }
   return PanePluginLoad{
       std::unique_ptr<PanePlugin>(new PanePlugin(handle, bundlePath, *principalClass, factory)),

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host/gui_module.h"
+#include "host/messages.h"
 #include "host/pane_plugin.h"
 #include "host/script_ui.h"
 #include "host/terminal_ui.h"
@@ -47,11 +48,12 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
                        (flag == "--target" && flags.target) ||
                        (flag == "--search-root" && flags.searchRoots);
     if (!known) {
-      error = prefix + "unknown argument " + jsonText(flag);
+      error = prefix + fill(tr("unknown argument %s"), {jsonText(flag)});
       return std::nullopt;
     }
     if (i + 1 == args.size() || args[i + 1].empty()) {
-      error = prefix + flag + " needs a value";
+      // TRANSLATORS: %s is an option of the command line, such as --target.
+      error = prefix + fill(tr("%s needs a value"), {flag});
       return std::nullopt;
     }
     const std::string& value = args[++i];
@@ -62,7 +64,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       std::string problem;
       options.host.target = canonicalFolder(value, problem);
       if (!options.host.target) {
-        error = prefix + "--target " + jsonText(value) + ": " + problem;
+        error = prefix + "--target " + jsonText(value) + ": " + tr(problem.c_str());
         return std::nullopt;
       }
     } else if (flag == "--search-root") {
@@ -72,7 +74,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       bool found = false;
       for (const UiEntry& entry : userInterfaces()) found = found || entry.name == value;
       if (!found) {
-        error = prefix + "no user interface called " + jsonText(value);
+        error = prefix + fill(tr("no user interface called %s"), {jsonText(value)});
         return std::nullopt;
       }
     }

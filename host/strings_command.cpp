@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/control_models.h"
+#include "host/messages.h"
 #include "host/pane_commands.h"
 #include "host/pane_host.h"
 #include "host/pane_plugin.h"
@@ -15,9 +16,10 @@ namespace host {
 int stringsCommand(std::span<const std::string> args) {
   std::string bundlePath = defaultPaneBundlePath();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--bundle") return usageError("strings: unknown argument " + jsonText(args[i]));
+    if (args[i] != "--bundle")
+      return usageError("strings: " + fill(tr("unknown argument %s"), {jsonText(args[i])}));
     if (i + 1 == args.size() || args[i + 1].empty()) {
-      return usageError("strings: --bundle needs a value");
+      return usageError("strings: " + fill(tr("%s needs a value"), {"--bundle"}));
     }
     bundlePath = args[++i];
   }

@@ -124,7 +124,7 @@ class TerminalOpenPanel : public platform::OpenPanel {
               << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
     LineWatch watch;
     watch.prompt = [](int) {
-      return std::string("Path of the application bundle (empty cancels): ");
+      return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
     };
     watch.completeFrom = startFolder_;
     const std::optional<std::string> answer = readTerminalLine(watch);
@@ -189,6 +189,8 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   int tick = 0;
   std::string shown = watch.prompt(tick);
   rl_callback_handler_install(shown.c_str(), takeLine);
+  // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
+  std::fflush(stdout);
   while (!gLine && !gEndOfInput) {
     const bool ticking = watch.keepTicking && watch.keepTicking();
     pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
@@ -255,13 +257,13 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
   const auto draw = [&] {
     std::cout << '\n';
     for (const std::string& line :
-         frameAlert(title, message, defaultButton.value_or("OK"), style_, terminalColumns())) {
+         frameAlert(title, message, defaultButton.value_or(tr("OK")), style_, terminalColumns())) {
       std::cout << line << '\n';
     }
   };
   draw();
   LineWatch watch;
-  watch.prompt = [](int) { return std::string("Press Enter to continue. "); };
+  watch.prompt = [](int) { return std::string(tr("Press Enter to continue.")) + " "; };
   watch.onResize = draw;
   readTerminalLine(watch);
   return 1;

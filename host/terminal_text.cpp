@@ -135,6 +135,25 @@ std::string elideMiddle(std::string_view text, std::size_t width) {
          std::string(text.substr(tailStart));
 }
 
+std::string keyHints(const std::vector<KeyHint>& hints) {
+  std::string line;
+  for (const KeyHint& hint : hints) {
+    if (!line.empty()) line += "   ";
+    line += hint.key + " " + hint.action;
+  }
+  return line;
+}
+
+std::vector<std::string> alignedLabels(const std::vector<std::string>& labels) {
+  std::size_t widest = 0;
+  for (const std::string& label : labels) widest = std::max(widest, displayWidth(label));
+  std::vector<std::string> aligned;
+  for (const std::string& label : labels) {
+    aligned.push_back(label + std::string(widest + 1 - displayWidth(label), ' '));
+  }
+  return aligned;
+}
+
 std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;
   std::string line;

@@ -32,6 +32,17 @@ struct TerminalStyle {
 // the U+FFFD it is shown as.
 std::size_t displayWidth(std::string_view text);
 
+struct KeyHint {
+  std::string key;     // what to type
+  std::string action;  // what it does, in the user's language
+};
+
+// One line of hints: "c continue   q quit".
+std::string keyHints(const std::vector<KeyHint>& hints);
+
+// The labels padded to one width, so that what follows them starts in one column.
+std::vector<std::string> alignedLabels(const std::vector<std::string>& labels);
+
 // text broken at spaces into lines of at most width columns; a word longer than width (a path, a
 // sentence without spaces) is cut between characters.
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);

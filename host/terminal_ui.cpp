@@ -1,5 +1,6 @@
 #include "host/terminal_ui.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/browse_paths.h"
 #include "host/control_models.h"
@@ -64,8 +66,10 @@ class TerminalWizard {
       if (interruption()) return kExitSignalBase + interruption();
       if (!line || !handle(trimmed(*line))) return kExitCancelled;
     }
-    std::cout << "The installation goes on with " << wizard_->chosenFolder().value_or("nothing")
-              << ".\n";
+    const std::optional<std::string> folder = wizard_->chosenFolder();
+    std::cout << (folder ? fill(tr("The installation goes on with %s."), {*folder})
+                         : std::string(tr("The installation goes on without a folder.")))
+              << '\n';
     return kExitFinished;
   }
 
@@ -95,10 +99,16 @@ class TerminalWizard {
 
   void showIntroduction() {
     const std::optional<std::string> destination = wizard_->destination();
-    std::cout << "This step asks into which installed copy of the application the plug-in goes.\n"
-              << "Destination: " << destination.value_or("(none: the root volume)") << "\n\n"
-              << style_.dim(std::string("c continue   d change the destination   ") + tr("? help") +
-                            "   q quit")
+    std::cout << tr("This step asks into which installed copy of the application the plug-in "
+                    "goes.")
+              << '\n'
+              << fill(tr("Destination: %s"), {destination.value_or(tr("(none: the root volume)"))})
+              << "\n\n"
+              // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
+              << style_.dim(keyHints({{"c", tr("continue")},
+                                      {"d", tr("change the destination")},
+                                      {"?", tr("help")},
+                                      {"q", tr("quit")}}))
               << '\n';
   }
 
@@ -109,7 +119,7 @@ class TerminalWizard {
     if (searching()) {
       std::cout << "  " << tr("Searching… the list follows when the search has finished.") << '\n';
     } else if (items.empty()) {
-      std::cout << "  (no installation listed)\n";
+      std::cout << "  " << tr("(no installation listed)") << '\n';
     }
     const std::vector<std::string> folders = host().installationFolders();
     for (std::size_t i = 0; i < items.size() && !searching(); ++i) {
@@ -123,33 +133,40 @@ class TerminalWizard {
       }
       std::cout << (selected ? "> " + style_.accent(entry) : "  " + entry) << '\n';
     }
-    const std::string folderLabel = "Folder: ";
+    const std::string folderLabel = std::string(tr("Folder:")) + " ";
     std::cout << folderLabel
               << elideMiddle(pathCell_.title(), columns > displayWidth(folderLabel) + 1
                                                     ? columns - displayWidth(folderLabel) - 1
                                                     : 1)
               << "\n\n";
-    std::string keys;
-    if (!items.empty() && !searching())
-      keys = items.size() == 1 ? "1 choose   " : "1-" + std::to_string(items.size()) + " choose   ";
-    keys += "b " + button_.title().value_or("Browse") + "   c continue   g go back   " +
-            tr("? help") + "   q quit";
-    std::cout << style_.dim(keys) << '\n';
+    std::vector<KeyHint> keys;
+    if (!items.empty() && !searching()) {
+      keys.push_back({items.size() == 1 ? "1" : "1-" + std::to_string(items.size()), tr("choose")});
+    }
+    keys.push_back({"b", button_.title().value_or(tr("Browse"))});
+    keys.push_back({"c", tr("continue")});
+    keys.push_back({"g", tr("go back")});
+    keys.push_back({"?", tr("help")});
+    keys.push_back({"q", tr("quit")});
+    std::cout << style_.dim(keyHints(keys)) << '\n';
   }
 
   void showSummary() {
-    // The labels take 23 columns; each path gets the rest of its line.
+    const std::vector<std::string> labels = alignedLabels(
+        {tr("Chosen folder (PPATH):"), tr("Hand-off link:"), std::string("  ") + tr("points at:")});
+    // Each path gets what its label leaves of the line.
     const std::size_t columns = terminalColumns();
-    const auto path = [columns](const std::string& text) {
-      return elideMiddle(text, columns > 24 ? columns - 24 : 1);
+    const std::size_t labelWidth = displayWidth(labels[0]);
+    const auto path = [&](const std::string& text) {
+      return elideMiddle(text, columns > labelWidth + 1 ? columns - labelWidth - 1 : 1);
     };
-    std::cout << "Chosen folder (PPATH): " << path(wizard_->chosenFolder().value_or("(none)"))
-              << '\n'
-              << "Hand-off link:         " << path(wizard_->handOffLinkPath()) << '\n'
-              << "  points at:           "
-              << path(wizard_->handOffLinkTarget().value_or("(no link)")) << "\n\n"
-              << style_.dim(std::string("c finish   g go back   ") + tr("? help") + "   q quit")
-              << '\n';
+    std::cout
+        << labels[0] << path(wizard_->chosenFolder().value_or(tr("(none)"))) << '\n'
+        << labels[1] << path(wizard_->handOffLinkPath()) << '\n'
+        << labels[2] << path(wizard_->handOffLinkTarget().value_or(tr("(no link)"))) << "\n\n"
+        << style_.dim(keyHints(
+               {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
+        << '\n';
   }
 
   void showHelp() {
@@ -183,7 +200,9 @@ class TerminalWizard {
   // "Searching… ⠋ 1234 folders looked at", as the prompt and while waiting to leave.
   std::string progress(int tick) {
     return std::string(tr("Searching…")) + " " + spinner(tick) + " " +
-           withNumber(tr("%d folders looked at"), host().foldersSearched());
+           withNumber(trn("%d folder looked at", "%d folders looked at",
+                          static_cast<unsigned long>(host().foldersSearched())),
+                      host().foldersSearched());
   }
 
   std::string prompt(int tick) {
@@ -275,7 +294,7 @@ class TerminalWizard {
     }
     const long number = std::stol(line);
     if (!comboBox_.userChoose(number - 1)) {
-      std::cout << "No entry " << line << ".\n";
+      std::cout << fill(tr("No entry %s."), {line}) << '\n';
       return true;
     }
     host().comboBoxAction();
@@ -286,19 +305,23 @@ class TerminalWizard {
   void changeDestination() {
     for (;;) {
       const std::optional<std::string> answer =
-          readTerminalLine("Destination volume (empty for none): ");
+          readTerminalLine(std::string(tr("Destination volume (empty for none):")) + " ");
       if (!answer) return;
       const std::string path = trimmed(*answer);
       const std::optional<std::string> problem = wizard_->setDestination(
           path.empty() ? std::nullopt : std::optional<std::string>(expandHome(path)));
       if (!problem) return;
-      std::cout << "The destination must be a folder that exists, and " << *problem << ".\n";
+      // The wizard's reasons are English for the automation interface; here they are shown.
+      std::cout << fill(tr("The destination must be a folder that exists, and %s."),
+                        {tr(problem->c_str())})
+                << '\n';
     }
   }
 
   bool unknown(const std::string& line) {
     if (!line.empty())
-      std::cout << "Unknown key \"" << line << "\". " << tr("? shows the keys.") << '\n';
+      std::cout << fill(tr("Unknown key \"%s\"."), {line}) << ' ' << tr("? shows the keys.")
+                << '\n';
     show();
     return true;
   }
@@ -326,6 +349,9 @@ int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+  // The texts are UTF-8 whatever the locale; libedit must be able to decode them in its prompts,
+  // which it cannot in the C locale (it crashes on such a prompt), so it gets UTF-8's.
+  if (std::string_view(::nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
   const WatchInterruptions watch;
   return wizard.run();
 }

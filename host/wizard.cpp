@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "finder/hand_off_location.h"
+#include "host/messages.h"
 
 namespace host {
 namespace {
@@ -24,13 +25,13 @@ Wizard::Wizard(platform::InstallerPane& pane, HostSection& section)
 std::string Wizard::stepTitle() const {
   switch (step_) {
     case Step::kIntroduction:
-      return "Introduction";
+      return tr("Introduction");
     case Step::kPane:
       return paneTitle_;
     case Step::kSummary:
-      return "Summary";
+      return tr("Summary");
     case Step::kFinished:
-      return "Finished";
+      return tr("Finished");
   }
   return {};
 }
@@ -79,7 +80,7 @@ bool Wizard::goBack() {
 }
 
 std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
-  if (step_ != Step::kIntroduction) return "the destination changes only on the introduction";
+  if (step_ != Step::kIntroduction) return noTr("the destination changes only on the introduction");
   if (targetVolumePath) {
     std::string problem;
     targetVolumePath = canonicalFolder(*targetVolumePath, problem);
@@ -107,18 +108,18 @@ std::optional<std::string> Wizard::handOffLinkTarget() const {
 
 std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem) {
   if (path.empty() || path.find('\0') != std::string::npos) {
-    problem = "there is no such folder";
+    problem = noTr("there is no such folder");
     return std::nullopt;
   }
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                              &std::free);
   struct stat st {};
   if (!resolved) {
-    problem = errno == ENOENT ? "there is no such folder" : std::strerror(errno);
+    problem = errno == ENOENT ? noTr("there is no such folder") : std::strerror(errno);
     return std::nullopt;
   }
   if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    problem = "that is not a folder";
+    problem = noTr("that is not a folder");
     return std::nullopt;
   }
   return std::string(resolved.get());

@@ -30,6 +30,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/gui/ui_text.h"
+
 namespace host::gui {
 namespace {
 
@@ -134,34 +136,35 @@ QIcon BundleOpenDialog::IconProvider::icon(const QFileInfo& info) const {
 }
 
 QString BundleOpenDialog::IconProvider::type(const QFileInfo& info) const {
-  if (isApplicationBundle(info)) return QStringLiteral("Application");
-  return QFileIconProvider::type(info);
+  if (isApplicationBundle(info)) return uiText("Application");
+  return info.isDir() ? uiText("Folder") : uiText("Document");
 }
 
 BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr("Open"));
+  setWindowTitle(uiText("Open"));
   setSizeGripEnabled(true);
   resize(640, 420);
 
-  model_.setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("Date Modified")});
+  // TRANSLATORS: the middle column says what an item is (folder, application).
+  model_.setHorizontalHeaderLabels({uiText("Name"), uiText("Kind"), uiText("Date Modified")});
 
   upButton_ = new QToolButton;
   upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-  upButton_->setToolTip(tr("Enclosing folder (Alt+Up)"));
-  upButton_->setAccessibleName(tr("Enclosing folder"));
+  upButton_->setToolTip(uiText("Enclosing folder (Alt+Up)"));
+  upButton_->setAccessibleName(uiText("Enclosing folder"));
   upButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
   connect(upButton_, &QToolButton::clicked, this, &BundleOpenDialog::goUp);
 
   location_ = new QLineEdit;
-  location_->setAccessibleName(tr("Location"));
+  location_->setAccessibleName(uiText("Location"));
   location_->setClearButtonEnabled(true);
   connect(location_, &QLineEdit::textEdited, this, &BundleOpenDialog::updateOpenButton);
-  auto* locationLabel = new QLabel(tr("&Location:"));
+  auto* locationLabel = new QLabel(uiText("&Location:"));
   locationLabel->setBuddy(location_);
 
   view_ = new QTreeView;
   view_->setModel(&model_);
-  view_->setAccessibleName(tr("Items in the folder"));
+  view_->setAccessibleName(uiText("Items in the folder"));
   view_->setRootIsDecorated(false);
   view_->setItemsExpandable(false);
   view_->setUniformRowHeights(true);
@@ -185,6 +188,9 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   openButton_ = buttons->button(QDialogButtonBox::Open);
+  // Qt's standard captions would stay English: its own translations are not loaded.
+  openButton_->setText(uiText("&Open"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(uiText("Cancel"));
   openButton_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &BundleOpenDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &BundleOpenDialog::reject);
@@ -264,13 +270,13 @@ void BundleOpenDialog::list() {
     QString type;
     if (bundle) {
       name->setIcon(icons_.icon(file));
-      type = tr("Application");
+      type = uiText("Application");
     } else if (entry.folder) {
       name->setIcon(plain.icon(QFileIconProvider::Folder));
-      type = tr("Folder");
+      type = uiText("Folder");
     } else {
       name->setIcon(plain.icon(QFileIconProvider::File));
-      type = file.exists() ? icons_.type(file) : tr("Document");
+      type = file.exists() ? icons_.type(file) : uiText("Document");
     }
     auto* kind = new QStandardItem(type);
     auto* modified = new QStandardItem(QLocale().toString(

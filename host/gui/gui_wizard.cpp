@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <ostream>
 
 #include "host/browse_paths.h"
 #include "host/exit_status.h"
+#include "host/messages.h"
 
 namespace host::gui {
 namespace {
@@ -14,6 +19,36 @@ namespace {
 bool displayAvailable() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The family that draws Han characters in the forms of language, from fonts-noto-cjk; none for a
+// language without them.
+const char* hanFamily(const std::string& language) {
+  if (language == "ja") return "Noto Sans CJK JP";
+  if (language == "ko") return "Noto Sans CJK KR";
+  if (language == "zh_CN") return "Noto Sans CJK SC";
+  if (language == "zh_TW") return "Noto Sans CJK TC";
+  return nullptr;
+}
+
+// What the application object needs for the wizard's language, once it exists.
+void useLanguageInQt(QTranslator& qtTexts) {
+  // QApplication has set the locale from the environment again.
+  keepLanguageHeard();
+  const std::optional<std::string> language = catalogueLanguage();
+  if (!language) return;
+  // Qt's own texts (a field's context menu) from Qt's translations.
+  if (qtTexts.load(QStringLiteral("qtbase_") + QString::fromStdString(*language),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts);
+  }
+  // fontconfig gives Qt the Japanese forms of Han characters whatever the language; the family of
+  // the language's own forms goes behind the default one, which draws the other scripts.
+  if (const char* han = hanFamily(*language)) {
+    QFont font = QApplication::font();
+    font.setFamilies({QFontInfo(font).family(), QString::fromLatin1(han)});
+    QApplication::setFont(font);
+  }
 }
 
 }  // namespace
@@ -49,6 +84,8 @@ std::optional<std::string> GuiWizard::openWindow() {
     showPaneState();
   });
 
+  // Otherwise the direction stays as Qt set it.
+  if (rightToLeft()) QGuiApplication::setLayoutDirection(Qt::RightToLeft);
   wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section());
   wizard_->refreshPaneTitle();
   window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
@@ -118,7 +155,8 @@ bool GuiWizard::run() {
 
 int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   if (!QApplication::instance() && !displayAvailable()) {
-    err << "installpane: --ui gui needs a display (set DISPLAY), or use --ui terminal\n";
+    err << "installpane: " << tr("--ui gui needs a display (set DISPLAY), or use --ui terminal")
+        << '\n';
     return 2;
   }
   GuiWizard::Opened opened = GuiWizard::openPane(options);
@@ -131,10 +169,13 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   char* argv[] = {name, nullptr};
   std::unique_ptr<QApplication> application;
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
+  QTranslator qtTexts;
+  useLanguageInQt(qtTexts);
   const std::optional<std::string> problem = opened.gui->openWindow();
   const bool finished = !problem && opened.gui->run();
   // The window and the pane go before the application object.
   opened.gui.reset();
+  QCoreApplication::removeTranslator(&qtTexts);
   if (problem) err << *problem << '\n';
   if (problem) return kExitUsage;
   return finished ? kExitFinished : kExitCancelled;

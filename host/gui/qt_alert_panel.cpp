@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "host/gui/ui_text.h"
+
 namespace host::gui {
 
 int QtAlertPanel::runAlertPanel(const std::string& title, const std::string& message,
@@ -18,7 +20,7 @@ int QtAlertPanel::runAlertPanel(const std::string& title, const std::string& mes
 
   QPushButton* defaultPush =
       defaultButton ? box.addButton(QString::fromStdString(*defaultButton), QMessageBox::AcceptRole)
-                    : box.addButton(QMessageBox::Ok);
+                    : box.addButton(uiText("OK"), QMessageBox::AcceptRole);
   QPushButton* alternatePush =
       alternateButton
           ? box.addButton(QString::fromStdString(*alternateButton), QMessageBox::RejectRole)

@@ -1,14 +1,17 @@
 #include "host/gui/view_loader.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUiLoader>
 
 #include "host/gui/installation_item_delegate.h"
+#include "host/messages.h"
 
 namespace host::gui {
 namespace {
@@ -18,10 +21,22 @@ constexpr char kBrowse[] = "uiBrowseBtn";
 constexpr char kFolder[] = "mPathOfSelectedApp";
 
 std::string missing(const QString& path, const char* kind, const char* name) {
-  return "the view description " + path.toStdString() + " has no " + kind + " named " + name;
+  return fill(tr("the view description %s has no %s named %s"), {path.toStdString(), kind, name});
 }
 
-std::string refused(const char* name) { return std::string("the pane has no outlet ") + name; }
+std::string refused(const char* name) { return fill(tr("the pane has no outlet %s"), {name}); }
+
+// The form's texts (its labels and tooltips) are translated in the wizard's catalogue, where
+// xgettext puts them (po/qt-designer.its); the loader asks the application's translators.
+class CatalogueTranslator : public QTranslator {
+ public:
+  QString translate(const char* /*context*/, const char* source, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    const char* text = host::tr(source);
+    return text == source ? QString() : QString::fromUtf8(text);
+  }
+  bool isEmpty() const override { return false; }
+};
 
 }  // namespace
 
@@ -35,15 +50,18 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    return "cannot read the view description " + path.toStdString() + ": " +
-           file.errorString().toStdString();
+    return fill(tr("cannot read the view description %s: %s"),
+                {path.toStdString(), file.errorString().toStdString()});
   }
   QUiLoader loader;
   loader.setWorkingDirectory(resources);
+  CatalogueTranslator translator;
+  QCoreApplication::installTranslator(&translator);
   std::unique_ptr<QWidget> widget(loader.load(&file));
+  QCoreApplication::removeTranslator(&translator);
   if (!widget) {
-    return "the view description " + path.toStdString() +
-           " cannot be loaded: " + loader.errorString().toStdString();
+    return fill(tr("the view description %s cannot be loaded: %s"),
+                {path.toStdString(), loader.errorString().toStdString()});
   }
 
   auto* installations = widget->findChild<QComboBox*>(kInstallations);

@@ -16,6 +16,7 @@
 
 #include "host/gui/bundle_open_dialog.h"
 #include "host/gui/qt_controls.h"
+#include "host/gui/ui_text.h"
 #include "host/messages.h"
 
 namespace host::gui {
@@ -56,7 +57,7 @@ void setFieldText(QLineEdit& field, const QString& text) { showElidedInMiddle(fi
 
 WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
     : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
-  setWindowTitle(tr("Installer"));
+  setWindowTitle(uiText("Installer"));
   setMinimumSize(600, 300);
 
   // The steps, on a panel of their own.
@@ -65,7 +66,7 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   sidebar->setBackgroundRole(QPalette::AlternateBase);
   // A fixed width, so the marks of the current step do not move the page beside them.
   sidebar->setFixedWidth(210);
-  sidebar->setAccessibleName(tr("Steps"));
+  sidebar->setAccessibleName(uiText("Steps"));
   auto* stepsLayout = new QVBoxLayout(sidebar);
   stepsLayout->setContentsMargins(16, 20, 16, 20);
   stepsLayout->setSpacing(12);
@@ -79,7 +80,7 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
 
   title_ = new QLabel;
   title_->setTextFormat(Qt::PlainText);
-  title_->setAccessibleName(tr("Step title"));
+  title_->setAccessibleName(uiText("Step title"));
   QFont titleFont = title_->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
   titleFont.setBold(true);
@@ -90,8 +91,8 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   pages_->addWidget(makePaneStep());
   pages_->addWidget(makeSummary());
 
-  back_ = new QPushButton(tr("Go Back"));
-  continue_ = new QPushButton(tr("Continue"));
+  back_ = new QPushButton(uiText("Go Back"));
+  continue_ = new QPushButton(uiText("Continue"));
   continue_->setDefault(true);
   connect(back_, &QPushButton::clicked, this, &WizardWindow::goBack);
   connect(continue_, &QPushButton::clicked, this, &WizardWindow::goForward);
@@ -136,15 +137,15 @@ WizardWindow::~WizardWindow() {
 QWidget* WizardWindow::makeIntroduction() {
   auto* page = new QWidget;
   destination_ = new QLineEdit;
-  destination_->setAccessibleName(tr("Destination"));
-  destination_->setPlaceholderText(tr("This computer's own volume"));
+  destination_->setAccessibleName(uiText("Destination"));
+  destination_->setPlaceholderText(uiText("This computer's own volume"));
   destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
-  auto* choose = new QPushButton(tr("Choose…"));
+  auto* choose = new QPushButton(uiText("Choose…"));
   choose->setObjectName(QStringLiteral("chooseDestination"));
-  choose->setAccessibleDescription(tr("Choose the destination volume's folder"));
+  choose->setAccessibleDescription(uiText("Choose the destination volume's folder"));
   connect(choose, &QPushButton::clicked, this, &WizardWindow::chooseDestination);
 
-  auto* label = new QLabel(tr("&Destination:"));
+  auto* label = new QLabel(uiText("&Destination:"));
   label->setBuddy(destination_);
   auto* row = new QHBoxLayout;
   row->addWidget(label);
@@ -154,13 +155,13 @@ QWidget* WizardWindow::makeIntroduction() {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(14);
-  layout->addWidget(wrappedText(
-      tr("This installer puts a plug-in into an installed copy of its application. It looks for "
-         "the copies on the destination volume and asks you which one to use.")));
+  layout->addWidget(wrappedText(uiText(
+      "This installer puts a plug-in into an installed copy of its application. It looks for "
+      "the copies on the destination volume and asks you which one to use.")));
   layout->addLayout(row);
   layout->addWidget(
-      wrappedText(tr("Leave the destination empty to install on this computer's "
-                     "own volume. Click Continue to go on.")));
+      wrappedText(uiText("Leave the destination empty to install on this computer's "
+                         "own volume. Click Continue to go on.")));
   layout->addStretch(1);
   return page;
 }
@@ -172,12 +173,12 @@ QWidget* WizardWindow::makePaneStep() {
   busy->setRange(0, 0);
   busy->setTextVisible(false);
   busy->setMaximumWidth(160);
-  busy->setAccessibleName(tr("Looking for installations"));
+  busy->setAccessibleName(uiText("Looking for installations"));
   activity_ = new QWidget;
   auto* activityLayout = new QHBoxLayout(activity_);
   activityLayout->setContentsMargins(0, 0, 0, 0);
   activityLayout->addWidget(busy);
-  activityText_ = new QLabel(tr("Looking for installations…"));
+  activityText_ = new QLabel(uiText("Looking for installations…"));
   activityLayout->addWidget(activityText_, 1);
   activity_->setVisible(false);
 
@@ -193,20 +194,20 @@ QWidget* WizardWindow::makePaneStep() {
 
 QWidget* WizardWindow::makeSummary() {
   auto* page = new QWidget;
-  chosenFolder_ = readOnlyField(tr("Chosen folder"));
-  linkPath_ = readOnlyField(tr("Hand-off link"));
-  linkTarget_ = readOnlyField(tr("Hand-off link points to"));
+  chosenFolder_ = readOnlyField(uiText("Chosen folder"));
+  linkPath_ = readOnlyField(uiText("Hand-off link"));
+  linkTarget_ = readOnlyField(uiText("Hand-off link points to"));
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  form->addRow(tr("Chosen folder (\"PPATH\"):"), chosenFolder_);
-  form->addRow(tr("Hand-off link:"), linkPath_);
-  form->addRow(tr("Points to:"), linkTarget_);
+  form->addRow(uiText("Chosen folder (\"PPATH\"):"), chosenFolder_);
+  form->addRow(uiText("Hand-off link:"), linkPath_);
+  form->addRow(uiText("Points to:"), linkTarget_);
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(14);
   layout->addWidget(wrappedText(
-      tr("The plug-in goes into the installation below. Click Finish to end the installer.")));
+      uiText("The plug-in goes into the installation below. Click Finish to end the installer.")));
   layout->addLayout(form);
   layout->addStretch(1);
   return page;
@@ -221,12 +222,13 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
   activity_->setVisible(gathering);
   if (gathering) {
     const QString count =
-        QString::fromUtf8(host::tr("%d folders looked at"))
+        QString::fromUtf8(host::trn("%d folder looked at", "%d folders looked at",
+                                    static_cast<unsigned long>(foldersLookedAt)))
             .replace(QLatin1String("%d"),
                      QLocale().toString(static_cast<qulonglong>(foldersLookedAt)));
     const QString doing = waitingToContinue_
                               ? QString::fromUtf8(host::tr("Waiting for the search to finish…"))
-                              : tr("Looking for installations…");
+                              : uiText("Looking for installations…");
     activityText_->setText(doing + QStringLiteral("  ") + count);
   }
   if (!gathering && waitingToContinue_) {
@@ -268,7 +270,7 @@ void WizardWindow::goBack() {
 
 void WizardWindow::chooseDestination() {
   BundleOpenDialog dialog(this);
-  dialog.setWindowTitle(tr("Choose the Destination"));
+  dialog.setWindowTitle(uiText("Choose the Destination"));
   dialog.setCanChooseFiles(false);
   dialog.setCanChooseDirectories(true);
   if (!destination_->text().isEmpty()) dialog.setDirectory(destination_->text());
@@ -283,9 +285,10 @@ bool WizardWindow::applyDestination() {
       wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
   if (!problem) return true;
   // The user stays on the introduction to choose again.
-  QMessageBox::warning(this, tr("Destination"),
-                       tr("The destination must be a folder that exists, and %1.")
-                           .arg(QString::fromStdString(*problem)));
+  QMessageBox::warning(
+      this, uiText("Destination"),
+      QString::fromStdString(fill(host::tr("The destination must be a folder that exists, and %s."),
+                                  {host::tr(problem->c_str())})));
   destination_->setFocus();
   return false;
 }
@@ -294,7 +297,7 @@ void WizardWindow::showStep() {
   const Wizard::Step step = wizard_.step();
   const int current = pageOf(step);
   const std::array<QString, kStepCount> names = {
-      tr("Introduction"), QString::fromStdString(wizard_.paneTitle()), tr("Summary")};
+      uiText("Introduction"), QString::fromStdString(wizard_.paneTitle()), uiText("Summary")};
   for (int i = 0; i < kStepCount; ++i) {
     QLabel& label = *steps_[static_cast<std::size_t>(i)];
     const bool isCurrent = i == current;
@@ -308,11 +311,12 @@ void WizardWindow::showStep() {
     label.setFont(font);
     label.setEnabled(i <= current);
     label.setAccessibleName(names[static_cast<std::size_t>(i)]);
-    label.setAccessibleDescription(isCurrent ? tr("current step") : QString());
+    label.setAccessibleDescription(isCurrent ? uiText("current step") : QString());
   }
 
   title_->setText(QString::fromStdString(wizard_.stepTitle()));
-  setWindowTitle(tr("Installer – %1").arg(QString::fromStdString(wizard_.stepTitle())));
+  // TRANSLATORS: the window's title; %1 is the step's title.
+  setWindowTitle(uiText("Installer – %1").arg(QString::fromStdString(wizard_.stepTitle())));
   if (step == Wizard::Step::kIntroduction) {
     destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
   }
@@ -320,10 +324,10 @@ void WizardWindow::showStep() {
     setFieldText(*chosenFolder_, QString::fromStdString(wizard_.chosenFolder().value_or("")));
     setFieldText(*linkPath_, QString::fromStdString(wizard_.handOffLinkPath()));
     const std::optional<std::string> target = wizard_.handOffLinkTarget();
-    setFieldText(*linkTarget_, target ? QString::fromStdString(*target) : tr("(no link)"));
+    setFieldText(*linkTarget_, target ? QString::fromStdString(*target) : uiText("(no link)"));
   }
   back_->setEnabled(step == Wizard::Step::kPane || step == Wizard::Step::kSummary);
-  continue_->setText(step == Wizard::Step::kSummary ? tr("Finish") : tr("Continue"));
+  continue_->setText(step == Wizard::Step::kSummary ? uiText("Finish") : uiText("Continue"));
 
   QWidget* page = pages_->widget(current);
   const bool changed = pages_->currentWidget() != page;

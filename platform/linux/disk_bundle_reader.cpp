@@ -92,12 +92,9 @@ std::string childPath(const std::string& folder, std::string_view name) {
   return path;
 }
 
-// The facts of the directory at bundlePath, an absolute path, or none when it is no directory. The
-// information dictionary is read once and gives all three of its facts.
-std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
-  struct stat info {};
-  if (::stat(bundlePath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-
+// The facts of the directory at bundlePath, an absolute path, which stat found to be a directory.
+// The information dictionary is read once and gives all three of its facts.
+BundleFacts factsOfFolder(const std::string& bundlePath) {
   // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
   // leaves the facts absent rather than letting another file speak for the bundle. A dangling link
   // there is something too, so where stat fails, lstat decides.
@@ -113,6 +110,29 @@ std::optional<BundleFacts> factsOfDirectory(const std::string& bundlePath) {
   return factsFromContents(
       bundlePath, unread ? std::nullopt : std::optional<std::string_view>(buffers.infoPlist),
       hasPkgInfo ? std::optional<std::string_view>(buffers.pkgInfo) : std::nullopt);
+}
+
+bool isDirectory(const std::string& path, struct stat& info) {
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+struct Folder {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const Folder&) const = default;
+};
+
+// The folders that path is inside, and the folder itself, as the links along it lead.
+std::vector<Folder> foldersAlong(const std::string& path) {
+  std::vector<Folder> folders;
+  struct stat info {};
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    if (!isDirectory(end == std::string::npos ? path : path.substr(0, end), info)) break;
+    folders.push_back({info.st_dev, info.st_ino});
+    if (end == std::string::npos) break;
+  }
+  if (::stat("/", &info) == 0) folders.push_back({info.st_dev, info.st_ino});
+  return folders;
 }
 
 }  // namespace
@@ -165,15 +185,16 @@ std::optional<std::string> absolutePath(const std::string& path) {
 
 std::optional<BundleFacts> DiskBundleReader::bundleWithPath(const std::string& path) const {
   const std::optional<std::string> bundlePath = absolutePath(path);
-  if (!bundlePath) return std::nullopt;
-  return factsOfDirectory(*bundlePath);
+  struct stat info {};
+  if (!bundlePath || !isDirectory(*bundlePath, info)) return std::nullopt;
+  return factsOfFolder(*bundlePath);
 }
 
 // The listing holds every subdirectory and every symbolic link to one, the link under its own path,
 // unresolved, as a user sees it in the folder. Hidden entries (names that start with a dot) are
-// left out: they are not copies a user installed. A listing is one level and never descends, so a
-// link back to an ancestor is one more entry and no loop; how far down a search goes is its
-// caller's depth budget.
+// left out: they are not copies a user installed. So is an entry that leads back to the folder or
+// to one it is inside, by a link or a mount: a search that followed it would list the same folders
+// again under ever longer paths, its cost growing with the depth allowed, not with the tree.
 std::vector<BundleFacts> DiskBundleReader::bundlesFromDirectory(const std::string& folder) const {
   const std::optional<std::string> base = absolutePath(folder);
   if (!base) return {};
@@ -189,12 +210,17 @@ std::vector<BundleFacts> DiskBundleReader::bundlesFromDirectory(const std::strin
   // std::string compares its characters as unsigned bytes: the order does not depend on the locale.
   std::sort(names.begin(), names.end());
 
+  const std::vector<Folder> inside = foldersAlong(*base);
   std::vector<BundleFacts> listing;
   listing.reserve(names.size());
   for (const std::string& name : names) {
-    if (std::optional<BundleFacts> facts = factsOfDirectory(childPath(*base, name))) {
-      listing.push_back(std::move(*facts));
+    std::string path = childPath(*base, name);
+    struct stat info {};
+    if (!isDirectory(path, info)) continue;
+    if (std::find(inside.begin(), inside.end(), Folder{info.st_dev, info.st_ino}) != inside.end()) {
+      continue;
     }
+    listing.push_back(factsOfFolder(path));
   }
   return listing;
 }

@@ -14,11 +14,10 @@
 namespace platform {
 namespace {
 
-// Enough threads to keep several reads in flight; more only contend for the queue.
-unsigned fittedWorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores, 2u, 8u);
-}
+// On a cold cache the walkers spend most of their time waiting for the disk, one read each, so
+// their count is what keeps the device's queue full, not the cores: measured on a virtio disk, 32
+// walkers took half the time of 8 and as long as 48, cold, and were no slower warm.
+constexpr unsigned kWalkers = 32;
 
 // One gathering pass: its walk, what it has found so far, and its threads' count.
 struct Pass {
@@ -237,7 +236,7 @@ FileTreeMetadataQueries::FileTreeMetadataQueries(std::vector<std::string> roots,
     : reader_(reader),
       runLoop_(runLoop),
       center_(center),
-      workers_(workers == 0 ? fittedWorkerCount() : workers) {
+      workers_(workers == 0 ? kWalkers : workers) {
   if (roots.empty()) roots.emplace_back("/");
   for (const auto& root : roots) {
     std::string absolute = absoluteFolderPath(root);

@@ -34,7 +34,7 @@ namespace platform {
 class FileTreeMetadataQueries : public MetadataQueries {
  public:
   // roots: the folders searched, "/" when none are given; relative ones are taken from the working
-  // folder now. workers: threads per pass, 0 for a count fitted to the machine.
+  // folder now. workers: threads per pass, 0 for enough to keep a cold disk busy.
   FileTreeMetadataQueries(std::vector<std::string> roots, const BundleReader& reader,
                           RunLoop& runLoop, NotificationCenter& center, unsigned workers = 0);
 

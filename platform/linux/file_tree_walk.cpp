@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -77,48 +78,168 @@ unsigned char entryType(int folderFd, const char* name, unsigned char reported) 
   return DT_UNKNOWN;
 }
 
+// Whether path is one of folders or lies inside one of them.
+bool isInsideAny(const std::string& path, const std::unordered_set<std::string>& folders) {
+  if (folders.contains("/")) return true;
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    if (folders.contains(path.substr(0, slash))) return true;
+    if (slash == std::string::npos) return false;
+  }
+}
+
+// The folder at path, without following a link at its end or mounting what an automount point
+// stands for; false for anything else.
+bool folderIdentity(const std::string& path, FileTreeWalk::Identity& identity) {
+  struct stat status;
+  if (fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+      !S_ISDIR(status.st_mode)) {
+    return false;
+  }
+  identity = {status.st_dev, status.st_ino};
+  return true;
+}
+
+// The kernel writes space, tab, newline and backslash in mount paths as three octal digits.
+std::string unescapedMountPath(std::string_view field) {
+  std::string path;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && field.size() - i > 3 &&
+        std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                    [](char c) { return c >= '0' && c <= '7'; })) {
+      path += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += field[i];
+    }
+  }
+  return path;
+}
+
+// The mount points of this process's mount namespace; none where /proc is not there to tell.
+std::vector<std::string> mountPoints() {
+  std::vector<std::string> points;
+  const std::unique_ptr<FILE, decltype(&fclose)> table(fopen("/proc/self/mountinfo", "re"),
+                                                       &fclose);
+  if (!table) return points;
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  while (getline(&line, &capacity, table.get()) > 0) {
+    // Fields: mount id, parent id, device, root, mount point, ...
+    std::string_view rest(line);
+    for (int field = 0; field < 4 && !rest.empty(); ++field) {
+      const std::size_t space = rest.find(' ');
+      rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    const std::size_t end = rest.find(' ');
+    if (end != std::string_view::npos) points.push_back(unescapedMountPath(rest.substr(0, end)));
+  }
+  free(line);
+  return points;
+}
+
 }  // namespace
+
+std::vector<std::string> canonicalRoots(const std::vector<std::string>& roots) {
+  std::vector<std::string> resolved;
+  for (const auto& given : roots) {
+    const std::string path = absoluteFolderPath(given);
+    struct stat status;
+    if (path.empty() || lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
+    const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    if (real) resolved.emplace_back(real.get());
+  }
+  std::sort(resolved.begin(), resolved.end());
+  resolved.erase(std::unique(resolved.begin(), resolved.end()), resolved.end());
+
+  // Shorter paths first, so that a root is kept before any root inside it is looked at.
+  std::stable_sort(resolved.begin(), resolved.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  std::unordered_set<std::string> keptPaths;
+  std::unordered_set<FileTreeWalk::Identity, FileTreeWalk::IdentityHash> keptFolders;
+  std::vector<std::string> kept;
+  for (auto& path : resolved) {
+    FileTreeWalk::Identity identity;
+    if (isInsideAny(path, keptPaths) || !folderIdentity(path, identity) ||
+        !keptFolders.insert(identity).second) {
+      continue;
+    }
+    keptPaths.insert(path);
+    kept.push_back(std::move(path));
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
 
 FileTreeWalk::FileTreeWalk(const std::vector<std::string>& roots, Visit candidate, Visit entered)
     : candidate_(std::move(candidate)), entered_(std::move(entered)) {
-  for (const auto& given : roots) {
-    std::string root = absoluteFolderPath(given);
-    if (root.empty()) continue;
-    const auto index = static_cast<std::uint32_t>(rootFds_.size());
-    relativeStart_.push_back(root.size() == 1 ? 1 : root.size() + 1);
-    rootFds_.push_back(-1);
-    pending_.push_back(Folder{std::move(root), index, true, false});
+  const std::vector<std::string> kept = canonicalRoots(roots);
+  for (const auto& root : kept) {
+    Identity identity;
+    if (!folderIdentity(root, identity)) continue;
+    Start& start = starts_[addStart(root, true, false)];
+    start.identity = identity;
+    start.known = true;
+    read_.insert(identity);
+    watched_.insert(identity);
   }
   // The first root is read first.
-  std::reverse(pending_.begin(), pending_.end());
+  std::reverse(startsToRead_.begin(), startsToRead_.end());
+
+  // A folder that is the root of a mount below a root is shown by that mount too.
+  const std::unordered_set<std::string> rootPaths(kept.begin(), kept.end());
+  for (const auto& point : mountPoints()) {
+    Identity identity;
+    if (isInsideAny(point, rootPaths) && folderIdentity(point, identity)) {
+      watched_.insert(identity);
+    }
+  }
 }
 
 FileTreeWalk::~FileTreeWalk() {
-  for (const int fd : rootFds_) {
-    if (fd >= 0) close(fd);
+  for (const Start& start : starts_) {
+    if (start.fd >= 0) close(start.fd);
   }
+}
+
+std::uint32_t FileTreeWalk::addStart(std::string path, bool isRoot, bool parentTested) {
+  const auto index = static_cast<std::uint32_t>(starts_.size());
+  Start& start = starts_.emplace_back();
+  start.relativeStart = path.size() == 1 ? 1 : path.size() + 1;
+  start.path = std::move(path);
+  start.isRoot = isRoot;
+  start.parentTested = parentTested;
+  start.users = 1;  // its own reading
+  startsToRead_.push_back(index);
+  return index;
 }
 
 void FileTreeWalk::work() {
   const auto buffer = std::make_unique<char[]>(kEntryBufferSize);
-  std::vector<Folder> children;
+  std::unique_ptr<Batch> children;
+  std::unique_ptr<Batch> bundles;
   std::vector<std::string> candidates;
-  Folder folder;
-  while (take(folder)) {
-    children.clear();
-    candidates.clear();
-    if (folder.isRoot && endsWith(lastComponent(folder.path), ".app")) {
-      candidates.push_back(folder.path);
-    } else {
-      read(folder, buffer.get(), children, candidates);
-    }
-    // Others may read the children while this thread looks at the candidates.
-    if (!children.empty()) give(children);
-    for (const auto& path : candidates) {
+  std::vector<Folder> hand;
+  while (take(hand)) {
+    for (const Folder& folder : hand) {
       if (cancelled()) break;
-      candidate_(path);
+      candidates.clear();
+      const Start& start = starts_[folder.start];
+      if (folder.isCandidate ||
+          (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app"))) {
+        candidates.push_back(folder.path);
+      } else {
+        read(folder, buffer.get(), children, bundles, candidates);
+      }
+      // The bundles found go to the queue too: read one by one by the thread that found them, a
+      // folder of hundreds would keep the disk waiting on a single thread's reads.
+      if (children || bundles) give(std::move(children), std::move(bundles));
+      for (const auto& path : candidates) {
+        if (cancelled()) break;
+        candidate_(path);
+      }
     }
-    release();
   }
 }
 
@@ -128,87 +249,176 @@ void FileTreeWalk::cancel() {
   changed_.notify_all();
 }
 
-bool FileTreeWalk::take(Folder& folder) {
+// Lets go of the folders in hand and takes the next ones, under one lock: with many walkers the
+// lock's hand-overs cost more CPU than the folders, so where a batch holds plenty, a walker takes
+// several of its names at once.
+bool FileTreeWalk::take(std::vector<Folder>& hand) {
   std::unique_lock lock(mutex_);
+  for (const Folder& folder : hand) {
+    Start& start = starts_[folder.start];
+    if (!folder.isCandidate && --start.users == 0 && start.fd >= 0) {
+      close(start.fd);
+      start.fd = -1;
+    }
+  }
+  busy_ -= static_cast<unsigned>(hand.size());
+  hand.clear();
   for (;;) {
     if (cancelled()) return false;
-    if (!pending_.empty()) {
-      folder = std::move(pending_.back());
-      pending_.pop_back();
+    if (!batches_.empty()) {
+      Batch& batch = *batches_.back();
+      const std::size_t count = std::clamp<std::size_t>(batch.offsets.size() / 64, 1, 8);
+      for (std::size_t k = 0; k < count; ++k) {
+        const auto index = static_cast<std::uint32_t>(batch.offsets.size() - 1);
+        Folder& folder = hand.emplace_back();
+        folder.path = childPath(batch.parent, batch.names.data() + batch.offsets.back());
+        folder.start = batch.start;
+        folder.isCandidate = batch.bundles;
+        folder.parentTested = index == batch.testedContents;
+        batch.offsets.pop_back();
+        // Only folders to read need their start's folder open.
+        if (!batch.bundles) ++starts_[batch.start].users;
+      }
+      if (batch.offsets.empty()) {
+        if (!batch.bundles) --starts_[batch.start].users;
+        batches_.pop_back();
+      }
+      busy_ += static_cast<unsigned>(count);
+      return true;
+    }
+    if (!startsToRead_.empty()) {
+      const std::uint32_t index = startsToRead_.back();
+      startsToRead_.pop_back();
+      Folder& folder = hand.emplace_back();
+      folder.path = starts_[index].path;
+      folder.start = index;
+      folder.isStart = true;
+      folder.parentTested = starts_[index].parentTested;
       ++busy_;
       return true;
     }
-    if (busy_ == 0) return false;
+    if (busy_ == 0) {
+      if (beginNextRound()) continue;
+      changed_.notify_all();
+      return false;
+    }
     ++idle_;
     changed_.wait(lock);
     --idle_;
   }
 }
 
-void FileTreeWalk::give(std::vector<Folder>& children) {
-  std::lock_guard lock(mutex_);
-  const std::size_t wake = std::min<std::size_t>(children.size(), idle_);
-  for (auto& child : children) pending_.push_back(std::move(child));
+// Called with nothing in hand: of each folder put off, the one with the smallest path becomes a
+// start, unless that folder was read already. The choice depends only on the paths, never on
+// which thread came first, so the same tree gives the same paths.
+bool FileTreeWalk::beginNextRound() {
+  if (putOff_.empty()) return false;
+  std::vector<PutOff> met;
+  met.swap(putOff_);
+  for (auto& folder : met) {
+    if (!folder.known) folder.known = folderIdentity(folder.path, folder.identity);
+  }
+  std::erase_if(met, [](const PutOff& folder) { return !folder.known; });
+  std::sort(met.begin(), met.end(), [](const PutOff& a, const PutOff& b) {
+    if (a.identity.device != b.identity.device) return a.identity.device < b.identity.device;
+    if (a.identity.inode != b.identity.inode) return a.identity.inode < b.identity.inode;
+    return a.path < b.path;
+  });
+  for (auto& folder : met) {
+    if (!read_.insert(folder.identity).second) continue;
+    watched_.insert(folder.identity);
+    Start& start = starts_[addStart(std::move(folder.path), false, folder.parentTested)];
+    start.identity = folder.identity;
+    start.known = true;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+// The bundles go on top: they are read first, and give no more work that would keep them waiting.
+void FileTreeWalk::give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles) {
+  std::size_t wake = 0;
+  {
+    std::lock_guard lock(mutex_);
+    std::size_t items = 0;
+    if (folders) {
+      ++starts_[folders->start].users;
+      items += folders->offsets.size();
+      batches_.push_back(std::move(folders));
+    }
+    if (bundles) {
+      items += bundles->offsets.size();
+      batches_.push_back(std::move(bundles));
+    }
+    wake = std::min<std::size_t>(items, idle_);
+  }
+  // Woken outside the lock, so that the wakers' system calls do not hold up the other walkers.
   for (std::size_t i = 0; i < wake; ++i) changed_.notify_one();
 }
 
-void FileTreeWalk::release() {
+void FileTreeWalk::putOff(PutOff folder) {
   std::lock_guard lock(mutex_);
-  --busy_;
-  if (busy_ == 0 && pending_.empty()) changed_.notify_all();
+  putOff_.push_back(std::move(folder));
 }
 
-// onRootMount tells whether the folder opened is on its root's mount: then it is on the root's file
-// system, and that was found to be no pseudo file system when the root was read. Most folders are,
-// so most are spared an fstatfs; the first open that crosses a mount fails and is made again
-// without the check, and the folders below it are opened without trying.
-int FileTreeWalk::open(const Folder& folder, bool& onRootMount) {
+// A start is opened by its path, which holds no link; the folders below it relative to it and on
+// its mount. acrossMount tells that the folder is on another mount.
+int FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  onRootMount = false;
-  if (folder.isRoot) return ::open(folder.path.c_str(), kFlags);
-  const int rootFd = rootFds_[folder.root];
-  const char* relative = folder.path.c_str() + relativeStart_[folder.root];
-  if (!noOpenat2_.load(std::memory_order_relaxed) && !folder.beyondMount) {
-    open_how how{};
-    how.flags = kFlags;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
-    const long fd = syscall(SYS_openat2, rootFd, relative, &how, sizeof how);
-    if (fd >= 0) {
-      onRootMount = true;
-      return static_cast<int>(fd);
-    }
-  }
+  acrossMount = false;
+  const Start& start = starts_[folder.start];
+  const int base = folder.isStart ? AT_FDCWD : start.fd;
+  const char* path =
+      folder.isStart ? folder.path.c_str() : folder.path.c_str() + start.relativeStart;
   if (!noOpenat2_.load(std::memory_order_relaxed)) {
     open_how how{};
     how.flags = kFlags;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    const long fd = syscall(SYS_openat2, rootFd, relative, &how, sizeof how);
-    if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
-      return static_cast<int>(fd);
+    how.resolve = RESOLVE_NO_SYMLINKS | (folder.isStart ? 0 : RESOLVE_NO_XDEV);
+    const long fd = syscall(SYS_openat2, base, path, &how, sizeof how);
+    if (fd >= 0) return static_cast<int>(fd);
+    if (errno == EXDEV) {
+      acrossMount = true;
+      return -1;
     }
+    if (errno != ENOSYS && errno != EPERM && errno != E2BIG) return -1;
     // Kernels before 5.6, and sandboxes that refuse the call.
     noOpenat2_ = true;
   }
-  return openat(rootFd, relative, kFlags);
+  return openat(base, path, kFlags);
 }
 
-void FileTreeWalk::read(const Folder& folder, char* buffer, std::vector<Folder>& children,
-                        std::vector<std::string>& candidates) {
+void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
+                        std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates) {
   if (isPseudoByName(folder.path)) return;
-  bool onRootMount = false;
-  const int fd = open(folder, onRootMount);
+  Start& start = starts_[folder.start];
+  bool acrossMount = false;
+  const int fd = open(folder, acrossMount);
+  if (acrossMount) putOff(PutOff{folder.path, {}, false, folder.parentTested});
   if (fd < 0) return;
-  struct statfs fileSystem;
-  if (!onRootMount && fstatfs(fd, &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type)) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
     close(fd);
     return;
   }
-  const bool childrenBeyondMount = !folder.isRoot && !onRootMount;
+  const Identity identity{status.st_dev, status.st_ino};
+  if (folder.isStart) {
+    struct statfs fileSystem;
+    // A start that was swapped since it was chosen is not read.
+    if (!(identity == start.identity) ||
+        (fstatfs(fd, &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type))) {
+      close(fd);
+      return;
+    }
+  } else if (status.st_dev != start.identity.device || watched_.contains(identity)) {
+    // Across a mount without openat2 to tell, or a folder some start or mount shows too.
+    close(fd);
+    putOff(PutOff{folder.path, identity, true, folder.parentTested});
+    return;
+  }
   if (entered_) entered_(folder.path);
 
   bool hasInfoPlist = false;
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::size_t contents = kNone;  // index of the Contents child
+  std::uint32_t contents = Batch::kNoChild;
   for (;;) {
     if (cancelled()) break;
     const ssize_t length = getdents64(fd, buffer, kEntryBufferSize);
@@ -224,28 +434,34 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::vector<Folder>&
         continue;
       }
       if (type != DT_DIR) continue;
-      std::string child = childPath(folder.path, name);
-      if (endsWith(name, ".app")) {
-        candidates.push_back(std::move(child));
-        continue;
+      const bool bundle = endsWith(name, ".app");
+      std::unique_ptr<Batch>& batch = bundle ? bundles : children;
+      if (!batch) {
+        batch = std::make_unique<Batch>();
+        batch->parent = folder.path;
+        batch->start = folder.start;
+        batch->bundles = bundle;
       }
-      if (std::strcmp(name, "Contents") == 0) contents = children.size();
-      children.push_back(Folder{std::move(child), folder.root, false, false, childrenBeyondMount});
+      if (!bundle && std::strcmp(name, "Contents") == 0) {
+        contents = static_cast<std::uint32_t>(batch->offsets.size());
+      }
+      batch->offsets.push_back(static_cast<std::uint32_t>(batch->names.size()));
+      batch->names.append(name, std::strlen(name) + 1);
     }
   }
-  if (folder.isRoot) {
-    rootFds_[folder.root] = fd;  // published to the children's readers by give()
+  if (folder.isStart && children) {
+    start.fd = fd;  // published to the children's readers by give()
   } else {
     close(fd);
   }
 
   if (!hasInfoPlist) return;
-  if (!folder.isRoot && lastComponent(folder.path) == "Contents") {
+  if (!(folder.isStart && start.isRoot) && lastComponent(folder.path) == "Contents") {
     if (!folder.parentTested) candidates.push_back(parentPath(folder.path));
     return;
   }
   candidates.push_back(folder.path);
-  if (contents != kNone) children[contents].parentTested = true;
+  if (contents != Batch::kNoChild) children->testedContents = contents;
 }
 
 std::string absoluteFolderPath(std::string_view path) {

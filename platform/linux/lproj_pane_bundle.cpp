@@ -29,17 +29,27 @@ std::vector<std::string> languageFolderCandidates(const std::vector<std::string>
     // A language folder is a plain name; anything with a path in it matches none.
     if (!isTableName(name)) continue;
     const std::size_t regionStart = name.find_first_of("_-");
-    if (regionStart == std::string::npos) {
-      addOnce(candidates, name);
-      continue;
+    const std::string language = name.substr(0, regionStart);
+    if (regionStart != std::string::npos) {
+      std::string underscored = name;
+      std::replace(underscored.begin(), underscored.end(), '-', '_');
+      std::string hyphenated = name;
+      std::replace(hyphenated.begin(), hyphenated.end(), '_', '-');
+      addOnce(candidates, underscored);
+      addOnce(candidates, hyphenated);
     }
-    std::string underscored = name;
-    std::replace(underscored.begin(), underscored.end(), '-', '_');
-    std::string hyphenated = name;
-    std::replace(hyphenated.begin(), hyphenated.end(), '_', '-');
-    addOnce(candidates, underscored);
-    addOnce(candidates, hyphenated);
-    addOnce(candidates, name.substr(0, regionStart));
+    // Chinese folders are named by script, which locales give by region (zh_TW) or by name.
+    if (language == "zh") {
+      const std::string rest = regionStart == std::string::npos ? "" : name.substr(regionStart + 1);
+      const bool traditional =
+          rest.starts_with("Hant") || rest == "TW" || rest == "HK" || rest == "MO";
+      addOnce(candidates, traditional ? "zh-Hant" : "zh-Hans");
+    }
+    addOnce(candidates, language);
+    // Norwegian's written standard Bokmål serves readers of "no" and of Nynorsk; Portuguese of
+    // Portugal reads Brazil's before English.
+    if (language == "no" || language == "nn") addOnce(candidates, "nb");
+    if (language == "pt") addOnce(candidates, "pt-BR");
   }
   addOnce(candidates, "en");
   return candidates;

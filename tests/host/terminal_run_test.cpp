@@ -21,8 +21,11 @@ namespace {
 
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::vector<std::string>& args, unsigned short columns = 80,
-                           const std::vector<std::string>& environment = {}) {
+  // The child speaks English unless environment names a language: the caller's own locale
+  // variables are dropped.
+  explicit TerminalSession(
+      const std::vector<std::string>& args, unsigned short columns = 80,
+      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     winsize size{};
@@ -35,8 +38,9 @@ class TerminalSession {
       pointers.push_back(nullptr);
       ::setenv("TERM", "xterm", 1);
       ::setenv("NO_COLOR", "1", 1);
+      for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
       ::setenv("LC_ALL", "C.UTF-8", 1);
-      for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
     }
@@ -277,7 +281,7 @@ TEST_F(TerminalWizard, QuitOrEndOfInputCancels) {
 // demo's computer taken away.
 TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   tests::BundleTree tree;
-  TerminalSession session({"demo", "--ui", "terminal"}, 80, {"TMPDIR=" + tree.root()});
+  TerminalSession session({"demo", "--ui", "terminal"}, 80, {{"TMPDIR", tree.root()}});
   ASSERT_TRUE(session.waitFor("q quit")) << session.output();
   session.type("c\r");
   ASSERT_TRUE(session.waitFor("g go back")) << session.output();
@@ -285,6 +289,50 @@ TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   EXPECT_EQ(session.exitCode(), 130) << session.output();
   EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
+
+struct LanguageCase {
+  const char* language;
+  const char* introductionKeys;
+  const char* paneTitle;
+  const char* paneKeys;
+  const char* summaryLabel;
+};
+
+class TerminalWizardInLanguage : public TerminalWizard,
+                                 public ::testing::WithParamInterface<LanguageCase> {};
+
+// The wizard's own texts and the pane's come in the one language, with the keys unchanged.
+TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
+  tree.bundle("search/A/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80,
+                          {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
+  ASSERT_TRUE(session.waitFor(GetParam().introductionKeys)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor(std::string("== ") + GetParam().paneTitle)) << session.output();
+  ASSERT_TRUE(session.waitFor(GetParam().paneKeys)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor(std::string(GetParam().summaryLabel) + " " + tree.path("search/A")))
+      << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TerminalWizardInLanguage,
+    ::testing::Values(
+        LanguageCase{"de", "c fortfahren   d Ziel ändern   ? Hilfe   q beenden",
+                     "Installation von InDesign CC 2014 auswählen",
+                     "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   ? Hilfe   q beenden",
+                     "Gewählter Ordner (PPATH):"},
+        LanguageCase{"ja", "c 続ける   d インストール先を変更   ? ヘルプ   q 終了",
+                     "インストール済みの InDesign CC 2014 を選択",
+                     "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
+                     "選択したフォルダ（PPATH）："},
+        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
+                     "اختر تثبيت InDesign CC 2014",
+                     "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
+                     "المجلد المختار (PPATH):"}),
+    [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace
 }  // namespace host_tests

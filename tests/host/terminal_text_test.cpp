@@ -75,6 +75,34 @@ TEST(ElideMiddle, NeverSplitsAWideCharacterOrLeavesAMarkWithoutItsBase) {
   }
 }
 
+TEST(AlignedLabels, PadToTheWidestByColumnsNotBytes) {
+  const auto labels = alignedLabels({"選択したフォルダ：", "参照先：", "Link:"});
+  for (const std::string& label : labels) EXPECT_EQ(displayWidth(label), 19u) << label;
+  EXPECT_EQ(labels[2], "Link:" + std::string(14, ' '));
+}
+
+TEST(KeyHints, KeyThenActionThreeSpacesApart) {
+  EXPECT_EQ(keyHints({{"1-3", "選択"}, {"c", "weiter"}}), "1-3 選択   c weiter");
+}
+
+TEST(WrapText, BreaksTextWithoutSpacesWithinTheWidth) {
+  const std::string text =
+      "インストール済みの InDesign CC 2014 "
+      "が見つかりませんでした。「参照」をクリックしてください。";
+  const auto lines = wrapText(text, 20);
+  ASSERT_GE(lines.size(), 3u);
+  const auto withoutSpaces = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(displayWidth(line), 20u) << line;
+    joined += line;
+  }
+  EXPECT_EQ(withoutSpaces(joined), withoutSpaces(text));
+}
+
 TEST(WrapText, KeepsEveryWordAndFitsTheWidth) {
   const std::string text =
       "The application bundle you chose is not a supported installation of InDesign CC 2014.";
@@ -158,7 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 for (int i = 0; i < 60; ++i) text += "\xE3\x81\x82";
                                 return text;
                               }(),
-                              50}),
+                              50},
+                    FrameCase{"Arabic",
+                              {false, true},
+                              "تحذير",
+                              "تثبيت InDesign CC 2014 هذا موجود في القائمة بالفعل. اختره من هناك.",
+                              80}),
     [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -191,12 +191,16 @@ TEST(DiskBundleReader, ListsSubdirectoriesInByteOrder) {
       .file("A/notes.txt", "x")
       .link("A/Linked", tree.path("A/b"))
       .link("A/Loop", ".")
+      .link("A/Up", "..")
+      .link("A/b/Back", "../..")
       .link("A/Dangling", "nowhere")
       .link("A/ToFile", "notes.txt");
   const std::string a = tree.path("A");
+  // Links back to the folder or to one it is inside are left out, also through a linked path.
   EXPECT_EQ(pathsOf(DiskBundleReader().bundlesFromDirectory(a)),
-            (std::vector<std::string>{a + "/B", a + "/InDesign.app", a + "/Linked", a + "/Loop",
-                                      a + "/a b", a + "/b", a + "/\xc3\x89tudes"}));
+            (std::vector<std::string>{a + "/B", a + "/InDesign.app", a + "/Linked", a + "/a b",
+                                      a + "/b", a + "/\xc3\x89tudes"}));
+  EXPECT_TRUE(DiskBundleReader().bundlesFromDirectory(a + "/Linked").empty());
 }
 
 TEST(DiskBundleReader, ListingSomethingThatIsNoFolderGivesNothing) {

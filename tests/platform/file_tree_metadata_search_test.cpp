@@ -348,6 +348,24 @@ TEST_F(FileTreeSearch, SeveralRootsGiveOneSortedListWithoutRepeats) {
                         }));
 }
 
+TEST_F(FileTreeSearch, RootsWrittenThroughLinksOrDotDotGiveEachBundleOnce) {
+  for (const char* name : {"real/A.app", "real/b/B.app", "real/c/C.app", "real/d/e/D.app"}) {
+    tree.bundle(name, kTarget);
+  }
+  tree.folder("real/x");
+  tree.link("via", ".").link("to real", "real");
+  // The reader sees the paths too: a repeat the sort cannot fold away would show there.
+  auto q = query({tree.path("via/real"), tree.path("real/x/.."), tree.path("real"),
+                  tree.path("to real/b"), tree.path("via/via/real/d/e/.."), tree.path("real/.")});
+  EXPECT_EQ(gather(*q), (std::vector<std::string>{
+                            tree.path("real/A.app"),
+                            tree.path("real/b/B.app"),
+                            tree.path("real/c/C.app"),
+                            tree.path("real/d/e/D.app"),
+                        }));
+  for (const auto& [path, count] : reader.calls()) EXPECT_EQ(count, 1) << path;
+}
+
 TEST_F(FileTreeSearch, OtherPredicatesFindNothingButStillFinishOnce) {
   tree.bundle("A.app", kTarget);
   struct Case {

@@ -167,14 +167,12 @@ TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThat
       a + "/FifoPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
       a + "/Garbage.app id=- version=- type=00000000",
       a + "/Huge.app id=- version=- type=00000000",
-      a + "/InDesign here id=- version=- type=00000000",
       a + "/InDesign.app id=com.adobe.InDesign version=10500 type=4150504c",
       a + "/NumberVersion.app id=com.adobe.InDesign version=- type=00000000",
       a + "/SocketInfo.app id=- version=- type=00000000",
       a + "/SocketPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
       a + "/Truncated.app id=- version=- type=00000000",
       a + "/Unclosed.app id=- version=- type=00000000",
-      a + "/Up id=- version=- type=00000000",
   };
   if (!devices) std::cout << "note: no device node could be made here; DeviceInfo.app is empty\n";
   EXPECT_THAT(records(promptly([&] { return listing(a); })), ::testing::ElementsAreArray(expected));
@@ -185,12 +183,34 @@ TEST_F(HostileApplicationsFolder, TheScanFindsTheTwoInstallationsAndSearchesOnly
   EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
               ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
                           "InDesign CC 2014 (1) -> " + a));
-  // The link back to the folder itself is searched once more when the depth allows, and its own
-  // entries are only tested, never searched, since its search has no depth left.
+  // The link back to the folder itself is not listed, so more depth finds nothing more.
   EXPECT_THAT(records(promptly([&] { return scan(a, 2); })),
               ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
-                          "InDesign CC 2014 (1) -> " + a + "/InDesign here",
-                          "InDesign CC 2014 (2) -> " + a));
+                          "InDesign CC 2014 (1) -> " + a));
+}
+
+// Keyword folders full of links back to themselves and their parents: followed, each level would
+// list them all again, and a deep scan would take longer than the universe has left.
+TEST(HostileLoops, LinksBackToFoldersTheScanIsInsideAreNotSearched) {
+  BundleTree tree;
+  tree.bundle("Applications/InDesign Tools/Copy.app")
+      .bundle("Applications/InDesign Tools/InDesign Inner/Other.app")
+      .link("Applications/InDesign Tools/up", "..")
+      .link("Applications/InDesign Tools/InDesign Inner/back", "../..")
+      .link("Applications/InDesign Tools/InDesign Inner/loop", "../../InDesign Tools")
+      .link("Applications/InDesign Tools/InDesign Inner/sibling", "../../InDesign Side")
+      .folder("Applications/InDesign Side");
+  tree.link("Applications/InDesign Side/InDesign Tools", "../InDesign Tools");
+  for (int i = 0; i < 6; ++i)
+    tree.link("Applications/InDesign Tools/self " + std::to_string(i), ".");
+  const std::string a = tree.path("Applications");
+  // A link to a folder the scan is not inside is searched like a folder, once per way to it.
+  EXPECT_THAT(
+      records(promptly([&] { return scan(a, 40); })),
+      ElementsAre("InDesign CC 2014 -> " + a + "/InDesign Side/InDesign Tools",
+                  "InDesign CC 2014 (1) -> " + a + "/InDesign Side/InDesign Tools/InDesign Inner",
+                  "InDesign CC 2014 (2) -> " + a + "/InDesign Tools",
+                  "InDesign CC 2014 (3) -> " + a + "/InDesign Tools/InDesign Inner"));
 }
 
 TEST(HostileNames, NewlinesQuotesAndBytesThatAreNotUtf8AreKeptAsTheyStand) {

@@ -107,10 +107,37 @@ TEST(LprojPaneBundleWithoutTables, KeysComeBackAsThemselves) {
   EXPECT_EQ(bundle.localizedStringForKey("PaneTitle", std::nullopt, std::nullopt), "PaneTitle");
 }
 
-TEST(LanguageFolderCandidatesTest, RegionForms) {
-  EXPECT_EQ(languageFolderCandidates({"pt_BR.UTF-8", "de", "pt"}),
-            (std::vector<std::string>{"pt_BR", "pt-BR", "pt", "de", "en"}));
+struct CandidatesCase {
+  const char* name;
+  std::vector<std::string> preferred;
+  std::vector<std::string> candidates;
+};
+
+class LanguageFolderCandidatesTest : public ::testing::TestWithParam<CandidatesCase> {};
+
+TEST_P(LanguageFolderCandidatesTest, BestFirstEnglishLast) {
+  EXPECT_EQ(languageFolderCandidates(GetParam().preferred), GetParam().candidates);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LanguageFolderCandidatesTest,
+    ::testing::Values(
+        CandidatesCase{
+            "RegionForms", {"pt_BR.UTF-8", "de", "pt"}, {"pt_BR", "pt-BR", "pt", "de", "en"}},
+        CandidatesCase{
+            "PortugalReadsBrazilBeforeEnglish", {"pt_PT"}, {"pt_PT", "pt-PT", "pt", "pt-BR", "en"}},
+        CandidatesCase{
+            "ChinaSimplified", {"zh_CN.UTF-8"}, {"zh_CN", "zh-CN", "zh-Hans", "zh", "en"}},
+        CandidatesCase{"TaiwanTraditional", {"zh_TW"}, {"zh_TW", "zh-TW", "zh-Hant", "zh", "en"}},
+        CandidatesCase{
+            "HongKongTraditional", {"zh_HK.UTF-8"}, {"zh_HK", "zh-HK", "zh-Hant", "zh", "en"}},
+        CandidatesCase{"ScriptNamedOutright",
+                       {"zh-Hant-TW"},
+                       {"zh_Hant_TW", "zh-Hant-TW", "zh-Hant", "zh", "en"}},
+        CandidatesCase{"ChineseAloneIsSimplified", {"zh"}, {"zh-Hans", "zh", "en"}},
+        CandidatesCase{
+            "NorwegianReadsBokmal", {"no_NO", "nn"}, {"no_NO", "no-NO", "no", "nb", "nn", "en"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

@@ -14,7 +14,17 @@ namespace platform {
 namespace {
 
 const std::string kResources = INSTALLPANE_PANE_RESOURCES;
-const char* const kLanguages[] = {"en", "de", "fr", "ja"};
+const char* const kLanguages[] = {"en", "de", "fr", "ja", "es", "it",      "nl",      "pt-BR",
+                                  "sv", "da", "fi", "nb", "ko", "zh-Hans", "zh-Hant", "ru",
+                                  "pl", "cs", "tr", "hu", "uk", "ar",      "he"};
+
+TEST(PaneTextsTest, TheBundleHoldsATableForEachLanguageAndNoOther) {
+  std::set<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(kResources)) {
+    if (entry.path().extension() == ".lproj") folders.insert(entry.path().stem().string());
+  }
+  EXPECT_EQ(folders, std::set<std::string>(std::begin(kLanguages), std::end(kLanguages)));
+}
 
 StringsTable shippedTable(const std::string& language) {
   return readStringsFile(kResources + "/" + language + ".lproj/Localizable.strings")
@@ -70,7 +80,7 @@ TEST(PaneTextsTest, ABundleWithTheShippedTablesSpeaksTheUsersLanguage) {
   std::filesystem::create_directory_symlink(kResources, root / "Pane.bundle/Contents/Resources");
 
   const LprojPaneBundle german(root / "Pane.bundle", {"de_DE.UTF-8"});
-  const LprojPaneBundle other(root / "Pane.bundle", {"sv_SE.UTF-8"});
+  const LprojPaneBundle other(root / "Pane.bundle", {"is_IS.UTF-8"});
 
   EXPECT_EQ(german.language(), "de");
   EXPECT_EQ(german.localizedStringForKey("Error", std::nullopt, std::nullopt), "Fehler");

@@ -49,7 +49,10 @@ BundleTree::BundleTree() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/installpane-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  // Under its real path, as the search walk reports it, also where TMPDIR lies behind a link.
+  char* real = ::realpath(pattern.c_str(), nullptr);
+  root_ = real ? real : pattern;
+  std::free(real);
 }
 
 BundleTree::~BundleTree() {

@@ -26,6 +26,7 @@
 
 #include "host/gui/gui_wizard.h"
 #include "host/gui/installation_item_delegate.h"
+#include "host/messages.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"
@@ -501,6 +502,56 @@ TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
     EXPECT_THAT(said, ::testing::StartsWith(c.starts));
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+// The window in a language written right to left: its texts from the Arabic catalogue and the
+// pane's Arabic table, and its layout mirrored.
+class RightToLeftWizardTest : public GuiWizardTest {
+ protected:
+  void SetUp() override {
+    ::setenv("LANGUAGE", "ar", 1);
+    ASSERT_EQ(useLanguage(
+                  [](const std::string& name) -> std::optional<std::string> {
+                    const char* value = std::getenv(name.c_str());
+                    return value ? std::optional<std::string>(value) : std::nullopt;
+                  },
+                  INSTALLPANE_LOCALE_DIR),
+              "ar");
+  }
+  void TearDown() override {
+    ::unsetenv("LANGUAGE");
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  }
+
+  int leftEdge(const QWidget& widget) { return widget.mapTo(&window(), QPoint(0, 0)).x(); }
+};
+
+TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
+  install("volume/Applications/InDesign.app");
+  start();
+  EXPECT_EQ(window().layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(window().continueButton()->text(), QString::fromUtf8("متابعة"));
+  EXPECT_EQ(window().backButton()->text(), QString::fromUtf8("رجوع"));
+  // Continue, the way forward, stands at the left end, Go Back to its right.
+  EXPECT_LT(leftEdge(*window().continueButton()), leftEdge(*window().backButton()));
+  QWidget* steps = nullptr;
+  for (QWidget* child : window().findChildren<QWidget*>()) {
+    if (child->accessibleName() == QString::fromUtf8("الخطوات")) steps = child;
+  }
+  ASSERT_NE(steps, nullptr);
+  EXPECT_GT(leftEdge(*steps), window().width() / 2) << "the steps stand on the right";
+
+  enterPane();
+  EXPECT_EQ(browse().text(), QString::fromUtf8("استعراض…"));
+  EXPECT_EQ(gui->wizard().paneTitle(), "اختر تثبيت InDesign CC 2014");
+  // The pane's form: its label in the catalogue's Arabic, its field right of the label's left.
+  QLabel* label = nullptr;
+  for (QLabel* child : gui->form().widget()->findChildren<QLabel*>()) {
+    if (child->buddy() == &combo()) label = child;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QString::fromUtf8("&التثبيت:"));
+  EXPECT_GT(leftEdge(*label), leftEdge(combo()));
 }
 
 }  // namespace
