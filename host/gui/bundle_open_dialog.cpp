@@ -35,8 +35,6 @@
 namespace host::gui {
 namespace {
 
-constexpr int kSizeColumn = 1;
-
 bool isFolder(const QByteArray& path) {
   struct stat info {};
   return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
