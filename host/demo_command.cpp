@@ -1,4 +1,5 @@
-// installpane demo [--bundle PATH] [--ui NAME]: the pane on a demo computer made for the occasion.
+// installpane demo [--keep] [--bundle PATH] [--ui NAME]: the pane on a demo computer made for the
+// occasion, removed again at the end unless kept.
 #include <iostream>
 #include <sstream>
 
@@ -29,12 +30,24 @@ std::string tour(const DemoComputer& demo) {
          "forward\n";
 }
 
+int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
+  if (options.ui == "script") {
+    std::cout << tr("No terminal: a short tour of the pane, each command with its answer.") << '\n';
+    std::istringstream commands(tour(demo));
+    return runScriptUi(options.host, commands, std::cout, std::cerr, /*echoCommands=*/true);
+  }
+  for (const UiEntry& entry : userInterfaces()) {
+    if (entry.name == options.ui) return entry.run(options.host);
+  }
+  return kExitUsage;
+}
+
 }  // namespace
 
 int demoCommand(std::span<const std::string> args) {
   std::string error;
-  std::optional<RunOptions> options =
-      parseRunOptions("demo", args, RunFlags{.target = false, .searchRoots = false}, error);
+  std::optional<RunOptions> options = parseRunOptions(
+      "demo", args, RunFlags{.target = false, .searchRoots = false, .keep = true}, error);
   if (!options) return usageError(error);
   const std::optional<DemoComputer> demo = buildDemoComputer(error);
   if (!demo) {
@@ -47,15 +60,13 @@ int demoCommand(std::span<const std::string> args) {
   options->host.target = demo->targetVolume;
   options->host.searchRoots = {demo->root};
 
-  if (options->ui == "script") {
-    std::cout << tr("No terminal: a short tour of the pane, each command with its answer.") << '\n';
-    std::istringstream commands(tour(*demo));
-    return runScriptUi(options->host, commands, std::cout, std::cerr, /*echoCommands=*/true);
+  const int status = runOnDemo(*options, *demo);
+  if (options->keep) {
+    std::cout << "The demo computer stays in " << demo->root << "\n";
+  } else if (!removeDemoComputer(*demo, error)) {
+    std::cerr << error << '\n';
   }
-  for (const UiEntry& entry : userInterfaces()) {
-    if (entry.name == options->ui) return entry.run(options->host);
-  }
-  return 2;
+  return status;
 }
 
 }  // namespace host

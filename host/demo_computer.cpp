@@ -121,9 +121,19 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
       writeApplication(demo.elsewhere, {"com.adobe.InDesign", "10999", PlistForm::kXml});
   if (!written) {
     error = "installpane: " + fill(tr("cannot write the demo computer in %s"), {demo.root});
+    std::error_code ignored;
+    fs::remove_all(*root, ignored);
     return std::nullopt;
   }
   return demo;
+}
+
+bool removeDemoComputer(const DemoComputer& demo, std::string& error) {
+  std::error_code failure;
+  fs::remove_all(demo.root, failure);
+  if (!failure) return true;
+  error = "installpane: cannot remove the demo computer in " + demo.root + ": " + failure.message();
+  return false;
 }
 
 }  // namespace host

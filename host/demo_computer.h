@@ -21,4 +21,8 @@ struct DemoComputer {
 // cannot be written.
 std::optional<DemoComputer> buildDemoComputer(std::string& error);
 
+// Removes the demo computer's folder and all it holds; false, with error set, when some of it
+// stays.
+bool removeDemoComputer(const DemoComputer& demo, std::string& error);
+
 }  // namespace host

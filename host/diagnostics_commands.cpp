@@ -72,21 +72,49 @@ std::optional<std::int32_t> parseDepth(const std::string& text) {
   return value;
 }
 
+// The operands of args, where every argument that starts with "-" is an unknown option unless a
+// "--" comes before it; none, after the one line on stderr, for an option.
+std::optional<std::vector<std::string>> operands(std::string_view command,
+                                                 std::span<const std::string> args) {
+  std::vector<std::string> found;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
+      usageError("installpane " + std::string(command) + ": unknown option " + jsonText(arg) +
+                 "; an argument that starts with - goes after --");
+      return std::nullopt;
+    } else {
+      found.push_back(arg);
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 int factsCommand(std::span<const std::string> args) {
-  if (args.empty()) return usageError(fill(tr("usage: %s"), {"installpane facts PATH..."}));
+  const std::optional<std::vector<std::string>> paths = operands("facts", args);
+  if (!paths) return kUsageExitStatus;
+  if (paths->empty()) return usageError(fill(tr("usage: %s"), {"installpane facts [--] PATH..."}));
   const platform::DiskBundleReader reader;
-  for (const std::string& path : args) print(factsOf(reader, path));
+  for (const std::string& path : *paths) print(factsOf(reader, path));
   return 0;
 }
 
 int scanCommand(std::span<const std::string> args) {
-  const std::string kUsage = fill(tr("usage: %s"), {"installpane scan FOLDER [--depth N]"});
+  const std::string kUsage = fill(tr("usage: %s"), {"installpane scan [--depth N] [--] FOLDER"});
   std::optional<std::string> folder;
   std::optional<std::int32_t> depth;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--depth") {
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+    } else if (optionsEnded) {
+      if (folder) return usageError(kUsage);
+      folder = args[i];
+    } else if (args[i] == "--depth") {
       if (depth || i + 1 == args.size()) return usageError(kUsage);
       depth = parseDepth(args[++i]);
       if (!depth) {
@@ -115,8 +143,9 @@ int scanCommand(std::span<const std::string> args) {
 }
 
 int displayNameCommand(std::span<const std::string> args) {
-  const std::vector<std::string> names(args.begin(), args.end());
-  print(Json{{"names", names}, {"result", finder::getDisplayName(names)}});
+  const std::optional<std::vector<std::string>> names = operands("display-name", args);
+  if (!names) return kUsageExitStatus;
+  print(Json{{"names", *names}, {"result", finder::getDisplayName(*names)}});
   return 0;
 }
 

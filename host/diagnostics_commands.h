@@ -8,11 +8,12 @@
 
 namespace host {
 
-// facts PATH...: the facts of the bundle at each PATH and what every rule and test makes of them.
+// facts [--] PATH...: the facts of the bundle at each PATH and what every rule and test makes of
+// them.
 int factsCommand(std::span<const std::string> args);
-// scan FOLDER [--depth N]: the installation list that getBundles makes of FOLDER.
+// scan [--depth N] [--] FOLDER: the installation list that getBundles makes of FOLDER.
 int scanCommand(std::span<const std::string> args);
-// display-name [NAME...]: the display name that follows the NAMEs.
+// display-name [--] [NAME...]: the display name that follows the NAMEs.
 int displayNameCommand(std::span<const std::string> args);
 
 }  // namespace host

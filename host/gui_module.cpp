@@ -4,25 +4,17 @@
 #include "host/gui_module.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "host/messages.h"
+#include "host/program_files.h"
 
 namespace host {
 
 int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
-  std::string path = "installpane-gui.so";
-  char self[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length > 0) {
-    const std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
-    path = (program.parent_path() / path).string();
-  }
+  const std::string path = programFile("installpane-gui.so");
   // Never closed: Qt does not expect to be unloaded.
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {

@@ -12,8 +12,8 @@ namespace host {
 inline constexpr const char* kGuiModuleEntry = "installpaneRunGuiWizard";
 using GuiModuleEntry = int (*)(const PaneHostOptions* options);
 
-// Loads installpane-gui.so from beside the program and runs the wizard in its window; 2, with one
-// line on err, when the module cannot be loaded.
+// Loads the installpane-gui.so that comes with the program and runs the wizard in its window; 2,
+// with one line on err, when the module cannot be loaded.
 int runGuiModule(const PaneHostOptions& options, std::ostream& err);
 
 }  // namespace host

@@ -2,15 +2,14 @@
 
 #include <dlfcn.h>
 #include <plist/plist.h>
-#include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "host/messages.h"
+#include "host/program_files.h"
 #include "pane/plugin_exports.h"
 
 namespace host {
@@ -109,12 +108,6 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
       {}};
 }
 
-std::string defaultPaneBundlePath() {
-  char self[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "InDesignCC2014.bundle";
-  const std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
-  return (program.parent_path() / "InDesignCC2014.bundle").string();
-}
+std::string defaultPaneBundlePath() { return programFile("InDesignCC2014.bundle"); }
 
 }  // namespace host

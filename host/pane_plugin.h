@@ -51,7 +51,7 @@ struct PanePluginLoad {
 // kept in Contents/Linux/) and the pane class (NSPrincipalClass), which must be InDesignCC2014.
 PanePluginLoad loadPanePlugin(const std::string& bundlePath);
 
-// The bundle that the build makes beside the installpane program.
+// The bundle that comes with the installpane program.
 std::string defaultPaneBundlePath();
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "finder/hand_off_location.h"
+#include "host/exit_status.h"
 #include "host/pane_plugin.h"
 #include "host/usage.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -64,13 +65,13 @@ int resolveCommand(std::span<const std::string> args) {
   if (!answer.trusted()) {
     std::cerr << "installpane resolve: not trusted: " << *answer.reason << '\n';
     if (format != "path") print(handOffAnswerJson(answer));
-    return kNotTrustedExitStatus;
+    return kExitNotTrusted;
   }
   if (format == "path") {
     // A shell reads one line; a line break in the folder would hand it a different folder.
     if (answer.folder->find('\n') != std::string::npos) {
       std::cerr << "installpane resolve: the folder's path holds a line break; use --format json\n";
-      return kNotTrustedExitStatus;
+      return kExitNotTrusted;
     }
     std::cout << *answer.folder << '\n';
     return 0;

@@ -10,8 +10,6 @@
 
 namespace host {
 
-inline constexpr int kNotTrustedExitStatus = 1;
-
 // {"link","folder","trusted","reason","installation":{"name","identifier","version"}}, where the
 // installation's name is its bundle's file name.
 nlohmann::ordered_json handOffAnswerJson(const finder::HandOffAnswer& answer);

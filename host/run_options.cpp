@@ -38,6 +38,12 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    // These commands take no operands; "--" is allowed, as for every command.
+    if (flag == "--") continue;
+    if (flag == "--keep" && flags.keep) {
+      options.keep = true;
+      continue;
+    }
     const bool known = flag == "--bundle" || flag == "--ui" ||
                        (flag == "--target" && flags.target) ||
                        (flag == "--search-root" && flags.searchRoots);

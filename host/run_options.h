@@ -15,12 +15,14 @@ namespace host {
 struct RunOptions {
   PaneHostOptions host;
   std::string ui;  // "terminal", "script" or "gui"
+  bool keep = false;
 };
 
 // Which flags a command takes besides --bundle and --ui.
 struct RunFlags {
   bool target = true;       // --target DIR
   bool searchRoots = true;  // --search-root DIR, repeatable
+  bool keep = false;        // --keep, with no value
 };
 
 // The options of args; none, with error set to the message of the one line, for a wrong argument.

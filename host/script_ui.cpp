@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/control_models.h"
+#include "host/exit_status.h"
+#include "host/interruption.h"
 #include "host/resolve_command.h"
 #include "host/script_dialogs.h"
 #include "host/script_parser.h"
@@ -48,6 +50,16 @@ class ScriptSession {
 
   const std::string& openError() const { return opened_.error; }
   bool opened() const { return opened_.host != nullptr; }
+  // Whether the pane was left forward, to the summary or past it.
+  bool onSummary() const {
+    return wizard_ && (wizard_->step() == Step::kSummary || wizard_->step() == Step::kFinished);
+  }
+
+  // The answer to a line longer than kMaxLineBytes, of which only its start was kept.
+  ordered_json tooLong(const std::string& start) {
+    return state(start + "...", "line longer than " + std::to_string(kMaxLineBytes) + " bytes",
+                 nullptr);
+  }
 
   // The answer to one line; quit set when the line asks to end the run.
   ordered_json answer(const std::string& line, bool& quit) {
@@ -182,6 +194,28 @@ class ScriptSession {
   bool titled_ = false;  // the host has asked the pane for its title
 };
 
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// The next line of in without its newline, or as much of it as kMaxLineBytes allows when it is
+// longer: the rest is read and dropped, so a line of any length costs no more memory than that.
+LineRead readLine(std::istream& in, std::string& text) {
+  text.clear();
+  std::streambuf& input = *in.rdbuf();
+  bool any = false;
+  bool tooLong = false;
+  for (int c = input.sbumpc(); c != std::char_traits<char>::eof(); c = input.sbumpc()) {
+    any = true;
+    if (c == '\n') return tooLong ? LineRead::kTooLong : LineRead::kLine;
+    if (text.size() < kMaxLineBytes) {
+      text.push_back(static_cast<char>(c));
+    } else {
+      tooLong = true;
+    }
+  }
+  if (!any) return LineRead::kEnd;
+  return tooLong ? LineRead::kTooLong : LineRead::kLine;
+}
+
 std::string line(const ordered_json& answer) {
   // Paths and typed text need not be UTF-8; such bytes show as U+FFFD rather than end the run.
   return answer.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
@@ -196,15 +230,24 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
     err << session.openError() << '\n';
     return 2;
   }
+  const WatchInterruptions watch;
   std::string text;
   bool quit = false;
-  while (!quit && std::getline(in, text)) {
-    if (std::holds_alternative<BlankLine>(parseScriptLine(text))) continue;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (echoCommands) out << "> " << text << '\n';
-    out << line(session.answer(text, quit)) << std::endl;
+  for (LineRead read = readLine(in, text); read != LineRead::kEnd && !interruption();
+       read = readLine(in, text)) {
+    if (read == LineRead::kTooLong) {
+      // Its start is enough for the person reading the answer to tell which line it was.
+      out << line(session.tooLong(text.substr(0, 64))) << std::endl;
+    } else if (!std::holds_alternative<BlankLine>(parseScriptLine(text))) {
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      if (echoCommands) out << "> " << text << '\n';
+      out << line(session.answer(text, quit)) << std::endl;
+    }
+    if (!out) return kExitOutputFailed;
+    if (quit) return session.onSummary() ? kExitFinished : kExitCancelled;
   }
-  return 0;
+  if (interruption()) return kExitSignalBase + interruption();
+  return kExitFinished;
 }
 
 }  // namespace host

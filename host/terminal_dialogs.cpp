@@ -1,9 +1,11 @@
 #include "host/terminal_dialogs.h"
 
+#include <editline/readline.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +13,8 @@
 #include <iostream>
 #include <memory>
 
-// readline's header needs stdio's FILE declared first.
-#include <readline/history.h>
-#include <readline/readline.h>
-
 #include "host/browse_paths.h"
+#include "host/interruption.h"
 #include "host/messages.h"
 
 namespace host {
@@ -25,8 +24,35 @@ namespace {
 // starts from wait here.
 std::optional<std::string> gLine;
 bool gEndOfInput = false;
+// libedit leaves the last line in its buffer until the next key of a new line is read.
+bool gKeysRead = false;
 std::string gCompletionStart;
 std::vector<std::string> gCompletions;
+
+// Every key libedit reads comes through here. Ctrl-D is the end of input: libedit's callback
+// interface reads it on an empty line as nothing, and never reports it.
+int readKey(FILE*) {
+  unsigned char key = 0;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &key, 1);
+    if (got == 1 && key != '\x04') return key;
+    if (got < 0 && errno == EINTR && !interruption()) continue;
+    gEndOfInput = true;
+    return EOF;
+  }
+}
+
+void initializeLineEditor() {
+  static bool initialized = false;
+  if (initialized) return;
+  initialized = true;
+  rl_getc_function = readKey;
+  rl_initialize();
+}
+
+// Draws the prompt and the line again at once. Not rl_redisplay: libedit's only pushes the reprint
+// key (^R, a history search in its emacs keys) to be read before the next key the user types.
+void redisplay() { rl_forced_update_display(); }
 
 void takeLine(char* line) {
   rl_callback_handler_remove();
@@ -119,47 +145,65 @@ class TerminalOpenPanel : public platform::OpenPanel {
 }  // namespace
 
 void printAboveInput(const std::function<void()>& print) {
-  const std::string typed(rl_line_buffer, static_cast<std::size_t>(rl_end));
-  const int point = rl_point;
+  const std::string typed =
+      gKeysRead ? std::string(rl_line_buffer, static_cast<std::size_t>(rl_end)) : std::string();
+  const int point = gKeysRead ? rl_point : 0;
   // rl_prompt is readline's own; the prompt is given back as it was.
   const std::string prompt = rl_prompt ? rl_prompt : "";
   rl_set_prompt("");
   rl_replace_line("", 0);
-  rl_redisplay();
+  redisplay();
   std::cout << '\r';
   print();
   std::cout.flush();
   rl_set_prompt(prompt.c_str());
   rl_replace_line(typed.c_str(), 0);
   rl_point = point;
-  rl_redisplay();
+  redisplay();
 }
 
 std::optional<std::string> readTerminalLine(const LineWatch& watch) {
-  std::cout.flush();
+  // Not flushed here: standard output is fully buffered in the terminal wizard, and libedit
+  // flushes what waits with the prompt once the terminal is in its own mode, so that nobody can
+  // type at it before; a Ctrl-D typed while the terminal is still between lines would be lost.
+  initializeLineEditor();
   const int resize = resizeDescriptor();
   // Our own handler tells of a resize; readline is asked to take the new size when it comes.
   rl_catch_sigwinch = 0;
   // const in readline and not in libedit: kept as whichever it is.
   const auto savedBreaks = rl_completer_word_break_characters;
+  // libedit splits words at these, not at the completer's.
+  const auto savedBasicBreaks = rl_basic_word_break_characters;
   rl_completion_func_t* const savedCompletion = rl_attempted_completion_function;
   static char kNoBreaks[] = "";
   if (watch.completeFrom) {
     gCompletionStart = *watch.completeFrom;
     rl_completer_word_break_characters = kNoBreaks;
+    rl_basic_word_break_characters = kNoBreaks;
     rl_attempted_completion_function = completePath;
   }
 
   gLine.reset();
   gEndOfInput = false;
+  gKeysRead = false;
   int tick = 0;
-  rl_callback_handler_install(watch.prompt(tick).c_str(), takeLine);
+  std::string shown = watch.prompt(tick);
+  rl_callback_handler_install(shown.c_str(), takeLine);
+  // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
+  std::fflush(stdout);
   while (!gLine && !gEndOfInput) {
     const bool ticking = watch.keepTicking && watch.keepTicking();
-    pollfd fds[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {resize, POLLIN, 0}, {watch.wakeDescriptor, POLLIN, 0}};
-    const int count = watch.wakeDescriptor >= 0 ? 3 : 2;
+    pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
+                     {resize, POLLIN, 0},
+                     {interruptionDescriptor(), POLLIN, 0},
+                     {watch.wakeDescriptor, POLLIN, 0}};
+    const int count = watch.wakeDescriptor >= 0 ? 4 : 3;
     const int ready = ::poll(fds, count, ticking ? watch.tickMilliseconds : -1);
+    if (interruption()) {
+      std::cout << '\n';
+      gEndOfInput = true;
+      break;
+    }
     if (ready < 0) continue;
     if (ready == 0) ++tick;
     if (fds[1].revents & POLLIN) {
@@ -167,16 +211,26 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
       rl_resize_terminal();
       if (watch.onResize) printAboveInput(watch.onResize);
     }
-    if (count == 3 && (fds[2].revents & POLLIN) && watch.onWake) watch.onWake();
+    if (count == 4 && (fds[3].revents & POLLIN) && watch.onWake) watch.onWake();
     if (!gLine && !gEndOfInput) {
-      rl_set_prompt(watch.prompt(tick).c_str());
-      rl_redisplay();
+      const std::string prompt = watch.prompt(tick);
+      if (prompt != shown) {
+        shown = prompt;
+        rl_set_prompt(prompt.c_str());
+        redisplay();
+      }
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) rl_callback_read_char();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      gKeysRead = true;
+      rl_callback_read_char();
+    }
   }
+  // Gives the terminal back its settings, as the end of a line does.
+  if (gEndOfInput) rl_callback_handler_remove();
 
   if (watch.completeFrom) {
     rl_completer_word_break_characters = savedBreaks;
+    rl_basic_word_break_characters = savedBasicBreaks;
     rl_attempted_completion_function = savedCompletion;
   }
   if (gEndOfInput) return std::nullopt;

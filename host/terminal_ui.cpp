@@ -1,5 +1,6 @@
 #include "host/terminal_ui.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/browse_paths.h"
 #include "host/control_models.h"
+#include "host/exit_status.h"
+#include "host/interruption.h"
 #include "host/messages.h"
 #include "host/terminal_dialogs.h"
 #include "host/terminal_text.h"
@@ -55,17 +59,19 @@ class TerminalWizard {
   const std::string& openError() const { return opened_.error; }
   bool opened() const { return opened_.host != nullptr; }
 
-  void run() {
+  // The program's exit code: finished, cancelled (q or the end of input) or the signal's.
+  int run() {
     show();
     while (wizard_->step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
-      if (!line) return;
-      if (!handle(trimmed(*line))) return;
+      if (interruption()) return kExitSignalBase + interruption();
+      if (!line || !handle(trimmed(*line))) return kExitCancelled;
     }
     const std::optional<std::string> folder = wizard_->chosenFolder();
     std::cout << (folder ? fill(tr("The installation goes on with %s."), {*folder})
                          : std::string(tr("The installation goes on without a folder.")))
               << '\n';
+    return kExitFinished;
   }
 
  private:
@@ -89,7 +95,7 @@ class TerminalWizard {
       case Step::kFinished:
         break;
     }
-    std::cout.flush();
+    // Not flushed: it shows with the prompt, once the line editor holds the terminal.
   }
 
   void showIntroduction() {
@@ -341,10 +347,16 @@ int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
   if (!wizard.opened()) {
     err << wizard.openError() << '\n';
-    return 2;
+    return kExitUsage;
   }
-  wizard.run();
-  return 0;
+  // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
+  std::fflush(stdout);
+  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+  // The texts are UTF-8 whatever the locale; libedit must be able to decode them in its prompts,
+  // which it cannot in the C locale (it crashes on such a prompt), so it gets UTF-8's.
+  if (std::string_view(::nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+  const WatchInterruptions watch;
+  return wizard.run();
 }
 
 }  // namespace host

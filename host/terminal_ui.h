@@ -7,8 +7,9 @@
 
 namespace host {
 
-// Runs the wizard on standard input and output. The program's exit code: 0 when the user finishes
-// or quits, 2 when the pane cannot be loaded.
+// Runs the wizard on standard input and output. The program's exit code (host/exit_status.h):
+// finished at the end of the summary, cancelled when the user quits or input ends before it,
+// usage when the pane cannot be loaded, or the signal's.
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err);
 
 }  // namespace host

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/exit_status.h"
+
 namespace host {
 
-inline constexpr int kUsageExitStatus = 2;
+inline constexpr int kUsageExitStatus = kExitUsage;
 
 // Prints line on stderr and gives kUsageExitStatus.
 int usageError(std::string_view line);

@@ -35,8 +35,6 @@
 namespace host::gui {
 namespace {
 
-constexpr int kSizeColumn = 1;
-
 bool isFolder(const QByteArray& path) {
   struct stat info {};
   return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -180,7 +178,7 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
     if (isPlainFolder(path)) {
       showFolder(path);
     } else {
-      open({path});
+      openPaths({path});
     }
   });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -322,7 +320,7 @@ void BundleOpenDialog::selectFirstItem() {
 
 void BundleOpenDialog::accept() {
   if (location_->isModified() && !location_->text().trimmed().isEmpty()) {
-    open({QFile::encodeName(resolvedPath(location_->text(), folder_))});
+    openPaths({QFile::encodeName(resolvedPath(location_->text(), folder_))});
     return;
   }
   const QList<QByteArray> selected = selectedPaths();
@@ -332,10 +330,10 @@ void BundleOpenDialog::accept() {
     QDialog::accept();
     return;
   }
-  open(selected);
+  openPaths(selected);
 }
 
-void BundleOpenDialog::open(const QList<QByteArray>& paths) {
+void BundleOpenDialog::openPaths(const QList<QByteArray>& paths) {
   if (paths.isEmpty()) return;
   if (paths.size() == 1 && isPlainFolder(paths.first()) && !canChooseDirectories_) {
     showFolder(paths.first());

@@ -93,7 +93,8 @@ class BundleOpenDialog : public QDialog {
   void showFolder(const QByteArray& folder);
   void list();
   QByteArray nativePathAt(const QModelIndex& index) const;
-  void open(const QList<QByteArray>& paths);
+  // Not open(): that would hide QDialog::open().
+  void openPaths(const QList<QByteArray>& paths);
   bool canChoose(const QByteArray& path) const;
   QList<QByteArray> selectedPaths() const;
   void goUp();

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "host/browse_paths.h"
+#include "host/exit_status.h"
 #include "host/messages.h"
 
 namespace host::gui {
@@ -171,12 +172,13 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   QTranslator qtTexts;
   useLanguageInQt(qtTexts);
   const std::optional<std::string> problem = opened.gui->openWindow();
-  if (!problem) opened.gui->run();
+  const bool finished = !problem && opened.gui->run();
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);
   if (problem) err << *problem << '\n';
-  return problem ? 2 : 0;
+  if (problem) return kExitUsage;
+  return finished ? kExitFinished : kExitCancelled;
 }
 
 }  // namespace host::gui

@@ -71,9 +71,9 @@ class GuiWizard {
   std::string bundlePath_;
 };
 
-// Runs the wizard in a window: 0 when the user finishes or closes it, 2 with a one-line message on
-// err when there is no display or the pane or its view cannot be loaded. Makes the QApplication
-// when there is none.
+// Runs the wizard in a window: 0 when the user finishes, 3 when they close it, 2 with a one-line
+// message on err when there is no display or the pane or its view cannot be loaded. Makes the
+// QApplication when there is none.
 int runGuiWizard(const PaneHostOptions& options, std::ostream& err);
 
 }  // namespace host::gui

@@ -81,7 +81,7 @@ std::multiset<std::string> placeholders(const std::string& text) {
        it != std::sregex_iterator(); ++it) {
     std::string place = it->str();
     // "%2$s" and "%s" take one value alike; reordering is the translator's right.
-    if (place.size() == 4) place = "%" + place.substr(3);
+    if (place.size() == 4) place.erase(1, 2);
     found.insert(place);
   }
   return found;

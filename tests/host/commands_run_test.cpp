@@ -78,10 +78,31 @@ TEST_F(Automation, TypingDeselectsAndKeepsWhatTheSelectionShowed) {
 TEST_F(Automation, QuitEndsTheRunAfterItsAnswer) {
   const ProgramRun ran =
       runInstallpane({"run", "--ui", "script", "--search-root", searchRoot()}, "quit\nstate\n");
-  EXPECT_EQ(ran.exitCode, 0);
+  EXPECT_EQ(ran.exitCode, 3);
   const std::vector<Answer> answers = answerLines(ran.out);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0]["cmd"], "quit");
+}
+
+// quit before the pane lets the run go forward is a cancellation; after it, or at the end of the
+// input, the run finished.
+TEST_F(Automation, QuitBeforeTheSummaryCancels) {
+  tree.bundle("search/A/InDesign.app");
+  const struct {
+    const char* input;
+    int exitCode;
+  } cases[] = {
+      {"enter\nquit\n", 3},
+      {"enter\nforward\nquit\n", 0},
+      {"enter\nforward\nenter back\nquit\n", 3},
+      {"enter\nforward\n", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun ran = runInstallpane(
+        {"run", "--ui", "script", "--target", volume(), "--search-root", searchRoot()}, c.input);
+    EXPECT_EQ(ran.exitCode, c.exitCode) << c.input << ran.err;
+  }
 }
 
 TEST(Strings, GivesTheEightKeysWithTheDisplayNamePutIn) {
@@ -137,6 +158,16 @@ TEST(Demo, WithoutATerminalTakesAShortTourOfItsComputer) {
   EXPECT_EQ(last["link"], last["ppath"]);
   EXPECT_NE(last["link"], nullptr);
   EXPECT_EQ(last["resolve"]["folder"], last["ppath"]) << "the round trip reads back the hand-off";
+  EXPECT_FALSE(std::filesystem::exists(root)) << "the demo computer stayed behind";
+}
+
+TEST(Demo, KeepsItsComputerWhenAskedAndSaysWhere) {
+  tests::BundleTree tree;
+  const ProgramRun ran = runInstallpane({"demo", "--keep"}, "", {"TMPDIR=" + tree.root()});
+  ASSERT_EQ(ran.exitCode, 0) << ran.err;
+  const std::string root = ran.out.substr(15, ran.out.find('\n') - 15);
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/Volumes/Studio/Applications")) << root;
+  EXPECT_TRUE(ran.out.ends_with("The demo computer stays in " + root + "\n")) << ran.out;
 }
 
 }  // namespace

@@ -44,10 +44,44 @@ std::vector<Json> jsonLines(const std::string& out) {
   return lines;
 }
 
-// installpane with args and input, which must exit by itself within the limit.
+// A copy of the program and its pane bundle in a new folder that every user may enter: the build
+// may lie in a folder that nobody cannot reach (a clone in /root, or in a 0700 folder).
+class ReachableProgram {
+ public:
+  ReachableProgram() {
+    namespace fs = std::filesystem;
+    const fs::path program(INSTALLPANE_PATH);
+    const fs::path folder(copies_.root());
+    std::error_code error;
+    fs::copy(program, folder / program.filename(), error);
+    fs::copy(program.parent_path() / "InDesignCC2014.bundle", folder / "InDesignCC2014.bundle",
+             fs::copy_options::recursive, error);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    path_ = (folder / program.filename()).string();
+  }
+  const std::string& path() const { return path_; }
+  // Whether user can run it; not when the temporary folder itself is closed to others.
+  bool runnableBy(uid_t user) const {
+    const std::string path = path_;
+    return bounded::run([path] { return ::access(path.c_str(), X_OK) == 0 ? "yes" : "no"; },
+                        kPrompt, user)
+               .output == "yes";
+  }
+
+ private:
+  tests::BundleTree copies_;  // removed with all it holds
+  std::string path_;
+};
+
+// installpane with args and input, which must exit by itself within the limit; as user, a copy of
+// it that user can reach.
 bounded::Outcome installpane(const Strings& args, const std::string& input = "",
                              std::optional<uid_t> user = std::nullopt) {
-  const bounded::Outcome run = bounded::runProgram(INSTALLPANE_PATH, args, kPrompt, input, user);
+  std::optional<ReachableProgram> copy;
+  if (user) copy.emplace();
+  const bounded::Outcome run =
+      bounded::runProgram(copy ? copy->path() : INSTALLPANE_PATH, args, kPrompt, input, user);
   EXPECT_TRUE(run.finished) << "installpane still running after " << kPrompt.count() << " s";
   return run;
 }
@@ -207,6 +241,9 @@ TEST_F(HostileDiscovery, BrowsingToATrapIsRefusedAndToAnOddNameIsAccepted) {
 // good before it starts, and the same run as root shows what the modes hide.
 TEST_F(HostileDiscovery, WhatNobodyCannotReadIsNeitherFoundNorScanned) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  if (!ReachableProgram().runnableBy(bounded::kNobody)) {
+    GTEST_SKIP() << "nobody cannot enter the temporary folder, so cannot run the program";
+  }
   tree.bundle("search/Locked/InDesign.app")
       .bundle("volume/Applications/A InDesign Sealed/InDesign.app");
   ::chmod(tree.root().c_str(), 0755);

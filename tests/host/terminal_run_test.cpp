@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -95,6 +97,7 @@ class TerminalSession {
     return exitCode_;
   }
   const std::string& output() const { return output_; }
+  void signal(int number) const { ::kill(child_, number); }
 
  private:
   pid_t child_ = -1;
@@ -149,7 +152,7 @@ TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
   session.type(tree.path("volume/../other/.") + "\r");
   ASSERT_TRUE(session.waitFor("Destination: " + tree.path("other") + "\r")) << session.output();
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
 // Copies of one name are told apart by their folders, which share their start and differ at the
@@ -187,7 +190,8 @@ TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
   EXPECT_TRUE(entries[1].ends_with("copy")) << entries[1];
   // An alert is framed to the new width too.
   session.type("b\r");
-  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  // Wider than the terminal, the prompt is wrapped where the line editor chooses.
+  ASSERT_TRUE(session.waitFor("Path of the application bundle")) << session.output();
   session.type(tree.path("other/Plain.app") + "\r");
   ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
   int frameLines = 0;
@@ -200,7 +204,7 @@ TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
 TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopies) {
@@ -216,7 +220,7 @@ TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopi
   EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
   EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
@@ -228,8 +232,9 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   session.type(" b \r");
   ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
   // Relative to the destination's Applications folder; each Tab completes one name with spaces.
+  // The line editor redraws only what a completion changed: the bytes need not hold the line.
   session.type("My\t");
-  ASSERT_TRUE(session.waitFor("My Apps/")) << session.output();
+  ASSERT_TRUE(session.waitFor("Apps/")) << session.output();
   session.type("\t");
   ASSERT_TRUE(session.waitFor("InDesign Copy.app/")) << session.output();
   session.type("\r");
@@ -246,7 +251,7 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
 TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
@@ -259,14 +264,31 @@ TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
   }
   EXPECT_EQ(session.output().find("Unknown key"), std::string::npos);
   session.type("  q  \r");
-  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
-TEST_F(TerminalWizard, QuitsOnQ) {
-  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+// Leaving before the end is a cancellation the installer's caller can tell from finishing.
+TEST_F(TerminalWizard, QuitOrEndOfInputCancels) {
+  for (const char* keys : {"q\r", "\x04"}) {
+    SCOPED_TRACE(::testing::PrintToString(keys));
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+    ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+    session.type(keys);
+    EXPECT_EQ(session.exitCode(), 3);
+  }
+}
+
+// Ctrl-C at the terminal ends the run with 130, the terminal's settings back as they were and the
+// demo's computer taken away.
+TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
+  tests::BundleTree tree;
+  TerminalSession session({"demo", "--ui", "terminal"}, 80, {{"TMPDIR", tree.root()}});
   ASSERT_TRUE(session.waitFor("q quit")) << session.output();
-  session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("g go back")) << session.output();
+  session.signal(SIGINT);
+  EXPECT_EQ(session.exitCode(), 130) << session.output();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
 
 struct LanguageCase {
@@ -293,7 +315,7 @@ TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
   ASSERT_TRUE(session.waitFor(std::string(GetParam().summaryLabel) + " " + tree.path("search/A")))
       << session.output();
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(session.exitCode(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -254,6 +255,10 @@ TEST_F(FileTreeSearch, UnreadableFoldersArePassedOverSilently) {
   // modes bind, so the pass runs in a child that gives those rights up.
   const ChildOutcome outcome = testing::runInChild([&](std::string& skipReason) -> std::string {
     if (!testing::dropRootRights(skipReason)) return {};
+    if (::access(tree.root().c_str(), R_OK | X_OK) != 0) {
+      skipReason = "the unprivileged user cannot reach " + tree.root();
+      return {};
+    }
     auto q = query({tree.root()});
     std::ostringstream out;
     for (const auto& path : gather(*q)) out << path << "\n";
@@ -266,7 +271,7 @@ TEST_F(FileTreeSearch, UnreadableFoldersArePassedOverSilently) {
 }
 
 TEST_F(FileTreeSearch, EachStartEndsInOneFinishForTheLatestStart) {
-  for (int i = 0; i < 20; ++i) tree.bundle("f" + std::to_string(i) + "/Copy.app", kTarget);
+  for (int i = 0; i < 20; ++i) tree.bundle(tests::numbered("f", i) + "/Copy.app", kTarget);
   auto q = query({tree.root()});
 
   // Started again and again while gathering: only the latest pass reports.
@@ -409,7 +414,7 @@ class SlowFileTreeSearch : public FileTreeSearch {
 TEST_F(SlowFileTreeSearch, StopEndsTheWorkersPromptly) {
   constexpr int kBundles = 400;
   constexpr unsigned kWorkers = 4;
-  for (int i = 0; i < kBundles; ++i) tree.bundle("f" + std::to_string(i) + "/Copy.app", kTarget);
+  for (int i = 0; i < kBundles; ++i) tree.bundle(tests::numbered("f", i) + "/Copy.app", kTarget);
   auto q = query({tree.root()}, kTarget, kWorkers);
 
   q->startQuery();
@@ -426,7 +431,7 @@ TEST_F(SlowFileTreeSearch, StopEndsTheWorkersPromptly) {
 
 TEST_F(SlowFileTreeSearch, RestartWhileGatheringAbandonsTheEarlierPass) {
   constexpr int kBundles = 200;
-  for (int i = 0; i < kBundles; ++i) tree.bundle("f" + std::to_string(i) + "/Copy.app", kTarget);
+  for (int i = 0; i < kBundles; ++i) tree.bundle(tests::numbered("f", i) + "/Copy.app", kTarget);
   auto q = query({tree.root()}, kTarget, 4);
 
   q->startQuery();

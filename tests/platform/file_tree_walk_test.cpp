@@ -111,9 +111,9 @@ TEST(FileTreeWalk, ThreadsSharingAWalkVisitEachFolderOnce) {
   BundleTree tree;
   std::multiset<std::string> expected = {tree.root()};
   for (int a = 0; a < 8; ++a) {
-    expected.insert(tree.path("f" + std::to_string(a)));
+    expected.insert(tree.path(tests::numbered("f", a)));
     for (int b = 0; b < 8; ++b) {
-      const std::string folder = "f" + std::to_string(a) + "/g" + std::to_string(b);
+      const std::string folder = tests::numbered("f", a).append(tests::numbered("/g", b));
       tree.folder(folder + "/leaf");
       expected.insert(tree.path(folder));
       expected.insert(tree.path(folder + "/leaf"));
@@ -149,7 +149,7 @@ TEST(FileTreeWalk, EntersTheFoldersFindListsAndReportsTheBundlesItPrunes) {
   BundleTree tree;
   for (int a = 0; a < 6; ++a) {
     for (int b = 0; b < 5; ++b) {
-      const std::string folder = "f" + std::to_string(a) + "/g" + std::to_string(b);
+      const std::string folder = tests::numbered("f", a).append(tests::numbered("/g", b));
       tree.folder(folder + (b % 2 ? "/.hidden" : "/plain"));
       if ((a + b) % 3 == 0) tree.folder(folder + "/Tool.app/Contents/MacOS");
       if (b == 4) tree.link(folder + "/up", "../..");
@@ -302,7 +302,7 @@ TEST(FileTreeWalk, MoreRootsThanOpenFilesAllowedAreAllWalked) {
   std::vector<std::string> roots;
   std::multiset<std::string> expected;
   for (int i = 0; i < kRoots; ++i) {
-    const std::string root = "r" + std::to_string(10000 + i);
+    const std::string root = tests::numbered("r", 10000 + i);
     tree.folder(root + "/sub/Copy.app");
     roots.push_back(tree.path(root));
     expected.insert(tree.path(root + "/sub/Copy.app"));

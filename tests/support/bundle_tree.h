@@ -24,6 +24,14 @@ std::string infoPlist(const BundleContents& contents);
 
 // A new temporary folder, removed with everything in it when the tree goes. Paths given to the
 // builders are relative to it; missing parent folders are made.
+// prefix and then n in decimal. Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
+// the inlined copy in "literal" + std::to_string(n).
+inline std::string numbered(std::string_view prefix, int n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 class BundleTree {
  public:
   BundleTree();

@@ -1,0 +1,72 @@
+# bash completion for installpane: subcommands, their options, the --ui values and paths.
+_installpane() {
+  local cur prev words cword
+  if declare -F _init_completion >/dev/null; then
+    _init_completion || return
+  else
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+  fi
+
+  local subcommands="facts scan display-name run demo strings resolve help"
+  if ((cword == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "$subcommands --help -h --version" -- "$cur")
+    return
+  fi
+
+  local subcommand=${words[1]} i
+  # After "--" every word is a path or a name.
+  for ((i = 2; i < cword; i++)); do
+    if [[ ${words[i]} == -- ]]; then
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+    fi
+  done
+
+  case $prev in
+    --ui)
+      mapfile -t COMPREPLY < <(compgen -W "terminal script gui" -- "$cur")
+      return
+      ;;
+    --target | --search-root)
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      return
+      ;;
+    --bundle)
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      return
+      ;;
+    --depth)
+      return
+      ;;
+    --format)
+      mapfile -t COMPREPLY < <(compgen -W "json path" -- "$cur")
+      return
+      ;;
+  esac
+
+  local options=""
+  case $subcommand in
+    help)
+      ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W "$subcommands" -- "$cur")
+      return
+      ;;
+    facts | display-name) options="--help --" ;;
+    scan) options="--depth --help --" ;;
+    run) options="--target --search-root --bundle --ui --help" ;;
+    demo) options="--keep --bundle --ui --help" ;;
+    strings) options="--bundle --help" ;;
+    resolve) options="--target --format --help" ;;
+    *) return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+  elif [[ $subcommand == facts ]]; then
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  elif [[ $subcommand == scan ]]; then
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+  fi
+}
+complete -o filenames -F _installpane installpane

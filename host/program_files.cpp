@@ -1,0 +1,24 @@
+#include "host/program_files.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace host {
+
+std::string programFile(const std::string& name) {
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return name;
+  const std::filesystem::path folder =
+      std::filesystem::path(std::string(self, static_cast<std::size_t>(length))).parent_path();
+  const std::filesystem::path beside = folder / name;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside.string();
+  // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
+  return (folder / INSTALLPANE_MODULES_FROM_PROGRAM / name).lexically_normal().string();
+}
+
+}  // namespace host

@@ -1,0 +1,13 @@
+// Where the program finds the files that come with it: beside itself in the build tree, or in its
+// own folder under the library folder of the prefix it is installed in, wherever that prefix is.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The path of the file called name that comes with the program: the one beside the program when
+// there is one there, else the installed one; name itself when the program cannot tell where it is.
+std::string programFile(const std::string& name);
+
+}  // namespace host

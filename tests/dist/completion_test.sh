@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The bash completion, driven as bash drives it, with and without the bash-completion package's
+# helpers: subcommands, options, the --ui values and paths.
+# usage: completion_test.sh COMPLETION_SCRIPT
+source "$(dirname "$0")/common.sh"
+completion=$(realpath "$1")
+
+mkdir -p "$scratch/files/Alpha.app" "$scratch/files/Another folder"
+touch "$scratch/files/alpha.txt" "$scratch/files/-dash.txt"
+
+# complete HELPERS LINE: what completing the last word of LINE offers, one per line, sorted.
+complete_line() {
+  local helpers=$1 line=$2
+  (cd "$scratch/files" && bash --norc --noprofile -c '
+    [ "$1" = yes ] && source /usr/share/bash-completion/bash_completion
+    source "$2"
+    read -ra COMP_WORDS <<<"$3"
+    [[ $3 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$3 COMP_POINT=${#3}
+    _installpane installpane "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$helpers" "$completion" "$line")
+}
+
+helpers=(no)
+[ -r /usr/share/bash-completion/bash_completion ] && helpers+=(yes)
+for h in "${helpers[@]}"; do
+  registered=$(bash --norc --noprofile -c 'source "$1"; complete -p installpane' _ "$completion")
+  expect_contains "complete -p" "$registered" "-F _installpane"
+
+  # The line to complete, then what it must offer, separated by ";".
+  cases=(
+    "installpane |facts;scan;display-name;run;demo;strings;resolve;help;--help;-h;--version"
+    "installpane s|scan;strings"
+    "installpane help d|display-name;demo"
+    "installpane run --ui |gui;script;terminal"
+    "installpane run --ui s|script"
+    "installpane run --|--bundle;--help;--search-root;--target;--ui"
+    "installpane demo --k|--keep"
+    "installpane resolve --|--format;--help;--target"
+    "installpane resolve --format |json;path"
+    "installpane resolve --target A|Alpha.app;Another folder"
+    "installpane scan --d|--depth"
+    "installpane facts al|alpha.txt"
+    "installpane facts A|Alpha.app;Another folder"
+    "installpane scan A|Alpha.app;Another folder"
+    "installpane run --target A|Alpha.app;Another folder"
+    "installpane facts -- -|-dash.txt"
+  )
+  for entry in "${cases[@]}"; do
+    line=${entry%%|*}
+    want=$(tr ';' '\n' <<<"${entry#*|}" | sort)
+    got=$(complete_line "$h" "$line")
+    [ "$got" = "$want" ] ||
+      fail "with helpers $h, \"$line\" offers [$(tr '\n' ';' <<<"$got")], not [${entry#*|}]"
+  done
+  # A folder for --search-root, never a file.
+  got=$(complete_line "$h" "installpane run --search-root a")
+  [ -z "$got" ] || fail "with helpers $h, --search-root offers files: $got"
+done
+finish

@@ -1,0 +1,258 @@
+// installpane as a product on the command line: its help and version, what it does with output it
+// cannot write, and automation input far longer than any command.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/installpane_process.h"
+#include "tests/support/bundle_tree.h"
+
+namespace host_tests {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const Strings kSubcommands = {"facts", "scan", "display-name", "run", "demo", "strings"};
+
+TEST(Help, ListsEverySubcommandOneLineEach) {
+  for (const char* ask : {"--help", "-h", "help"}) {
+    SCOPED_TRACE(ask);
+    const ProgramRun ran = runInstallpane({ask});
+    EXPECT_EQ(ran.exitCode, 0);
+    EXPECT_EQ(ran.err, "");
+    for (const std::string& name : kSubcommands) {
+      EXPECT_NE(ran.out.find("\n  " + name + "  "), std::string::npos) << name << "\n" << ran.out;
+    }
+  }
+}
+
+TEST(Help, EachSubcommandHasItsUsageAndAnExampleEitherWay) {
+  for (const std::string& name : kSubcommands) {
+    const ProgramRun asked = runInstallpane({"help", name});
+    const ProgramRun flagged = runInstallpane({name, "--help"});
+    const ProgramRun shortFlag = runInstallpane({name, "-h"});
+    SCOPED_TRACE(name);
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_EQ(asked.out.rfind("usage: installpane " + name + " ", 0), 0u) << asked.out;
+    const std::size_t example = asked.out.find("\nexample: ");
+    ASSERT_NE(example, std::string::npos) << asked.out;
+    EXPECT_NE(asked.out.find("installpane " + name, example), std::string::npos) << asked.out;
+    EXPECT_EQ(flagged.exitCode, 0);
+    EXPECT_EQ(flagged.out, asked.out);
+    EXPECT_EQ(shortFlag.out, asked.out);
+  }
+}
+
+// After "--" an argument that looks like an option is taken as it stands.
+TEST(Help, APathAfterTheDoubleDashIsAPath) {
+  const ProgramRun facts = runInstallpane({"facts", "--", "--help", "-h"});
+  EXPECT_EQ(facts.exitCode, 0) << facts.err;
+  const std::vector<nlohmann::ordered_json> lines = answerLines(facts.out);
+  ASSERT_EQ(lines.size(), 2u) << facts.out;
+  EXPECT_EQ(lines[0]["path"], "--help");
+  EXPECT_EQ(lines[1]["path"], "-h");
+
+  const ProgramRun scan = runInstallpane({"scan", "--depth", "2", "--", "-odd"});
+  EXPECT_EQ(scan.exitCode, 0) << scan.err;
+  EXPECT_EQ(scan.out, "{\"folder\":\"-odd\",\"depth\":2,\"installations\":[]}\n");
+}
+
+TEST(Version, IsTheProjectsVersion) {
+  const ProgramRun ran = runInstallpane({"--version"});
+  EXPECT_EQ(ran.exitCode, 0);
+  EXPECT_EQ(ran.out, "installpane " INSTALLPANE_PROJECT_VERSION "\n");
+}
+
+TEST(CommandLine, AWrongOneGetsOneLineAndStatus2) {
+  const std::vector<Strings> cases = {
+      {"help", "bogus"},          {"help", "run", "scan"},
+      {"--version", "x"},         {"-x"},
+      {"facts", "-x", "/a"},      {"display-name", "--bogus"},
+      {"scan", "--", "/a", "/b"}, {"run", "--bogus"},
+      {"run", "--ui", "tty"},     {"demo", "--target", "/v"},
+      {"strings", "--keep"},      {"run", "--keep"},
+  };
+  for (const Strings& args : cases) {
+    const ProgramRun ran = runInstallpane(args);
+    const std::string shown = ::testing::PrintToString(args);
+    EXPECT_EQ(ran.exitCode, 2) << shown;
+    EXPECT_EQ(ran.out, "") << shown;
+    ASSERT_FALSE(ran.err.empty()) << shown;
+    EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << shown << ": " << ran.err;
+  }
+}
+
+enum class Output { kFull, kClosed };
+
+struct Ended {
+  int exitCode = -1;
+  std::string err;
+  long peakKiB = 0;
+  std::size_t outBytes = 0;
+};
+
+// installpane with args; its standard output /dev/full, closed or (none) a pipe whose bytes are
+// counted, and its standard input the bytes that feed writes to fd, made as they are needed, while
+// child runs.
+using Feed = std::function<void(int fd, pid_t child)>;
+Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed) {
+  std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(err[1], 2);
+    if (!output) {
+      ::dup2(out[1], 1);
+    } else if (*output == Output::kFull) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      ::dup2(full, 1);
+    } else {
+      ::close(1);
+    }
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    feed(in[1], child);
+    ::close(in[1]);
+  });
+  Ended ended;
+  std::thread reader([&] {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0) ended.outBytes += got;
+  });
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(err[0], buffer, sizeof buffer)) > 0) ended.err.append(buffer, got);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  writer.join();
+  reader.join();
+  ::signal(SIGPIPE, previous);
+  for (const int fd : {out[0], err[0]}) ::close(fd);
+  if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
+  ended.peakKiB = usage.ru_maxrss;
+  return ended;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (put <= 0) return;
+    at += static_cast<std::size_t>(put);
+  }
+}
+
+TEST(UnwrittenOutput, SaysSoInOneLineAndGives1) {
+  tests::BundleTree tree;
+  tree.bundle("Applications/InDesign.app");
+  const std::vector<Strings> commands = {
+      {"facts", tree.path("Applications/InDesign.app")},
+      {"scan", tree.path("Applications")},
+      {"display-name", "A"},
+      {"strings"},
+      {"--help"},
+      {"--version"},
+      {"run", "--ui", "script", "--search-root", tree.path("Applications")},
+  };
+  for (const Output output : {Output::kFull, Output::kClosed}) {
+    for (const Strings& args : commands) {
+      const std::string shown =
+          ::testing::PrintToString(args) + (output == Output::kFull ? " >/dev/full" : " >&-");
+      const Ended ended =
+          runWith(args, output, [](int fd, pid_t) { writeAll(fd, "title\nstate\n"); });
+      EXPECT_EQ(ended.exitCode, 1) << shown;
+      EXPECT_EQ(ended.err.find("installpane: cannot write the output"), 0u) << shown << ended.err;
+      EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << shown << ": " << ended.err;
+    }
+  }
+}
+
+// A line of many megabytes costs no more memory than a short one, gets one short answer, and the
+// session goes on; so does one that never ends.
+TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
+  tests::BundleTree tree;
+  tree.folder("search");
+  const Strings args = {"run", "--ui", "script", "--search-root", tree.path("search")};
+  constexpr std::size_t kHuge = std::size_t{64} << 20;
+  const auto hugeLine = [](int fd, bool newline) {
+    writeAll(fd, "type ");
+    const std::string chunk(1 << 20, 'x');
+    for (std::size_t put = 0; put < kHuge; put += chunk.size()) writeAll(fd, chunk);
+    if (newline) writeAll(fd, "\nstate\n");
+  };
+
+  const Ended small =
+      runWith(args, std::nullopt, [](int fd, pid_t) { writeAll(fd, "type x\nstate\n"); });
+  const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, true); });
+  const Ended endless = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, false); });
+  ASSERT_EQ(small.exitCode, 0) << small.err;
+  for (const Ended* run : {&ended, &endless}) {
+    EXPECT_EQ(run->exitCode, 0) << run->err;
+    EXPECT_LT(run->peakKiB, small.peakKiB + 4096) << "KiB at peak, against " << small.peakKiB;
+    EXPECT_LT(run->outBytes, small.outBytes + 1024);
+  }
+
+  // What the answers say, from a line just over the limit.
+  const std::string over(64 * 1024 + 1, 'y');
+  const ProgramRun ran = runInstallpane(args, "type " + over + "\nstate\n" + over);
+  const std::vector<nlohmann::ordered_json> answers = answerLines(ran.out);
+  ASSERT_EQ(answers.size(), 3u) << ran.out.substr(0, 500);
+  EXPECT_EQ(answers[0]["ok"], false);
+  EXPECT_EQ(answers[0]["error"], "line longer than 65536 bytes");
+  EXPECT_LT(answers[0]["cmd"].get<std::string>().size(), 100u);
+  EXPECT_EQ(answers[1]["cmd"], "state");
+  EXPECT_EQ(answers[1]["ok"], true);
+  EXPECT_EQ(answers[1]["comboText"], "");
+  EXPECT_EQ(answers[2]["error"], "line longer than 65536 bytes");
+  // A line of exactly the limit is still a command.
+  const std::string atLimit = "type " + std::string(64 * 1024 - 5, 'z');
+  const std::vector<nlohmann::ordered_json> kept =
+      answerLines(runInstallpane(args, atLimit + "\n").out);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]["ok"], true);
+  EXPECT_EQ(kept[0]["comboText"].get<std::string>().size(), 64 * 1024 - 5);
+}
+
+// A signal while the automation interface waits for its next line ends the run with 128 and the
+// signal's number, after the answers already given.
+TEST(Interruption, EndsTheAutomationWith128AndTheSignal) {
+  tests::BundleTree tree;
+  tree.folder("search");
+  const Strings args = {"run", "--ui", "script", "--search-root", tree.path("search")};
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t child) {
+      writeAll(fd, "title\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::kill(child, number);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    EXPECT_EQ(ended.exitCode, 128 + number) << number << ended.err;
+    EXPECT_GT(ended.outBytes, 0u) << "the answer to title";
+  }
+}
+
+}  // namespace
+}  // namespace host_tests
