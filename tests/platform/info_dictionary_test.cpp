@@ -261,8 +261,7 @@ TEST(InfoDictionary, ReferencesReadInLinearTime) {
     const std::string bytes = withIdentifier(text);
     const auto start = std::chrono::steady_clock::now();
     const auto strings = parseInfoDictionary(bytes);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
-        << c.reference;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.reference;
     ASSERT_TRUE(strings && strings->identifier) << c.reference;
     EXPECT_EQ(strings->identifier->size(), text.size() / c.reference.size() * c.bytesPerCharacter);
   }
