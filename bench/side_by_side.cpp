@@ -294,7 +294,9 @@ std::optional<VolumeResult> measure(Spawner& spawner, const std::string& dir,
       {"D",
        "discovery: `installpane run --ui script`, `enter`, `quit`",
        {installpane, "run", "--ui", "script", "--target", root, "--search-root", root},
-       "enter\nquit\n"},
+       // Quitting before the summary is a cancellation (3); builds from before that say 0.
+       "enter\nquit\n",
+       {0, 3}},
       {"W", "walk: `find VOLUME -name '*.app' -prune`", {"find", root, "-name", "*.app", "-prune"}},
       // grep -l fails for a batch with no match, and find passes that on.
       {"G",
