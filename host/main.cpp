@@ -1,7 +1,4 @@
 // The installpane program: one subcommand per invocation.
-#include <limits.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -17,6 +14,7 @@
 #include "host/messages.h"
 #include "host/output_guard.h"
 #include "host/pane_commands.h"
+#include "host/program_files.h"
 #include "host/resolve_command.h"
 #include "host/usage.h"
 
@@ -133,12 +131,6 @@ int dispatch(std::span<const std::string> args) {
   return subcommand->run(args.subspan(1));
 }
 
-std::string programPath() {
-  char self[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +142,7 @@ int main(int argc, char** argv) {
           const char* value = std::getenv(name.c_str());
           return value ? std::optional<std::string>(value) : std::nullopt;
         },
-        host::catalogueFolder(programPath()));
+        host::catalogueFolder(host::programPath()));
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = dispatch(args);
     // A signal may also have cut a write short: the signal's status says what happened.

@@ -8,12 +8,16 @@
 
 namespace host {
 
-std::string programFile(const std::string& name) {
+std::string programPath() {
   char self[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return name;
-  const std::filesystem::path folder =
-      std::filesystem::path(std::string(self, static_cast<std::size_t>(length))).parent_path();
+  return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
+}
+
+std::string programFile(const std::string& name) {
+  const std::string self = programPath();
+  if (self == "installpane") return name;
+  const std::filesystem::path folder = std::filesystem::path(self).parent_path();
   const std::filesystem::path beside = folder / name;
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside.string();

@@ -6,6 +6,9 @@
 
 namespace host {
 
+// The running program's own path; "installpane" when the system cannot tell.
+std::string programPath();
+
 // The path of the file called name that comes with the program: the one beside the program when
 // there is one there, else the installed one; name itself when the program cannot tell where it is.
 std::string programFile(const std::string& name);
