@@ -12,6 +12,7 @@
 #include "platform/linux/local_notification_center.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
+#include "platform/linux/remembered_bundle_facts.h"
 #include "platform/linux/stderr_system_log.h"
 #include "platform/linux/xattr_catalog_info.h"
 
@@ -46,7 +47,9 @@ struct PaneHost::Services {
   // The search posts on a center of its own, so that the pane sees its finish come from the query
   // the pane holds.
   platform::LocalNotificationCenter searchCenter;
-  platform::DiskBundleReader bundleReader;
+  // The search reads every candidate bundle; the pane then reads each of its results again.
+  platform::RememberedBundleFacts bundlesRead;
+  platform::DiskBundleReader bundleReader{&bundlesRead};
   platform::FileTreeMetadataQueries search;
   WatchedMetadataQueries watchedSearch;
   platform::PosixFileSystem fileSystem;

@@ -30,19 +30,47 @@ struct FolderCloser {
 // Why a file was not read: stat found nothing at the path, or what it found is not read.
 enum class Unread { kStatFailed, kNotReadable };
 
-// Reads the regular file at path into bytes, whose capacity is kept from call to call. Anything
-// else is never opened: a device can act on open, and a FIFO would block. The non-blocking open and
-// the second look at what was opened cover the file being swapped between the two calls.
-std::optional<Unread> readRegularFile(const std::string& path, std::string& bytes) {
+FileStamp stampOf(const struct stat& info) {
+  return {.found = true,
+          .device = info.st_dev,
+          .inode = info.st_ino,
+          .mode = info.st_mode,
+          .size = info.st_size,
+          .modified = info.st_mtim,
+          .changed = info.st_ctim};
+}
+
+FileStamp statStamp(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? stampOf(info) : FileStamp{};
+}
+
+FileStamp lstatStamp(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? stampOf(info) : FileStamp{};
+}
+
+// Reads the regular file at path, which stat described as seen, into bytes, whose capacity is kept
+// from call to call. Anything else is never opened: a device can act on open, and a FIFO would
+// block. The non-blocking open and the second look at what was opened cover the file being swapped
+// since; steady is cleared when what was opened is not the file seen, as it was.
+std::optional<Unread> readRegularFile(const std::string& path, const FileStamp& seen,
+                                      std::string& bytes, bool& steady) {
   bytes.clear();
-  struct stat before {};
-  if (::stat(path.c_str(), &before) != 0) return Unread::kStatFailed;
-  if (!S_ISREG(before.st_mode)) return Unread::kNotReadable;
+  if (!seen.found) return Unread::kStatFailed;
+  if (!S_ISREG(seen.mode)) return Unread::kNotReadable;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Unread::kNotReadable;
+  if (fd < 0) {
+    steady = false;
+    return Unread::kNotReadable;
+  }
   const FileCloser closer{fd};
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Unread::kNotReadable;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    steady = false;
+    return Unread::kNotReadable;
+  }
+  if (!(stampOf(opened) == seen)) steady = false;
   if (static_cast<std::uintmax_t>(opened.st_size) > kMaxFileBytes) return Unread::kNotReadable;
 
   // One byte beyond the size shows a file that grew since fstat; it is read on up to the limit.
@@ -55,10 +83,14 @@ std::optional<Unread> readRegularFile(const std::string& path, std::string& byte
     }
     const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Unread::kNotReadable;
+    if (got < 0) {
+      steady = false;
+      return Unread::kNotReadable;
+    }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
+  if (filled != static_cast<std::size_t>(opened.st_size)) steady = false;
   bytes.resize(filled);
   return std::nullopt;
 }
@@ -92,24 +124,52 @@ std::string childPath(const std::string& folder, std::string_view name) {
   return path;
 }
 
-// The facts of the directory at bundlePath, an absolute path, which stat found to be a directory.
-// The information dictionary is read once and gives all three of its facts.
-BundleFacts factsOfFolder(const std::string& bundlePath) {
-  // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
-  // leaves the facts absent rather than letting another file speak for the bundle. A dangling link
-  // there is something too, so where stat fails, lstat decides.
-  FileBuffers& buffers = fileBuffers();
+// Every stat the reader makes of the bundle at bundlePath, whose folder stat described as folder.
+// The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
+// leaves the facts absent rather than letting another file speak for the bundle. A dangling link
+// there is something too, so where stat fails, lstat decides.
+BundleStamp stampOfBundle(const std::string& bundlePath, const struct stat& folder) {
+  BundleStamp stamp;
+  stamp.folder = stampOf(folder);
   const std::string infoPath = childPath(bundlePath, "Contents/Info.plist");
-  std::optional<Unread> unread = readRegularFile(infoPath, buffers.infoPlist);
-  struct stat entry {};
-  if (unread == Unread::kStatFailed && ::lstat(infoPath.c_str(), &entry) != 0) {
-    unread = readRegularFile(childPath(bundlePath, "Info.plist"), buffers.infoPlist);
+  stamp.infoPlist = statStamp(infoPath);
+  if (!stamp.infoPlist.found) {
+    stamp.infoPlistLink = lstatStamp(infoPath);
+    if (!stamp.infoPlistLink.found) {
+      stamp.flatInfoPlist = statStamp(childPath(bundlePath, "Info.plist"));
+    }
   }
-  const bool hasPkgInfo =
-      !readRegularFile(childPath(bundlePath, "Contents/PkgInfo"), buffers.pkgInfo);
-  return factsFromContents(
+  stamp.pkgInfo = statStamp(childPath(bundlePath, "Contents/PkgInfo"));
+  return stamp;
+}
+
+// The facts of the directory at bundlePath, an absolute path, which stat described as folder.
+// The information dictionary is read once and gives all three of its facts. With memory, a bundle
+// whose stamp is as remembered is not read again, and one read while nothing moved is remembered.
+BundleFacts factsOfFolder(const std::string& bundlePath, const struct stat& folder,
+                          RememberedBundleFacts* memory) {
+  const std::timespec started = memory ? memory->now() : std::timespec{};
+  const BundleStamp stamp = stampOfBundle(bundlePath, folder);
+  if (memory) {
+    if (std::optional<BundleFacts> facts = memory->recall(bundlePath, stamp)) return *facts;
+  }
+  FileBuffers& buffers = fileBuffers();
+  bool steady = true;
+  std::optional<Unread> unread = Unread::kStatFailed;
+  if (stamp.infoPlist.found) {
+    unread = readRegularFile(childPath(bundlePath, "Contents/Info.plist"), stamp.infoPlist,
+                             buffers.infoPlist, steady);
+  } else if (!stamp.infoPlistLink.found) {
+    unread = readRegularFile(childPath(bundlePath, "Info.plist"), stamp.flatInfoPlist,
+                             buffers.infoPlist, steady);
+  }
+  const bool hasPkgInfo = !readRegularFile(childPath(bundlePath, "Contents/PkgInfo"), stamp.pkgInfo,
+                                           buffers.pkgInfo, steady);
+  BundleFacts facts = factsFromContents(
       bundlePath, unread ? std::nullopt : std::optional<std::string_view>(buffers.infoPlist),
       hasPkgInfo ? std::optional<std::string_view>(buffers.pkgInfo) : std::nullopt);
+  if (memory && steady) memory->remember(stamp, facts, started);
+  return facts;
 }
 
 bool isDirectory(const std::string& path, struct stat& info) {
@@ -187,7 +247,7 @@ std::optional<BundleFacts> DiskBundleReader::bundleWithPath(const std::string& p
   const std::optional<std::string> bundlePath = absolutePath(path);
   struct stat info {};
   if (!bundlePath || !isDirectory(*bundlePath, info)) return std::nullopt;
-  return factsOfFolder(*bundlePath);
+  return factsOfFolder(*bundlePath, info, memory_);
 }
 
 // The listing holds every subdirectory and every symbolic link to one, the link under its own path,
@@ -220,7 +280,7 @@ std::vector<BundleFacts> DiskBundleReader::bundlesFromDirectory(const std::strin
     if (std::find(inside.begin(), inside.end(), Folder{info.st_dev, info.st_ino}) != inside.end()) {
       continue;
     }
-    listing.push_back(factsOfFolder(path));
+    listing.push_back(factsOfFolder(path, info, memory_));
   }
   return listing;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bundle_reader.h"
+#include "platform/linux/remembered_bundle_facts.h"
 
 namespace platform {
 
@@ -15,8 +16,15 @@ namespace platform {
 // Contents/Info.plist, and the package type from Contents/PkgInfo before Info.plist.
 class DiskBundleReader : public BundleReader {
  public:
+  // With memory, which must outlive the reader, a bundle whose files are as they were when it was
+  // last read gives the facts read then.
+  explicit DiskBundleReader(RememberedBundleFacts* memory = nullptr) : memory_(memory) {}
+
   std::optional<BundleFacts> bundleWithPath(const std::string& path) const override;
   std::vector<BundleFacts> bundlesFromDirectory(const std::string& folder) const override;
+
+ private:
+  RememberedBundleFacts* memory_;
 };
 
 // The facts of the bundle at bundlePath whose information dictionary and Contents/PkgInfo hold
