@@ -1,6 +1,6 @@
 // Micro-benchmarks of the pieces discovery and the scan repeat per entry: reading one bundle's
-// facts from disk, XML and binary, the information dictionary reader on the costliest 4 MiB
-// shapes we could build, and display names over long name lists.
+// facts from disk, XML and binary, and recalling them unchanged; the information dictionary reader
+// on the costliest 4 MiB shapes we could build; and display names over long name lists.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/info_dictionary.h"
 #include "platform/linux/info_dictionary_xml.h"
+#include "platform/linux/remembered_bundle_facts.h"
 
 namespace {
 
@@ -73,6 +74,26 @@ void BM_ReadBundleFacts(benchmark::State& state, bool binary) {
 }
 BENCHMARK_CAPTURE(BM_ReadBundleFacts, xml, false);
 BENCHMARK_CAPTURE(BM_ReadBundleFacts, binary, true);
+
+// The same bundle asked for again while its files are as they were: only the stat calls. The
+// memory's clock runs an hour ahead, since the fixture's files were written just now.
+void BM_RecallBundleFacts(benchmark::State& state, bool binary) {
+  platform::RememberedBundleFacts memory([] {
+    std::timespec now = platform::RememberedBundleFacts::realTime();
+    now.tv_sec += 3600;
+    return now;
+  });
+  const platform::DiskBundleReader reader(&memory);
+  const std::string path = bundleFolder().bundle(binary);
+  if (reader.bundleWithPath(path) != platform::DiskBundleReader().bundleWithPath(path) ||
+      memory.size() != 1) {
+    state.SkipWithError("the fixture bundle is not remembered as read");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(reader.bundleWithPath(path));
+}
+BENCHMARK_CAPTURE(BM_RecallBundleFacts, xml, false);
+BENCHMARK_CAPTURE(BM_RecallBundleFacts, binary, true);
 
 // Information dictionaries of nearly 4 MiB, the most the reader reads, each shape repeated to fill
 // them; per_MiB is the time to read one MiB of it.
