@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "host/demo_computer.h"
+#include "host/exit_status.h"
+#include "host/interruption.h"
 #include "host/messages.h"
 #include "host/pane_commands.h"
 #include "host/run_options.h"
@@ -49,6 +51,9 @@ int demoCommand(std::span<const std::string> args) {
   std::optional<RunOptions> options = parseRunOptions(
       "demo", args, RunFlags{.target = false, .searchRoots = false, .keep = true}, error);
   if (!options) return usageError(error);
+  // From here on a signal is noted, not fatal, so that the demo computer is always taken away: the
+  // user interface sees it and ends, or ends at once when it came before the interface started.
+  const WatchInterruptions watch;
   const std::optional<DemoComputer> demo = buildDemoComputer(error);
   if (!demo) {
     std::cerr << error << '\n';
@@ -56,7 +61,10 @@ int demoCommand(std::span<const std::string> args) {
   }
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
-  std::cout << labels[0] << demo->root << '\n' << labels[1] << demo->targetVolume << '\n';
+  // Shown at once, also through a pipe: the window may stay open for long.
+  std::cout << labels[0] << demo->root << '\n'
+            << labels[1] << demo->targetVolume << '\n'
+            << std::flush;
   options->host.target = demo->targetVolume;
   options->host.searchRoots = {demo->root};
 
@@ -66,7 +74,7 @@ int demoCommand(std::span<const std::string> args) {
   } else if (!removeDemoComputer(*demo, error)) {
     std::cerr << error << '\n';
   }
-  return status;
+  return interruption() != 0 ? kExitSignalBase + interruption() : status;
 }
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "host/exit_status.h"
+#include "host/interruption.h"
 #include "host/messages.h"
 #include "host/program_files.h"
 
@@ -26,7 +28,9 @@ int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
     err << "installpane: " << fill(tr("%s has no %s"), {path, kGuiModuleEntry}) << "\n";
     return 2;
   }
-  return entry(&options);
+  const WatchInterruptions watch;
+  const int status = entry(&options, interruptionDescriptor());
+  return interruption() != 0 ? kExitSignalBase + interruption() : status;
 }
 
 }  // namespace host

@@ -8,12 +8,14 @@
 namespace host {
 
 // The name under which installpane-gui.so exports its one entry, which runs
-// gui::runGuiWizard(*options, std::cerr) and gives its exit code.
+// gui::runGuiWizard(*options, std::cerr, interruptions) and gives its exit code. The module has
+// its own copy of the host's code, so the program's descriptor for signals is handed in.
 inline constexpr const char* kGuiModuleEntry = "installpaneRunGuiWizard";
-using GuiModuleEntry = int (*)(const PaneHostOptions* options);
+using GuiModuleEntry = int (*)(const PaneHostOptions* options, int interruptions);
 
 // Loads the installpane-gui.so that comes with the program and runs the wizard in its window; 2,
-// with one line on err, when the module cannot be loaded.
+// with one line on err, when the module cannot be loaded. A signal closes the window, and the run
+// ends with 128 and the signal's number.
 int runGuiModule(const PaneHostOptions& options, std::ostream& err);
 
 }  // namespace host

@@ -6,8 +6,8 @@
 #include "host/gui_module.h"
 
 extern "C" __attribute__((visibility("default"))) int installpaneRunGuiWizard(
-    const host::PaneHostOptions* options) {
-  return host::gui::runGuiWizard(*options, std::cerr);
+    const host::PaneHostOptions* options, int interruptions) {
+  return host::gui::runGuiWizard(*options, std::cerr, interruptions);
 }
 
 static_assert(std::is_same_v<decltype(&installpaneRunGuiWizard), host::GuiModuleEntry>);

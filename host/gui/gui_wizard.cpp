@@ -138,12 +138,22 @@ void GuiWizard::showPaneState() {
   window_->setGathering(host_->gathering(), host_->foldersSearched());
 }
 
-bool GuiWizard::run() {
+bool GuiWizard::run(int interruptions) {
   QEventLoop loop;
   const QMetaObject::Connection finished =
       QObject::connect(window_.get(), &WizardWindow::finished, &loop, [&loop] { loop.exit(1); });
   const QMetaObject::Connection cancelled =
       QObject::connect(window_.get(), &WizardWindow::cancelled, &loop, [&loop] { loop.exit(0); });
+  // A signal closes the window as the user would, so that the program's caller undoes what the
+  // run holds; the descriptor stays readable, so one that came before the loop is seen at once.
+  std::unique_ptr<QSocketNotifier> signalled;
+  if (interruptions >= 0) {
+    signalled = std::make_unique<QSocketNotifier>(interruptions, QSocketNotifier::Read);
+    QObject::connect(signalled.get(), &QSocketNotifier::activated, &loop, [&loop, &signalled] {
+      signalled->setEnabled(false);
+      loop.exit(0);
+    });
+  }
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -153,7 +163,7 @@ bool GuiWizard::run() {
   return done;
 }
 
-int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
+int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interruptions) {
   if (!QApplication::instance() && !displayAvailable()) {
     err << "installpane: " << tr("--ui gui needs a display (set DISPLAY), or use --ui terminal")
         << '\n';
@@ -172,7 +182,7 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err) {
   QTranslator qtTexts;
   useLanguageInQt(qtTexts);
   const std::optional<std::string> problem = opened.gui->openWindow();
-  const bool finished = !problem && opened.gui->run();
+  const bool finished = !problem && opened.gui->run(interruptions);
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);

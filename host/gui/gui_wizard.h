@@ -46,9 +46,10 @@ class GuiWizard {
   WizardWindow& window() { return *window_; }
   PaneForm& form() { return form_; }
 
-  // Shows the window and runs Qt's event loop until the wizard has passed its last step (true) or
-  // the user closed the window (false).
-  bool run();
+  // Shows the window and runs Qt's event loop until the wizard has passed its last step (true),
+  // the user closed the window, or interruptions (a descriptor, -1 for none) became readable
+  // (false).
+  bool run(int interruptions = -1);
 
  private:
   explicit GuiWizard(QtOpenPanel::Runner runner);
@@ -71,9 +72,9 @@ class GuiWizard {
   std::string bundlePath_;
 };
 
-// Runs the wizard in a window: 0 when the user finishes, 3 when they close it, 2 with a one-line
-// message on err when there is no display or the pane or its view cannot be loaded. Makes the
-// QApplication when there is none.
-int runGuiWizard(const PaneHostOptions& options, std::ostream& err);
+// Runs the wizard in a window: 0 when the user finishes, 3 when they close it or a signal comes
+// (interruptions readable), 2 with a one-line message on err when there is no display or the pane
+// or its view cannot be loaded. Makes the QApplication when there is none.
+int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interruptions = -1);
 
 }  // namespace host::gui
