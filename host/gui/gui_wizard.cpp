@@ -1,6 +1,7 @@
 #include "host/gui/gui_wizard.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontInfo>
@@ -145,12 +146,17 @@ bool GuiWizard::run(int interruptions) {
   const QMetaObject::Connection cancelled =
       QObject::connect(window_.get(), &WizardWindow::cancelled, &loop, [&loop] { loop.exit(0); });
   // A signal closes the window as the user would, so that the program's caller undoes what the
-  // run holds; the descriptor stays readable, so one that came before the loop is seen at once.
+  // run holds; the descriptor stays readable, so one that came before the loop is seen at once. A
+  // dialog open at the time runs a loop of its own, which is cancelled first, as Escape would.
   std::unique_ptr<QSocketNotifier> signalled;
   if (interruptions >= 0) {
     signalled = std::make_unique<QSocketNotifier>(interruptions, QSocketNotifier::Read);
     QObject::connect(signalled.get(), &QSocketNotifier::activated, &loop, [&loop, &signalled] {
       signalled->setEnabled(false);
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+      }
       loop.exit(0);
     });
   }

@@ -123,6 +123,7 @@ class GuiWizardTest : public ::testing::Test {
     auto* box = qobject_cast<QMessageBox*>(&dialog);
     if (!box && otherDialog) return otherDialog(dialog);
     ASSERT_NE(box, nullptr) << dialog.metaObject()->className();
+    if (leaveAlertOpen && leaveAlertOpen()) return;
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
     alertsSeen.push_back(
@@ -146,6 +147,8 @@ class GuiWizardTest : public ::testing::Test {
   QString panelStartedIn;
   std::vector<Alert> alertsSeen;
   std::function<void(QWidget&)> otherDialog;
+  // Called each time an alert is seen; while it answers true, the alert is left unanswered.
+  std::function<bool()> leaveAlertOpen;
   testing::ModalAnswerer answerer{[this](QWidget& dialog) { recordAlert(dialog); }};
   std::unique_ptr<GuiWizard> gui;
 };
@@ -480,6 +483,33 @@ TEST_F(GuiWizardTest, RunTellsWhetherTheWizardReachedItsEnd) {
   start();
   QTimer::singleShot(0, &window(), [this] { window().close(); });
   EXPECT_FALSE(gui->run());
+}
+
+// A signal ends the run as closing the window does, also while an alert waits for its answer.
+TEST_F(GuiWizardTest, ASignalClosesAnOpenAlertAndEndsTheRun) {
+  start();
+  enterPane();
+  ASSERT_EQ(combo().count(), 0);
+  int signalPipe[2];
+  ASSERT_EQ(::pipe(signalPipe), 0);
+  int alertsLeftOpen = 0;
+  leaveAlertOpen = [&] {
+    // The byte a signal handler writes, once. Still open 5 s later, the alert is answered after
+    // all, so that the test fails rather than hangs.
+    if (alertsLeftOpen++ == 0) {
+      EXPECT_EQ(::write(signalPipe[1], "x", 1), 1);
+    }
+    return alertsLeftOpen < 500;
+  };
+  QTimer::singleShot(0, &window(),
+                     [this] { QTest::mouseClick(window().continueButton(), Qt::LeftButton); });
+  EXPECT_FALSE(gui->run(signalPipe[0]));
+  EXPECT_GT(alertsLeftOpen, 0) << "no alert was open when the signal came";
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  ::close(signalPipe[0]);
+  ::close(signalPipe[1]);
 }
 
 TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
