@@ -70,7 +70,7 @@ int demoCommand(std::span<const std::string> args) {
 
   const int status = runOnDemo(*options, *demo);
   if (options->keep) {
-    std::cout << "The demo computer stays in " << demo->root << "\n";
+    std::cout << fill(tr("The demo computer stays in %s"), {demo->root}) << '\n';
   } else if (!removeDemoComputer(*demo, error)) {
     std::cerr << error << '\n';
   }
