@@ -179,6 +179,14 @@ def generated(rng):
     return data
 
 
+def strings_of(answer):
+    """The strings of one line of DUMP's answer, decoded from hex, or None."""
+    strings = answer["strings"]
+    return None if strings is None else {
+        key: None if value is None else bytes.fromhex(value).decode("utf-8")
+        for key, value in strings.items()}
+
+
 def answers_of_stream(dump, inputs):
     stream = b"".join(struct.pack("<I", len(data)) + data for data in inputs)
     out = subprocess.run([dump, "--stream"], input=stream, check=True,
@@ -186,36 +194,50 @@ def answers_of_stream(dump, inputs):
     answers = [None] * len(inputs)
     for line in out.splitlines():
         answer = json.loads(line)
-        strings = answer["strings"]
-        answers[answer["index"]] = None if strings is None else {
-            key: None if v is None else bytes.fromhex(v).decode("utf-8")
-            for key, v in strings.items()}
+        answers[answer["index"]] = strings_of(answer)
     return answers
+
+
+class Tally:
+    """The reader's answers held against plistlib's, input by input."""
+
+    def __init__(self):
+        self.read = self.lenient = self.names = self.differ = 0
+        self.expected = None
+
+    def differs(self, data, answer):
+        """Counts the input; true when the two differ beyond the allowances. plistlib's own answer
+        is left in expected."""
+        self.expected = expected = plistlib_strings(data, LenientParser)
+        if expected is not None:
+            self.read += 1
+            if plistlib_strings(data, plistlib._PlistParser) is None:
+                self.lenient += 1
+        if answer == expected:
+            return False
+        if encoding_allowance(data, answer is not None):
+            self.names += 1
+            return False
+        self.differ += 1
+        return True
+
+    def summary(self):
+        return (f"{self.read} read by both, {self.lenient} of them only with unchecked value "
+                f"texts, {self.names} apart on an encoding Python's codecs know otherwise, "
+                f"{self.differ} differ")
 
 
 def generate(dump, count, seed):
     rng = random.Random(seed)
     inputs = [generated(rng) for _ in range(count)]
     answers = answers_of_stream(dump, inputs)
-    differ = read = lenient = names = 0
+    tally = Tally()
     for index, data in enumerate(inputs):
-        expected = plistlib_strings(data, LenientParser)
-        if expected is not None:
-            read += 1
-            if plistlib_strings(data, plistlib._PlistParser) is None:
-                lenient += 1
-        if answers[index] != expected:
-            if encoding_allowance(data, answers[index] is not None):
-                names += 1
-                continue
-            differ += 1
-            if differ <= 20:
-                print(f"generated {index}: {data!r}\n  reader {answers[index]!r}, "
-                      f"plistlib {expected!r}")
-    print(f"{count} generated XML lists (seed {seed}), {read} read by both, {lenient} of them "
-          f"only with unchecked value texts, {names} apart on an encoding Python's codecs know "
-          f"otherwise, {differ} differ")
-    return 1 if differ else 0
+        if tally.differs(data, answers[index]) and tally.differ <= 20:
+            print(f"generated {index}: {data!r}\n  reader {answers[index]!r}, "
+                  f"plistlib {tally.expected!r}")
+    print(f"{count} generated XML lists (seed {seed}), {tally.summary()}")
+    return 1 if tally.differ else 0
 
 
 def main(argv):
@@ -241,31 +263,17 @@ def main(argv):
                              check=True, capture_output=True, text=True).stdout
         for line in out.splitlines():
             answer = json.loads(line)
-            path = chunk[answer["index"] - (2 if framed else 1)]
-            strings = answer["strings"]
-            answers[path] = None if strings is None else {
-                key: None if value is None else bytes.fromhex(value).decode("utf-8")
-                for key, value in strings.items()}
+            answers[chunk[answer["index"] - (2 if framed else 1)]] = strings_of(answer)
 
-    differ = lenient = read = names = 0
+    tally = Tally()
     for path in xml_files:
         with open(path, "rb") as f:
             data = info_plist_part(f.read(), framed)
-        expected = plistlib_strings(data, LenientParser)
-        if expected is not None:
-            read += 1
-            if plistlib_strings(data, plistlib._PlistParser) is None:
-                lenient += 1
-        if answers[path] != expected:
-            if encoding_allowance(data, answers[path] is not None):
-                names += 1
-                continue
-            differ += 1
-            print(f"{path}: reader {answers[path]!r}, plistlib {expected!r}")
+        if tally.differs(data, answers[path]):
+            print(f"{path}: reader {answers[path]!r}, plistlib {tally.expected!r}")
     print(f"{len(xml_files)} XML inputs ({len(files) - len(xml_files)} binary left out), "
-          f"{read} read by both, {lenient} of them only with unchecked value texts, "
-          f"{names} apart on an encoding Python's codecs know otherwise, {differ} differ")
-    return 1 if differ else 0
+          f"{tally.summary()}")
+    return 1 if tally.differ else 0
 
 
 if __name__ == "__main__":
