@@ -21,11 +21,22 @@ std::string volumeFolderPath(std::string_view volumePrefix) {
   return volumePrefix.empty() ? "/" : std::string(volumePrefix);
 }
 
-bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser) {
+bool trustsOwner(std::uint32_t owner, std::uint32_t runningUser) {
+  return owner == 0 || owner == runningUser;
+}
+
+std::optional<platform::HandOffDistrust> handOffFolderFault(std::uint32_t owner, std::uint32_t mode,
+                                                            std::uint32_t runningUser,
+                                                            std::uint32_t ownerAbove) {
   constexpr std::uint32_t kWritableByOthers = 0022;
   constexpr std::uint32_t kSticky = 01000;
-  if (owner != 0 && owner != runningUser) return false;
-  return (mode & kWritableByOthers) == 0 || (mode & kSticky) != 0;
+  if (!trustsOwner(owner, runningUser) && owner != ownerAbove) {
+    return platform::HandOffDistrust::kFolderOwner;
+  }
+  if ((mode & kWritableByOthers) != 0 && (mode & kSticky) == 0) {
+    return platform::HandOffDistrust::kFolderWritable;
+  }
+  return std::nullopt;
 }
 
 std::string handOffLinkBelowVolume(std::string_view className) {

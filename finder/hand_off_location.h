@@ -37,10 +37,21 @@ inline constexpr std::string_view kTemporaryFolderName = "tmp";
 inline constexpr std::uint32_t kPrivateFolderMode = 0755;
 inline constexpr std::uint32_t kTemporaryFolderMode = 01777;
 
-// Whether a folder of owner and mode can keep the hand-off of a pane run by runningUser: owned by
-// root or that user, and writable by group or others only with the sticky bit, so that no one
-// else can replace the link in it. A hand-off is trusted only in such a folder.
-bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser);
+// Whether an entry of owner is one a reader running as runningUser may trust: root's or its own.
+bool trustsOwner(std::uint32_t owner, std::uint32_t runningUser);
+
+// Why a folder of owner and mode, inside a folder owned by ownerAbove, cannot keep the hand-off of
+// a pane run by runningUser; none when it can. It keeps it when it is owned by root, by that user
+// or by the owner of the folder above (who could rename it away in any case), and is writable by
+// group or others only with the sticky bit, so that no one else can replace the link in it. The
+// pane hands off, and resolve trusts a hand-off, only through such folders.
+std::optional<platform::HandOffDistrust> handOffFolderFault(std::uint32_t owner, std::uint32_t mode,
+                                                            std::uint32_t runningUser,
+                                                            std::uint32_t ownerAbove);
+inline bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser,
+                         std::uint32_t ownerAbove) {
+  return !handOffFolderFault(owner, mode, runningUser, ownerAbove);
+}
 
 // The same link as the volume's folder, the folders below it and the link's name, for a reader
 // that goes down one component at a time.

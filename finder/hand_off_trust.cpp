@@ -23,10 +23,7 @@ HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& b
 HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
                              std::string_view volumePrefix, std::string_view className) {
   const platform::HandOffPlace place = handOffPlace(volumePrefix, className);
-  const platform::HandOffRules rules{[](std::uint32_t owner, std::uint32_t runningUser) {
-                                       return owner == 0 || owner == runningUser;
-                                     },
-                                     keepsHandOff, browseTest};
+  const platform::HandOffRules rules{trustsOwner, handOffFolderFault, browseTest};
   const platform::HandOffLinkReading reading = reader.read(place, rules);
   HandOffAnswer answer;
   answer.link = place.linkPath;

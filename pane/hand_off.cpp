@@ -40,8 +40,10 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   // in it, off the volume; so private is held to the same rule as the folder of the link.
   const std::uint32_t user = fileSystem.runningUser();
   if (!temporaryFolder ||
-      !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(), user) ||
-      !finder::keepsHandOff(privateFolder->owner(), privateFolder->mode(), user)) {
+      !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(), user,
+                            privateFolder->owner()) ||
+      !finder::keepsHandOff(privateFolder->owner(), privateFolder->mode(), user,
+                            volumeFolder->owner())) {
     return refuseHandOff();
   }
   // A private folder that was there already is hidden too, on every exit that gets this far.

@@ -51,9 +51,11 @@ struct HandOffLinkReading {
 struct HandOffRules {
   // Whether an entry of owner is the running user's own or root's.
   std::function<bool(std::uint32_t owner, std::uint32_t runningUser)> trustsOwner;
-  // Whether a folder on the way, of owner and mode, keeps others from replacing what is in it.
-  std::function<bool(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser)>
-      keepsHandOff;
+  // Why a folder on the way, of owner and mode inside a folder of ownerAbove, does not keep others
+  // from replacing what is in it (kFolderOwner or kFolderWritable); none when it does.
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode,
+                                               std::uint32_t runningUser, std::uint32_t ownerAbove)>
+      folderFault;
   // Whether a bundle in the link's target folder is the installation.
   std::function<bool(const BundleFacts&)> isInstallation;
 };

@@ -76,7 +76,10 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
 
   // The volume's own path may pass through links: it is where the caller says the volume is.
   Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
-  if (!folder.valid()) return refuse(HandOffDistrust::kVolumeNotFolder);
+  struct stat above {};
+  if (!folder.valid() || ::fstat(folder.get(), &above) != 0) {
+    return refuse(HandOffDistrust::kVolumeNotFolder);
+  }
   // Whoever may rename entries of a folder on the way could move the rest of the way, link and
   // all, somewhere else: each folder is held to the rule for the folder of the link.
   for (const std::string& name : place.folders) {
@@ -86,11 +89,12 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     if (!next.valid() || ::fstat(next.get(), &info) != 0) {
       return refuse(HandOffDistrust::kFolderNotReal);
     }
-    if (!rules.trustsOwner(info.st_uid, user_)) return refuse(HandOffDistrust::kFolderOwner);
-    if (!rules.keepsHandOff(info.st_uid, info.st_mode, user_)) {
-      return refuse(HandOffDistrust::kFolderWritable);
+    if (const std::optional<HandOffDistrust> fault =
+            rules.folderFault(info.st_uid, info.st_mode, user_, above.st_uid)) {
+      return refuse(*fault);
     }
     folder = std::move(next);
+    above = info;
   }
   reading.faultyFolder.clear();
 

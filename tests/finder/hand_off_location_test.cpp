@@ -42,22 +42,44 @@ TEST(HandOffLocation, PathsArePlainConcatenations) {
   EXPECT_EQ(finder::volumeFolderPath("/Volumes/Data/"), "/Volumes/Data/");
 }
 
-// A folder keeps the hand-off when no one but root and the pane's user can replace the link in it.
+// A folder keeps the hand-off when no one but root, the pane's user and whoever could rename the
+// folder away anyway (the owner of the folder above) can replace the link in it.
 TEST(HandOffLocation, AFolderKeepsTheHandOffWhenNoOneElseCanReplaceTheLink) {
   constexpr std::uint32_t kUser = 501;
+  using platform::HandOffDistrust;
+  constexpr std::optional<HandOffDistrust> kKeeps;
+  constexpr std::optional<HandOffDistrust> kOwner = HandOffDistrust::kFolderOwner;
+  constexpr std::optional<HandOffDistrust> kWritable = HandOffDistrust::kFolderWritable;
   const struct {
     std::uint32_t owner;
     std::uint32_t mode;
-    bool keeps;
+    std::uint32_t ownerAbove;
+    std::optional<HandOffDistrust> fault;
   } cases[] = {
-      {0, 01777, true},    {0, 0755, true},      {kUser, 0700, true},  {kUser, 01777, true},
-      {0, 0777, false},    {0, 0775, false},     {0, 0757, false},     {0, 03777, true},
-      {1000, 0755, false}, {1000, 01777, false}, {kUser, 0777, false}, {0, 0745, true},
+      {0, 01777, 0, kKeeps},        {0, 0755, 1000, kKeeps},       {kUser, 0700, 0, kKeeps},
+      {kUser, 01777, 1000, kKeeps}, {0, 0777, 0, kWritable},       {0, 0775, 0, kWritable},
+      {0, 0757, 0, kWritable},      {0, 03777, 0, kKeeps},         {0, 0745, 0, kKeeps},
+      {kUser, 0777, 0, kWritable},  {1000, 0755, 0, kOwner},  // another user's folder on root's
+                                                              // volume
+      {1000, 01777, kUser, kOwner},                           // nor in the pane user's own folder
+      {1000, 0755, 1000, kKeeps},  // the volume's owner made it: they could rename it anyway
+      {1000, 01777, 1000, kKeeps},  {1000, 0777, 1000, kWritable},  // but others still may not
+                                                                    // write it
+      {1000, 0777, 2000, kOwner},                                   // the owner is judged first
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(finder::keepsHandOff(c.owner, c.mode, kUser), c.keeps)
-        << c.owner << " " << std::oct << c.mode;
+    EXPECT_EQ(finder::handOffFolderFault(c.owner, c.mode, kUser, c.ownerAbove), c.fault)
+        << c.owner << " " << std::oct << c.mode << " in a folder of " << std::dec << c.ownerAbove;
+    EXPECT_EQ(finder::keepsHandOff(c.owner, c.mode, kUser, c.ownerAbove), !c.fault);
   }
+}
+
+TEST(HandOffLocation, AnEntryIsTrustedWhenItIsRootsOrTheUsersOwn) {
+  EXPECT_TRUE(finder::trustsOwner(0, 501));
+  EXPECT_TRUE(finder::trustsOwner(501, 501));
+  EXPECT_FALSE(finder::trustsOwner(1000, 501));
+  EXPECT_TRUE(finder::trustsOwner(0, 0));
+  EXPECT_FALSE(finder::trustsOwner(501, 0));
 }
 
 TEST(HandOffLocation, ThePlaceIsTheLinkPathOneComponentAtATime) {
