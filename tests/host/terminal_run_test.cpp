@@ -19,12 +19,16 @@
 namespace host_tests {
 namespace {
 
+// Wide enough that no path under any TMPDIR is elided, for the tests that look for whole paths;
+// the tests of elision and wrapping give their own width.
+constexpr unsigned short kWideTerminal = 1024;
+
 class TerminalSession {
  public:
   // The child speaks English unless environment names a language: the caller's own locale
   // variables are dropped.
   explicit TerminalSession(
-      const std::vector<std::string>& args, unsigned short columns = 80,
+      const std::vector<std::string>& args, unsigned short columns = kWideTerminal,
       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -305,8 +309,8 @@ class TerminalWizardInLanguage : public TerminalWizard,
 // The wizard's own texts and the pane's come in the one language, with the keys unchanged.
 TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
   tree.bundle("search/A/InDesign.app");
-  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80,
-                          {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()},
+                          kWideTerminal, {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
   ASSERT_TRUE(session.waitFor(GetParam().introductionKeys)) << session.output();
   session.type("c\r");
   ASSERT_TRUE(session.waitFor(std::string("== ") + GetParam().paneTitle)) << session.output();

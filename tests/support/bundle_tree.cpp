@@ -1,5 +1,6 @@
 #include "tests/support/bundle_tree.h"
 
+#include <fcntl.h>
 #include <plist/plist.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -103,14 +104,21 @@ BundleTree& BundleTree::fifo(std::string_view relative) {
 BundleTree& BundleTree::socket(std::string_view relative) {
   const std::string at = path(relative);
   makeParents(at);
-  sockaddr_un address{};
-  if (at.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + at);
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, at.c_str(), at.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const bool bound =
-      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  // A socket's address is short, a TMPDIR need not be: the socket is bound through the descriptor
+  // of its folder, whose /proc name is short whatever the folder's path.
+  const std::string::size_type slash = at.rfind('/');
+  const int folder = ::open(at.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) throw std::runtime_error("cannot open the folder of " + at);
+  const std::string address = "/proc/self/fd/" + std::to_string(folder) + at.substr(slash);
+  sockaddr_un socketAddress{};
+  const bool fits = address.size() < sizeof socketAddress.sun_path;
+  socketAddress.sun_family = AF_UNIX;
+  if (fits) std::memcpy(socketAddress.sun_path, address.c_str(), address.size() + 1);
+  const int fd = fits ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&socketAddress),
+                                       sizeof socketAddress) == 0;
   if (fd >= 0) ::close(fd);
+  ::close(folder);
   if (!bound) throw std::runtime_error("bind failed for " + at);
   return *this;
 }
