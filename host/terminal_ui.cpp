@@ -67,10 +67,7 @@ class TerminalWizard {
       if (interruption()) return kExitSignalBase + interruption();
       if (!line || !handle(trimmed(*line))) return kExitCancelled;
     }
-    const std::optional<std::string> folder = wizard_->chosenFolder();
-    std::cout << (folder ? fill(tr("The installation goes on with %s."), {*folder})
-                         : std::string(tr("The installation goes on without a folder.")))
-              << '\n';
+    std::cout << wizard_->closingLine() << '\n';
     return kExitFinished;
   }
 

@@ -99,6 +99,12 @@ std::optional<std::string> Wizard::chosenFolder() const {
   return section_.sharedDictionary().valueForKey("PPATH");
 }
 
+std::string Wizard::closingLine() const {
+  const std::optional<std::string> folder = chosenFolder();
+  return folder ? fill(tr("The installation goes on with %s."), {*folder})
+                : std::string(tr("The installation goes on without a folder."));
+}
+
 std::string Wizard::handOffLinkPath() const {
   return host::handOffLinkPath(destination(), pane_.className());
 }

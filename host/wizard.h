@@ -45,6 +45,9 @@ class Wizard {
   // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
   // the file system.
   std::optional<std::string> chosenFolder() const;
+  // The line every user interface leaves behind once the summary is passed: where the installation
+  // goes on, in the user's language.
+  std::string closingLine() const;
   std::string handOffLinkPath() const;
   std::optional<std::string> handOffLinkTarget() const;
   // Whether the rest of the installation can trust that link, as installpane resolve answers.

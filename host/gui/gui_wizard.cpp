@@ -1,5 +1,7 @@
 #include "host/gui/gui_wizard.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -7,6 +9,8 @@
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
 
 #include "host/browse_paths.h"
@@ -51,6 +55,32 @@ void useLanguageInQt(QTranslator& qtTexts) {
     QApplication::setFont(font);
   }
 }
+
+// Qt wants a runtime folder of the user's own; without one it warns and makes
+// /tmp/runtime-<user>, which stays. A run without one has a private folder for as long as it lasts.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/installpane-runtime-XXXXXX";
+    // mkdtemp makes it 0700, as Qt requires.
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+  }
+  ~RuntimeFolder() {
+    if (path_.empty()) return;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::rmdir(path_.c_str());
+  }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -183,12 +213,15 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interrup
   int argc = 1;
   char name[] = "installpane";
   char* argv[] = {name, nullptr};
+  const RuntimeFolder runtimeFolder;
   std::unique_ptr<QApplication> application;
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
   QTranslator qtTexts;
   useLanguageInQt(qtTexts);
   const std::optional<std::string> problem = opened.gui->openWindow();
   const bool finished = !problem && opened.gui->run(interruptions);
+  // As the terminal does, the window leaves word of where the installation goes on.
+  if (finished) std::cout << opened.gui->wizard().closingLine() << std::endl;
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);

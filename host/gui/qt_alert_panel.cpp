@@ -1,7 +1,9 @@
 #include "host/gui/qt_alert_panel.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "host/gui/ui_text.h"
 
@@ -17,6 +19,17 @@ int QtAlertPanel::runAlertPanel(const std::string& title, const std::string& mes
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(title));
   box.setInformativeText(QString::fromStdString(message));
+  // A message box is as narrow as Qt's guess at a short text, so a message wrapped inside the
+  // application's name; its label gets the width of its longest line, up to a bound.
+  for (QLabel* label : box.findChildren<QLabel*>()) {
+    if (label->text() != box.informativeText()) continue;
+    constexpr int kWidest = 520;
+    int textWidth = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+      textWidth = std::max(textWidth, label->fontMetrics().horizontalAdvance(line));
+    }
+    label->setMinimumWidth(std::min(textWidth, kWidest));
+  }
 
   QPushButton* defaultPush =
       defaultButton ? box.addButton(QString::fromStdString(*defaultButton), QMessageBox::AcceptRole)

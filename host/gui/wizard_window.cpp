@@ -58,7 +58,6 @@ void setFieldText(QLineEdit& field, const QString& text) { showElidedInMiddle(fi
 WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
     : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
   setWindowTitle(uiText("Installer"));
-  setMinimumSize(600, 300);
 
   // The steps, on a panel of their own.
   auto* sidebar = new QFrame;
@@ -80,6 +79,8 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
 
   title_ = new QLabel;
   title_->setTextFormat(Qt::PlainText);
+  // A long title in a narrow window takes a second line rather than losing its end.
+  title_->setWordWrap(true);
   title_->setAccessibleName(uiText("Step title"));
   QFont titleFont = title_->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);

@@ -25,6 +25,8 @@ extern char** environ;
 namespace host::gui {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 int lines(const std::string& text) {
@@ -71,27 +73,29 @@ TEST(GuiCommandTest, AMissingWindowModuleIsAOneLineError) {
 
 // The demo in its window, started in a folder of the test's; what it printed and how it ended.
 struct InterruptedDemo {
-  std::string out;
+  std::string out;           // standard output and error
   std::string demoComputer;  // the folder it said it made
   bool demoComputerWasThere = false;
   int exitCode = -1;
 };
 
-// Starts the demo, waits for it to name its demo computer, waits delay more and sends signal.
+// Starts the demo, waits for it to name its demo computer, waits delay more and sends signal. Qt's
+// runtime folder is in tmpdir too, unless the run is to have none of its own.
 InterruptedDemo interruptDemo(const std::string& tmpdir, std::chrono::milliseconds delay,
-                              int signal) {
+                              int signal, bool withRuntimeFolder = true) {
   InterruptedDemo run;
   int out[2];
   if (::pipe(out) != 0) return run;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  // In English, whatever the test's own language, and with Qt's runtime folder in the test's too.
+  // In English, whatever the test's own language.
   std::vector<std::string> environment = {"TMPDIR=" + tmpdir, "QT_QPA_PLATFORM=offscreen",
-                                          "XDG_RUNTIME_DIR=" + tmpdir + "/runtime", "LC_ALL=C",
-                                          "LANGUAGE="};
+                                          "LC_ALL=C", "LANGUAGE="};
+  if (withRuntimeFolder) environment.push_back("XDG_RUNTIME_DIR=" + tmpdir + "/runtime");
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('='));
@@ -163,6 +167,18 @@ TEST(GuiCommandTest, ASignalClosesTheWindowAndRemovesTheDemoComputer) {
     EXPECT_EQ(run.exitCode, 128 + c.signal) << run.out;
     EXPECT_FALSE(std::filesystem::exists(run.demoComputer));
   }
+}
+
+// Without a runtime folder Qt warns and makes one in TMPDIR for good; the run has its own instead,
+// for as long as it lasts.
+TEST(GuiCommandTest, WithoutARuntimeFolderTheRunHasOneOfItsOwnAndLeavesNothing) {
+  tests::BundleTree tree;
+  const InterruptedDemo run =
+      interruptDemo(tree.root(), std::chrono::milliseconds(1500), SIGTERM, false);
+  ASSERT_TRUE(run.demoComputerWasThere) << run.out;
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.out;
+  EXPECT_THAT(run.out, Not(HasSubstr("runtime"))) << "Qt had no runtime folder";
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -51,6 +52,24 @@ TEST(QtAlertPanelTest, WithoutCaptionsShowsTitleMessageAndOneDefaultButton) {
   EXPECT_EQ(seen.informativeText, "Please select an <i>application</i>.");
   ASSERT_EQ(seen.buttons.size(), 1);
   EXPECT_EQ(seen.defaultButton, seen.buttons.first());
+}
+
+// Qt sizes a message box for a short text, so a sentence broke inside the application's name.
+TEST(QtAlertPanelTest, AMessageOfOneLineIsShownOnOneLine) {
+  const QString message = QStringLiteral("The selected item is not a copy of InDesign CC 2014.");
+  QtAlertPanel panel;
+  int labelWidth = 0;
+  int textWidth = -1;
+  ModalAnswerer answerer([&](QWidget& dialog) {
+    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+      labelWidth = label->width();
+      textWidth = label->fontMetrics().horizontalAdvance(message);
+    }
+    QTest::keyClick(&dialog, Qt::Key_Return);
+  });
+  panel.runAlertPanel("Error", message.toStdString(), std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_GT(textWidth, 0) << "the message's label was not found";
+  EXPECT_GE(labelWidth, textWidth);
 }
 
 TEST(QtAlertPanelTest, EscapeDismissesAOneButtonAlert) {

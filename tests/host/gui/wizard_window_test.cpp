@@ -26,6 +26,7 @@
 
 #include "host/gui/gui_wizard.h"
 #include "host/gui/installation_item_delegate.h"
+#include "host/gui/ui_text.h"
 #include "host/messages.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
@@ -209,6 +210,27 @@ TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
   EXPECT_EQ(combo().toolTip().toStdString(), folders[1]);
   // "PPATH" follows the choice only when the step is left.
   EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folders[0]);
+}
+
+// At the window's smallest the title took one cut line and Browse… lay over the drop-down's arrow.
+TEST_F(GuiWizardTest, AtItsMinimumSizeTheTitleAndControlsStayWhole) {
+  install(kInstalled);
+  start();
+  enterPane();
+  window().resize(window().minimumSize());
+  QTest::qWait(50);
+
+  const QLabel* title = nullptr;
+  for (const QLabel* label : window().findChildren<QLabel*>()) {
+    if (label->accessibleName() == uiText("Step title")) title = label;
+  }
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->height(), title->heightForWidth(title->width())) << "the title is cut";
+  EXPECT_GE(title->width(), title->minimumSizeHint().width());
+  const QRect comboBox(combo().mapTo(&window(), QPoint(0, 0)), combo().size());
+  const QRect browseButton(browse().mapTo(&window(), QPoint(0, 0)), browse().size());
+  EXPECT_LE(comboBox.right(), browseButton.left()) << "Browse… lies over the drop-down";
+  EXPECT_GE(combo().width(), combo().minimumSizeHint().width());
 }
 
 TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
