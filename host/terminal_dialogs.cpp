@@ -3,6 +3,7 @@
 #include <editline/readline.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,13 +128,21 @@ class TerminalOpenPanel : public platform::OpenPanel {
       return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
     };
     watch.completeFrom = startFolder_;
-    const std::optional<std::string> answer = readTerminalLine(watch);
-    if (!answer) return 0;
-    const std::string path = browsedPath(*answer, startFolder_);
-    if (path.empty()) return 0;
-    add_history(answer->c_str());
-    urls_.emplace_back(path);
-    return kModalResponseOK;
+    // As in a window's open panel, only something that is there can be chosen.
+    for (;;) {
+      const std::optional<std::string> answer = readTerminalLine(watch);
+      if (!answer) return 0;
+      const std::string path = browsedPath(*answer, startFolder_);
+      if (path.empty()) return 0;
+      add_history(answer->c_str());
+      struct stat entry {};
+      if (::lstat(path.c_str(), &entry) != 0) {
+        std::cout << fill(tr("Nothing is at %s."), {path}) << '\n';
+        continue;
+      }
+      urls_.emplace_back(path);
+      return kModalResponseOK;
+    }
   }
   std::vector<platform::URL> URLs() const override { return urls_; }
 

@@ -24,6 +24,9 @@
 namespace host {
 namespace {
 
+// The word that asks for no target volume: the installation then goes onto this computer's own.
+constexpr std::string_view kNoDestination = "none";
+
 using Step = Wizard::Step;
 
 constexpr int kSpinnerMilliseconds = 120;
@@ -301,21 +304,40 @@ class TerminalWizard {
     return true;
   }
 
-  // A destination where no folder is is refused, and asked for again.
+  // A destination where no folder is is refused, and asked for again. An empty line keeps the
+  // destination, as it cancels a browse; the root volume is taken only when asked for by name
+  // and confirmed, so that no stray key sends the installation there.
   void changeDestination() {
     for (;;) {
-      const std::optional<std::string> answer =
-          readTerminalLine(std::string(tr("Destination volume (empty for none):")) + " ");
+      const std::optional<std::string> answer = readTerminalLine(
+          std::string(tr("Destination volume (none for this computer's own volume, empty keeps "
+                         "it):")) +
+          " ");
       if (!answer) return;
       const std::string path = trimmed(*answer);
+      if (path.empty()) return;
+      const bool none = path == kNoDestination;
+      // The root folder named as a path is the root volume too.
+      std::string unused;
+      const bool rootVolume =
+          none || canonicalFolder(expandHome(path), unused) == std::optional<std::string>("/");
+      if (rootVolume && !confirmRootVolume()) return;
       const std::optional<std::string> problem = wizard_->setDestination(
-          path.empty() ? std::nullopt : std::optional<std::string>(expandHome(path)));
+          none ? std::nullopt : std::optional<std::string>(expandHome(path)));
       if (!problem) return;
       // The wizard's reasons are English for the automation interface; here they are shown.
       std::cout << fill(tr("The destination must be a folder that exists, and %s."),
                         {tr(problem->c_str())})
                 << '\n';
     }
+  }
+
+  bool confirmRootVolume() {
+    const std::optional<std::string> answer = readTerminalLine(
+        std::string(tr("The plug-in would go onto this computer's own volume. Type y to "
+                       "confirm:")) +
+        " ");
+    return answer && trimmed(*answer) == "y";
   }
 
   bool unknown(const std::string& line) {
@@ -339,6 +361,14 @@ class TerminalWizard {
 }  // namespace
 
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
+  // Keys typed ahead into a pipe would all be taken by the first prompt's line editor.
+  if (::isatty(STDIN_FILENO) == 0) {
+    err << "installpane: "
+        << tr("--ui terminal needs a terminal on standard input; --ui script reads commands from "
+              "lines")
+        << '\n';
+    return kExitUsage;
+  }
   // The terminal's character set decides the alert's frame and how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());

@@ -76,12 +76,13 @@ TEST(Version, IsTheProjectsVersion) {
 
 TEST(CommandLine, AWrongOneGetsOneLineAndStatus2) {
   const std::vector<Strings> cases = {
-      {"help", "bogus"},          {"help", "run", "scan"},
-      {"--version", "x"},         {"-x"},
-      {"facts", "-x", "/a"},      {"display-name", "--bogus"},
-      {"scan", "--", "/a", "/b"}, {"run", "--bogus"},
-      {"run", "--ui", "tty"},     {"demo", "--target", "/v"},
-      {"strings", "--keep"},      {"run", "--keep"},
+      {"help", "bogus"},           {"help", "run", "scan"},
+      {"--version", "x"},          {"-x"},
+      {"facts", "-x", "/a"},       {"display-name", "--bogus"},
+      {"scan", "--", "/a", "/b"},  {"run", "--bogus"},
+      {"run", "--ui", "tty"},      {"demo", "--target", "/v"},
+      {"strings", "--keep"},       {"run", "--keep"},
+      {"run", "--ui", "terminal"},  // standard input is no terminal here
   };
   for (const Strings& args : cases) {
     const ProgramRun ran = runInstallpane(args);

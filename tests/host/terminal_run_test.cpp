@@ -159,6 +159,32 @@ TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
   EXPECT_EQ(session.exitCode(), 3);
 }
 
+// One stray Enter once re-targeted the installation at this computer's own volume.
+TEST_F(TerminalWizard, TheRootVolumeIsTakenOnlyByNameAndConfirmed) {
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  const std::string kept = "Destination: " + volume() + "\r";
+  const std::string root = "Destination: (none: the root volume)";
+  ASSERT_TRUE(session.waitFor(kept)) << session.output();
+  const struct {
+    const char* answers;
+    const std::string& destination;
+  } cases[] = {
+      {"\r", kept},         // an empty line keeps the destination
+      {"none\rn\r", kept},  // no confirmation
+      {"/\r\r", kept},      // the root folder by its path asks too
+      {"none\ry\r", root},  // named and confirmed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    session.type("d\r");
+    ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+    session.type(c.answers);
+    ASSERT_TRUE(session.waitFor(c.destination)) << session.output();
+  }
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
 // Copies of one name are told apart by their folders, which share their start and differ at the
 // end.
 TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
@@ -254,6 +280,25 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, BrowsingToWhereNothingIsSaysSoAndAsksAgain) {
+  tree.bundle("search/A/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type(tree.path("nowhere/InDesign.app") + "\r");
+  ASSERT_TRUE(session.waitFor("Nothing is at " + tree.path("nowhere/InDesign.app") + "."))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  EXPECT_EQ(session.output().find(paneText("ErrorAppNotSelected")), std::string::npos);
   session.type("q\r");
   EXPECT_EQ(session.exitCode(), 3);
 }
