@@ -28,12 +28,6 @@ using Step = Wizard::Step;
 
 constexpr int kSpinnerMilliseconds = 120;
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // pattern with its "%d" replaced by number, so that translations may place the number.
 std::string withNumber(const char* pattern, std::uint64_t number) {
   std::string text = pattern;
@@ -65,7 +59,7 @@ class TerminalWizard {
     while (wizard_->step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
-      if (!line || !handle(trimmed(*line))) return kExitCancelled;
+      if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
     }
     const std::optional<std::string> folder = wizard_->chosenFolder();
     std::cout << (folder ? fill(tr("The installation goes on with %s."), {*folder})
@@ -310,9 +304,7 @@ class TerminalWizard {
       const std::optional<std::string> answer =
           readTerminalLine(std::string(tr("Destination volume (empty for none):")) + " ");
       if (!answer) return;
-      const std::string path = trimmed(*answer);
-      const std::optional<std::string> problem = wizard_->setDestination(
-          path.empty() ? std::nullopt : std::optional<std::string>(expandHome(path)));
+      const std::optional<std::string> problem = wizard_->setDestination(destinationPath(*answer));
       if (!problem) return;
       // The wizard's reasons are English for the automation interface; here they are shown.
       std::cout << fill(tr("The destination must be a folder that exists, and %s."),
