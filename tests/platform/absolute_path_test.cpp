@@ -38,7 +38,9 @@ class LinkedTree : public ::testing::Test {
         .link("V/Applications/dangling", "missing")
         .link("V/Applications/broken", "missing/../../other/deep")
         .link("V/Applications/loop", "loop")
-        .link("V/Applications/tofile", "file.txt");
+        .link("V/Applications/tofile", "file.txt")
+        .fifo("V/Applications/fifo")
+        .link("V/Applications/tofifo", "fifo");
   }
 
   BundleTree tree;
@@ -72,6 +74,9 @@ TEST_F(LinkedTree, DotDotIsResolvedAsTheSystemResolvesItOrKeptAsWritten) {
       {"V/Applications/loop/../X.app", "V/Applications/loop/../X.app", false},
       {"V/Applications/tofile/../X.app", "V/Applications/tofile/../X.app", false},
       {"V/Applications/file.txt/../real", "V/Applications/file.txt/../real", false},
+      // Looked at, never opened: a FIFO cannot hold the answer up.
+      {"V/Applications/fifo/../real", "V/Applications/fifo/../real", false},
+      {"V/Applications/tofifo/../real", "V/Applications/tofifo/../real", false},
       {"V/missing/../other/./deep/..", "V/missing/../other/deep/..", false},
   };
   for (const Case& c : cases) {
