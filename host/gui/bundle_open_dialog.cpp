@@ -43,6 +43,11 @@ bool isFolder(const QByteArray& path) {
   return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Whether the user has typed a path into the location field, rather than the folder shown.
+bool holdsTypedPath(const QLineEdit& location) {
+  return location.isModified() && !host::trimmed(location.text().toStdString()).empty();
+}
+
 }  // namespace
 
 bool isApplicationBundle(const QByteArray& path) {
@@ -317,7 +322,7 @@ void BundleOpenDialog::selectFirstItem() {
 }
 
 void BundleOpenDialog::accept() {
-  if (location_->isModified() && !location_->text().trimmed().isEmpty()) {
+  if (holdsTypedPath(*location_)) {
     // As the terminal reads a path, but as it stands: a name here may hold quotes.
     openPaths({QByteArray::fromStdString(
         host::browsedPath(QFile::encodeName(location_->text()).toStdString(),
@@ -378,7 +383,7 @@ void BundleOpenDialog::goUp() {
 }
 
 void BundleOpenDialog::updateOpenButton() {
-  const bool typed = location_->isModified() && !location_->text().trimmed().isEmpty();
+  const bool typed = holdsTypedPath(*location_);
   openButton_->setEnabled(typed || canChooseDirectories_ ||
                           view_->selectionModel()->hasSelection());
 }
