@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "finder/hand_off_location.h"
+#include "platform/linux/absolute_path.h"
+#include "platform/path.h"
 
 namespace host {
 namespace {
@@ -17,13 +18,6 @@ namespace {
 bool isFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 // The path a user means by text: quotes dropped wherever they are, and a backslash taking the
@@ -50,6 +44,7 @@ std::string unquoted(std::string_view text) {
   return out;
 }
 
+// path with a leading "~" read as the home folder, when there is one.
 std::string withHome(std::string path) {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0' && (path == "~" || path.starts_with("~/"))) {
@@ -69,6 +64,13 @@ struct ClosesDir {
 
 }  // namespace
 
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
 std::string browseStartFolder(const std::optional<std::string>& destination) {
   const std::string volume = finder::volumePrefix(destination);
   const std::string applications = volume + "/Applications";
@@ -76,14 +78,20 @@ std::string browseStartFolder(const std::optional<std::string>& destination) {
   return volume;
 }
 
-std::string browsedPath(std::string_view typed, const std::string& startFolder) {
-  std::string path = withHome(unquoted(trimmed(typed)));
+std::string browsedPath(std::string_view typed, const std::string& startFolder, Quoting quoting) {
+  const std::string_view text = trimmed(typed);
+  std::string path = withHome(quoting == Quoting::kShellWord ? unquoted(text) : std::string(text));
   if (path.empty()) return path;
-  if (path.front() != '/')
-    path = (startFolder.empty() ? workingFolder() : startFolder) + "/" + path;
-  std::string normal = std::filesystem::path(path).lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
+  if (path.front() != '/') {
+    path = platform::childPath(startFolder.empty() ? workingFolder() : startFolder, path);
+  }
+  return platform::absolutePath(path).value_or(path);
+}
+
+std::optional<std::string> destinationPath(std::string_view typed) {
+  const std::string_view text = trimmed(typed);
+  if (text.empty()) return std::nullopt;
+  return withHome(std::string(text));
 }
 
 std::vector<std::string> pathCompletions(std::string_view typed, const std::string& startFolder) {
@@ -103,7 +111,7 @@ std::vector<std::string> pathCompletions(std::string_view typed, const std::stri
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !partial.starts_with('.')) continue;
     if (!name.starts_with(partial)) continue;
-    const bool folderEntry = isFolder(folder + "/" + name);
+    const bool folderEntry = isFolder(platform::childPath(folder, name));
     completions.push_back(text + name.substr(partial.size()) + (folderEntry ? "/" : ""));
   }
   std::sort(completions.begin(), completions.end());

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/linux/absolute_path.h"
+#include "platform/path.h"
+
 namespace host {
 
 std::string programPath() {
@@ -22,7 +25,9 @@ std::string programFile(const std::string& name) {
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside.string();
   // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
-  return (folder / INSTALLPANE_MODULES_FROM_PROGRAM / name).lexically_normal().string();
+  const std::string installed = platform::childPath(
+      platform::childPath(folder.native(), INSTALLPANE_MODULES_FROM_PROGRAM), name);
+  return platform::absolutePath(installed).value_or(installed);
 }
 
 }  // namespace host

@@ -252,12 +252,6 @@ std::optional<std::string> readTerminalLine(const std::string& prompt) {
   return readTerminalLine(watch);
 }
 
-std::string expandHome(const std::string& path) {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || !(path == "~" || path.starts_with("~/"))) return path;
-  return std::string(home) + path.substr(1);
-}
-
 int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::string& message,
                                       const std::optional<std::string>& defaultButton,
                                       const std::optional<std::string>& /*alternateButton*/,

@@ -38,9 +38,6 @@ std::optional<std::string> readTerminalLine(const std::string& prompt);
 // Sets text aside from the line being edited, runs print, and shows the line again below it.
 void printAboveInput(const std::function<void()>& print);
 
-// A path as the user typed it, with a leading "~/" meaning the home folder.
-std::string expandHome(const std::string& path);
-
 class TerminalAlertPanel : public platform::AlertPanel {
  public:
   explicit TerminalAlertPanel(const TerminalStyle& style) : style_(style) {}

@@ -31,12 +31,6 @@ using Step = Wizard::Step;
 
 constexpr int kSpinnerMilliseconds = 120;
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // pattern with its "%d" replaced by number, so that translations may place the number.
 std::string withNumber(const char* pattern, std::uint64_t number) {
   std::string text = pattern;
@@ -68,7 +62,7 @@ class TerminalWizard {
     while (wizard_->step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
-      if (!line || !handle(trimmed(*line))) return kExitCancelled;
+      if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
     }
     std::cout << wizard_->closingLine() << '\n';
     return kExitFinished;
@@ -314,16 +308,16 @@ class TerminalWizard {
                          "it):")) +
           " ");
       if (!answer) return;
-      const std::string path = trimmed(*answer);
-      if (path.empty()) return;
-      const bool none = path == kNoDestination;
+      const std::optional<std::string> typed = destinationPath(*answer);
+      if (!typed) return;
+      const bool none = *typed == kNoDestination;
       // The root folder named as a path is the root volume too.
       std::string unused;
       const bool rootVolume =
-          none || canonicalFolder(expandHome(path), unused) == std::optional<std::string>("/");
+          none || canonicalFolder(*typed, unused) == std::optional<std::string>("/");
       if (rootVolume && !confirmRootVolume()) return;
-      const std::optional<std::string> problem = wizard_->setDestination(
-          none ? std::nullopt : std::optional<std::string>(expandHome(path)));
+      const std::optional<std::string> problem =
+          wizard_->setDestination(none ? std::nullopt : typed);
       if (!problem) return;
       // The wizard's reasons are English for the automation interface; here they are shown.
       std::cout << fill(tr("The destination must be a folder that exists, and %s."),

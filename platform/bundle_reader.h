@@ -14,7 +14,7 @@ struct BundleFacts {
   std::optional<std::string> identifier;  // absent for a plain folder
   std::optional<std::string> version;     // the CFBundleVersion string
   std::uint32_t packageType = 0;          // four-character code, first character most significant
-  std::string bundlePath;                 // absolute path of the bundle itself
+  std::string bundlePath;                 // absolute and normal path of the bundle itself
 
   bool operator==(const BundleFacts&) const = default;
 };
@@ -24,7 +24,8 @@ class BundleReader {
   virtual ~BundleReader() = default;
 
   // The bundle whose directory is at path, or none when no directory is there. A plain folder is a
-  // bundle without identifier.
+  // bundle without identifier. Its bundlePath is path made absolute and normal with each ".."
+  // resolved as the system resolves it (platform/path.h), so its folder is the one that holds it.
   virtual std::optional<BundleFacts> bundleWithPath(const std::string& path) const = 0;
 
   // One entry for each bundle and plain folder directly inside folder, in the reader's listing
@@ -34,7 +35,7 @@ class BundleReader {
 
 // The folder that holds the bundle at bundlePath: the path without its last component, absolute,
 // with no trailing slash ("/" for the root). Every caller derives it here, so one folder always
-// gives the same text.
+// gives the same text. Text only: a ".." that a reader left in bundlePath stays as written.
 std::string installationFolder(std::string_view bundlePath);
 
 }  // namespace platform

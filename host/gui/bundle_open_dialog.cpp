@@ -30,7 +30,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/browse_paths.h"
 #include "host/gui/ui_text.h"
+#include "platform/linux/absolute_path.h"
+#include "platform/path.h"
 
 namespace host::gui {
 namespace {
@@ -40,12 +43,9 @@ bool isFolder(const QByteArray& path) {
   return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-QString resolvedPath(const QString& typed, const QString& folder) {
-  QString path = typed.trimmed();
-  if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
-    path.replace(0, 1, QDir::homePath());
-  }
-  return QDir::cleanPath(QDir(folder).absoluteFilePath(path));
+// Whether the user has typed a path into the location field, rather than the folder shown.
+bool holdsTypedPath(const QLineEdit& location) {
+  return location.isModified() && !host::trimmed(location.text().toStdString()).empty();
 }
 
 }  // namespace
@@ -214,7 +214,8 @@ void BundleOpenDialog::setAllowsMultipleSelection(bool allows) {
 }
 
 void BundleOpenDialog::setDirectory(const QString& folder) {
-  showFolder(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())));
+  const std::string path = QFile::encodeName(folder).toStdString();
+  showFolder(QByteArray::fromStdString(platform::absolutePath(path).value_or(path)));
 }
 
 void BundleOpenDialog::showFolder(const QByteArray& folder) {
@@ -243,7 +244,8 @@ void BundleOpenDialog::list() {
       const QByteArray name(entry->d_name);
       // Hidden entries stay hidden, as in every file dialog.
       if (name.startsWith('.')) continue;
-      const QByteArray path = folderNative_ == "/" ? "/" + name : folderNative_ + "/" + name;
+      const QByteArray path = QByteArray::fromStdString(
+          platform::childPath(folderNative_.toStdString(), name.toStdString()));
       struct stat info {};
       if (::stat(path.constData(), &info) != 0) continue;
       entries.push_back({path, QString::fromUtf8(name), S_ISDIR(info.st_mode)});
@@ -286,7 +288,8 @@ void BundleOpenDialog::list() {
 
 QModelIndex BundleOpenDialog::indexOf(const QString& path) const {
   // As shown: a byte that is not UTF-8 matches the U+FFFD it is shown as.
-  const QString wanted = QDir::cleanPath(path);
+  const QString wanted = QFile::decodeName(
+      QByteArray::fromStdString(platform::normalPath(QFile::encodeName(path).toStdString())));
   for (int row = 0; row < model_.rowCount(); ++row) {
     const QModelIndex index = model_.index(row, 0);
     if (QFile::decodeName(index.data(kNativePathRole).toByteArray()) == wanted) return index;
@@ -319,8 +322,11 @@ void BundleOpenDialog::selectFirstItem() {
 }
 
 void BundleOpenDialog::accept() {
-  if (location_->isModified() && !location_->text().trimmed().isEmpty()) {
-    openPaths({QFile::encodeName(resolvedPath(location_->text(), folder_))});
+  if (holdsTypedPath(*location_)) {
+    // As the terminal reads a path, but as it stands: a name here may hold quotes.
+    openPaths({QByteArray::fromStdString(
+        host::browsedPath(QFile::encodeName(location_->text()).toStdString(),
+                          folderNative_.toStdString(), host::Quoting::kAsTyped))});
     return;
   }
   const QList<QByteArray> selected = selectedPaths();
@@ -372,13 +378,12 @@ QList<QByteArray> BundleOpenDialog::selectedPaths() const {
 }
 
 void BundleOpenDialog::goUp() {
-  const qsizetype slash = folderNative_.lastIndexOf('/');
-  if (folderNative_ == "/" || slash < 0) return;
-  showFolder(slash == 0 ? QByteArray("/") : folderNative_.left(slash));
+  if (folderNative_ == "/" || !folderNative_.startsWith('/')) return;
+  showFolder(QByteArray::fromStdString(platform::parentPath(folderNative_.toStdString())));
 }
 
 void BundleOpenDialog::updateOpenButton() {
-  const bool typed = location_->isModified() && !location_->text().trimmed().isEmpty();
+  const bool typed = holdsTypedPath(*location_);
   openButton_->setEnabled(typed || canChooseDirectories_ ||
                           view_->selectionModel()->hasSelection());
 }

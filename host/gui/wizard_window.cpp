@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "host/browse_paths.h"
 #include "host/gui/bundle_open_dialog.h"
 #include "host/gui/qt_controls.h"
 #include "host/gui/ui_text.h"
@@ -283,9 +284,8 @@ void WizardWindow::chooseDestination() {
 }
 
 bool WizardWindow::applyDestination() {
-  const QString text = destination_->text().trimmed();
   const std::optional<std::string> problem =
-      wizard_.setDestination(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+      wizard_.setDestination(host::destinationPath(destination_->text().toStdString()));
   if (!problem) return true;
   // The user stays on the introduction to choose again.
   QMessageBox::warning(

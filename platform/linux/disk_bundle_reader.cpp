@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/info_dictionary.h"
+#include "platform/path.h"
 
 namespace platform {
 namespace {
@@ -117,13 +119,6 @@ std::uint32_t fourCharCode(std::string_view text) {
   return code;
 }
 
-std::string childPath(const std::string& folder, std::string_view name) {
-  std::string path = folder == "/" ? std::string() : folder;
-  path += '/';
-  path += name;
-  return path;
-}
-
 // Every stat the reader makes of the bundle at bundlePath, whose folder stat described as folder.
 // The flat layout counts only when nothing at all is at Contents/Info.plist: a broken one there
 // leaves the facts absent rather than letting another file speak for the bundle. A dangling link
@@ -215,32 +210,6 @@ BundleFacts factsFromContents(std::string bundlePath, std::optional<std::string_
     facts.packageType = fourCharCode(*strings->packageType);
   }
   return facts;
-}
-
-std::optional<std::string> absolutePath(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  std::string full;
-  if (path.front() != '/') {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (error || cwd.empty() || cwd.native().front() != '/') return std::nullopt;
-    full = cwd.native() + '/' + path;
-  } else {
-    full = path;
-  }
-  std::string out;
-  std::size_t i = 0;
-  while (i < full.size()) {
-    while (i < full.size() && full[i] == '/') ++i;
-    const std::size_t end = std::min(full.find('/', i), full.size());
-    const std::string_view component(full.data() + i, end - i);
-    if (!component.empty() && component != ".") {
-      out += '/';
-      out += component;
-    }
-    i = end;
-  }
-  return out.empty() ? "/" : out;
 }
 
 std::optional<BundleFacts> DiskBundleReader::bundleWithPath(const std::string& path) const {

@@ -35,10 +35,4 @@ class DiskBundleReader : public BundleReader {
 BundleFacts factsFromContents(std::string bundlePath, std::optional<std::string_view> infoPlist,
                               std::optional<std::string_view> pkgInfo);
 
-// path as an absolute path: relative to the working directory when it is not absolute, with
-// repeated and trailing slashes and "." components removed. ".." is kept as written, since
-// resolving it without following links could name another folder. None for an empty path, or when
-// the working directory is needed and unknown.
-std::optional<std::string> absolutePath(const std::string& path);
-
 }  // namespace platform

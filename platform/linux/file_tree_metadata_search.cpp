@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/file_tree_walk.h"
 
 namespace platform {
@@ -239,8 +240,8 @@ FileTreeMetadataQueries::FileTreeMetadataQueries(std::vector<std::string> roots,
       workers_(workers == 0 ? kWalkers : workers) {
   if (roots.empty()) roots.emplace_back("/");
   for (const auto& root : roots) {
-    std::string absolute = absoluteFolderPath(root);
-    if (!absolute.empty()) roots_.push_back(std::move(absolute));
+    if (std::optional<std::string> absolute = absolutePath(root))
+      roots_.push_back(std::move(*absolute));
   }
 }
 

@@ -17,6 +17,9 @@
 #include <memory>
 #include <utility>
 
+#include "platform/linux/absolute_path.h"
+#include "platform/path.h"
+
 namespace platform {
 namespace {
 
@@ -50,22 +53,6 @@ bool isPseudoByName(const std::string& path) {
 
 bool endsWith(std::string_view text, std::string_view tail) {
   return text.size() > tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-std::string_view lastComponent(std::string_view path) { return path.substr(path.rfind('/') + 1); }
-
-std::string childPath(const std::string& folder, std::string_view name) {
-  std::string path;
-  path.reserve(folder.size() + 1 + name.size());
-  path = folder;
-  if (path.size() > 1) path += '/';
-  path += name;
-  return path;
-}
-
-std::string parentPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // The entry's type without following it; DT_UNKNOWN when it cannot be told.
@@ -144,7 +131,7 @@ std::vector<std::string> mountPoints() {
 std::vector<std::string> canonicalRoots(const std::vector<std::string>& roots) {
   std::vector<std::string> resolved;
   for (const auto& given : roots) {
-    const std::string path = absoluteFolderPath(given);
+    const std::string path = absolutePath(given).value_or("");
     struct stat status;
     if (path.empty() || lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
     const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
@@ -462,32 +449,6 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batc
   }
   candidates.push_back(folder.path);
   if (contents != Batch::kNoChild) children->testedContents = contents;
-}
-
-std::string absoluteFolderPath(std::string_view path) {
-  if (path.empty()) return {};
-  std::string joined;
-  if (path.front() != '/') {
-    std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
-    if (!cwd) return {};
-    joined = cwd.get();
-    joined += '/';
-  }
-  joined += path;
-
-  std::string clean;
-  std::size_t start = 0;
-  while (start <= joined.size()) {
-    std::size_t end = joined.find('/', start);
-    if (end == std::string::npos) end = joined.size();
-    const std::string_view component(joined.data() + start, end - start);
-    if (!component.empty() && component != ".") {
-      clean += '/';
-      clean += component;
-    }
-    start = end + 1;
-  }
-  return clean.empty() ? std::string("/") : clean;
 }
 
 }  // namespace platform

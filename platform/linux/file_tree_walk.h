@@ -140,11 +140,6 @@ class FileTreeWalk {
   unsigned idle_ = 0;
 };
 
-// path made absolute against the working folder, without empty or "." components and without a
-// trailing slash; ".." is kept, since folding it away would be wrong across links. Empty for an
-// empty path.
-std::string absoluteFolderPath(std::string_view path);
-
 // The roots as the walk takes them: each made canonical (the folders above its last component
 // resolved), without roots that are links, cannot be resolved, lie inside another root or are the
 // same folder as a root before them; sorted bytewise.

@@ -9,7 +9,9 @@
 #include <memory>
 #include <utility>
 
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
+#include "platform/path.h"
 
 namespace platform {
 namespace {
@@ -58,10 +60,6 @@ std::vector<std::string> subfolderNames(int folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string childPath(const std::string& folder, const std::string& name) {
-  return (folder == "/" ? std::string() : folder) + "/" + name;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ class BrowsePaths : public ::testing::Test {
         .folder("My Volume/Applications/Acme Other")
         .file("My Volume/Applications/Acme notes.txt", "")
         .folder("My Volume/Applications/.hidden")
-        .folder("No Apps");
+        .folder("No Apps")
+        .folder("My Volume/Elsewhere/Deep")
+        .link("My Volume/Applications/Linked", "../Elsewhere/Deep");
   }
   std::string applications() const { return tree.path("My Volume/Applications"); }
 
@@ -55,8 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"\"Acme Other\"", "My Volume/Applications/Acme Other"},
                       TypedCase{"'Acme Other'", "My Volume/Applications/Acme Other"},
                       TypedCase{"Acme\\ Other", "My Volume/Applications/Acme Other"},
-                      TypedCase{"../Applications//Acme Other/x/..",
+                      TypedCase{"../Applications//Acme InDesign CC 2014/../Acme Other",
                                 "My Volume/Applications/Acme Other"},
+                      // ".." after a link is the parent of its target, as the system has it.
+                      TypedCase{"Linked/../Deep", "My Volume/Elsewhere/Deep"},
+                      TypedCase{"'Linked/..'", "My Volume/Elsewhere"},
+                      // Where nothing is, ".." cannot be known and stays.
+                      TypedCase{"Acme Other/x/..", "My Volume/Applications/Acme Other/x/.."},
                       TypedCase{"..", "My Volume"}, TypedCase{"", ""}, TypedCase{"   ", ""}));
 
 TEST_F(BrowsePaths, AnAbsolutePathAndTheHomeFolderIgnoreTheStart) {
@@ -65,7 +72,7 @@ TEST_F(BrowsePaths, AnAbsolutePathAndTheHomeFolderIgnoreTheStart) {
   const std::string saved = home ? home : "";
   setenv("HOME", tree.path("No Apps").c_str(), 1);
   EXPECT_EQ(browsedPath("~", applications()), tree.path("No Apps"));
-  EXPECT_EQ(browsedPath("~/x/../y", applications()), tree.path("No Apps/y"));
+  EXPECT_EQ(browsedPath("~/../My Volume/./", applications()), tree.path("My Volume"));
   setenv("HOME", saved.c_str(), 1);
 }
 
@@ -84,6 +91,10 @@ TEST_F(BrowsePaths, CompletionGoesAcrossSpaces) {
   EXPECT_THAT(pathCompletions(escaped, ""), ElementsAre(escaped + "ther/"));
   const std::string quoted = "\"" + volume + "/Applications/Acme O";
   EXPECT_THAT(pathCompletions(quoted, ""), ElementsAre(quoted + "ther/"));
+}
+
+TEST_F(BrowsePaths, CompletionAfterALinksDotDotListsTheFolderTheSystemOpens) {
+  EXPECT_THAT(pathCompletions("Linked/../", applications()), ElementsAre("Linked/../Deep/"));
 }
 
 TEST_F(BrowsePaths, CompletionShowsHiddenEntriesOnlyWhenAskedAndNothingForNoFolder) {

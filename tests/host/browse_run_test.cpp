@@ -93,6 +93,37 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kAlreadyListed}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.name; });
 
+// V/Applications/lnk leads to other/deep, so lnk/.. is other, where the bundle is.
+class BrowseThroughALink : public ScriptRun {
+ protected:
+  BrowseThroughALink() {
+    tree.bundle("volume/other/X.app").folder("volume/other/deep");
+    tree.link("volume/Applications/lnk", "../other/deep");
+  }
+};
+
+TEST_F(BrowseThroughALink, DotDotAfterTheLinkHandsOverTheFolderThatHoldsTheBundle) {
+  const std::vector<Answer> answers =
+      run({"enter", "browse " + applications() + "/lnk/../X.app", "forward"});
+
+  const std::string holder = tree.path("volume/other");
+  EXPECT_EQ(answers[1]["folders"], Answer(Strings{holder}));
+  EXPECT_EQ(answers[1]["pathText"], holder);
+  const Answer& left = answers[2];
+  EXPECT_EQ(left["result"], true);
+  EXPECT_EQ(left["ppath"], holder);
+  EXPECT_EQ(left["link"], holder);
+  EXPECT_EQ(left["resolve"]["trusted"], true) << left.dump();
+  EXPECT_EQ(left["resolve"]["installation"]["name"], "X.app");
+}
+
+TEST_F(BrowseThroughALink, AFolderReachedBothWaysIsListedOnce) {
+  const std::vector<Answer> answers = run({"enter", "browse " + tree.path("volume/other/X.app"),
+                                           "browse " + applications() + "/lnk/../X.app"});
+  EXPECT_EQ(answers[2]["folders"], Answer(Strings{tree.path("volume/other")}));
+  EXPECT_EQ(answers[2]["alerts"], Answer::array({paneAlert("Warning", "ErrorAppAlreadyExists")}));
+}
+
 class BrowseWhileGathering : public ScriptRun {};
 
 TEST_F(BrowseWhileGathering, TheBrowsedEntryStaysInFrontAndInStepWithItsFolder) {

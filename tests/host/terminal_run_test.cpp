@@ -303,6 +303,29 @@ TEST_F(TerminalWizard, BrowsingToWhereNothingIsSaysSoAndAsksAgain) {
   EXPECT_EQ(session.exitCode(), 3);
 }
 
+// lnk leads to other/deep: the bundle typed as lnk/../X.app is the one in other, and so is the
+// folder handed over.
+TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBundle) {
+  tree.bundle("search/A/InDesign.app").bundle("volume/other/X.app").folder("volume/other/deep");
+  tree.link("volume/Applications/lnk", "../other/deep");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("lnk/../X.app\r");
+  const std::string holder = tree.path("volume/other");
+  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("Folder: " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("points at:           " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
+  session.type("c\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
 TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
   ASSERT_TRUE(session.waitFor("c continue")) << session.output();

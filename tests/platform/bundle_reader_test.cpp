@@ -18,14 +18,16 @@ TEST(InstallationFolder, IsTheBundlePathWithoutItsLastComponent) {
       {"/Applications//InDesign.app", "/Applications"},
       {"//InDesign.app", "/"},
       {"/Applications//Acme//InDesign.app", "/Applications/Acme"},
-      // "." and ".." give the folder the plain path would, so one folder has one text.
-      {"/Applications/A.app/Contents/..", "/Applications"},
-      {"/Applications/./Acme/../InDesign.app/.", "/Applications"},
+      // "." gives the folder the plain path would, so one folder has one text; so does ".." after
+      // the root.
       {"/Applications/Acme/./InDesign.app", "/Applications/Acme"},
+      {"/Applications/./Acme/InDesign.app/.", "/Applications/Acme"},
       {"/../Applications/InDesign.app", "/Applications"},
-      {"/Applications/InDesign.app/..", "/"},
-      // Links are not looked at: a ".." after one is taken as written.
-      {"/Volumes/link/../B/InDesign.app", "/Volumes/B"},
+      // Any other ".." may follow a link, which text cannot tell: it stays as written (the reader
+      // resolves it first), so the folder still names the one that holds the bundle.
+      {"/Volumes/link/../B/InDesign.app", "/Volumes/link/../B"},
+      {"/Applications/./Acme/../InDesign.app/.", "/Applications/Acme/.."},
+      {"/Applications/A.app/Contents/..", "/Applications/A.app/Contents/../.."},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::installationFolder(c.bundlePath), c.folder);
 }

@@ -221,7 +221,7 @@ TEST(DiskBundleReader, BundlePathsAreAbsoluteAndTidy) {
             app);
   EXPECT_EQ(
       reader.bundleWithPath(tree.root() + "/Applications/../Applications/InDesign.app")->bundlePath,
-      tree.root() + "/Applications/../Applications/InDesign.app");
+      app);
   EXPECT_EQ(pathsOf(reader.bundlesFromDirectory(tree.root() + "/./Applications/")),
             std::vector<std::string>{app});
 
@@ -237,21 +237,22 @@ TEST(DiskBundleReader, BundlePathsAreAbsoluteAndTidy) {
   EXPECT_EQ(pathsOf(listed), std::vector<std::string>{real + "/Applications/InDesign.app"});
 }
 
-TEST(AbsolutePath, DropsRepeatedSlashesAndDotsButKeepsDotDot) {
-  const struct {
-    const char* path;
-    const char* absolute;
-  } cases[] = {
-      {"/", "/"},
-      {"//", "/"},
-      {"/./", "/"},
-      {"/Applications/", "/Applications"},
-      {"/a//b/./c/.", "/a/b/c"},
-      {"/a/../b", "/a/../b"},
-      {"/a/.b/..c", "/a/.b/..c"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(platform::absolutePath(c.path), c.absolute) << c.path;
-  EXPECT_EQ(platform::absolutePath(""), std::nullopt);
+// The folder of a bundle reached through a link and ".." is the one that holds it, as the system
+// finds it, when the bundle is opened and when its folder is listed.
+TEST(DiskBundleReader, DotDotAfterALinkNamesTheFolderThatHoldsTheBundle) {
+  BundleTree tree;
+  tree.bundle("V/other/X.app").folder("V/other/deep").folder("V/Applications");
+  tree.link("V/Applications/lnk", "../other/deep");
+  const DiskBundleReader reader;
+  const std::optional<BundleFacts> bundle =
+      reader.bundleWithPath(tree.path("V/Applications/lnk/../X.app"));
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->bundlePath, tree.path("V/other/X.app"));
+  EXPECT_EQ(platform::installationFolder(bundle->bundlePath), tree.path("V/other"));
+  EXPECT_EQ(pathsOf(reader.bundlesFromDirectory(tree.path("V/Applications/lnk/.."))),
+            (std::vector<std::string>{tree.path("V/other/X.app"), tree.path("V/other/deep")}));
+  // Under the name the Applications folder holds, nothing is there.
+  EXPECT_FALSE(reader.bundleWithPath(tree.path("V/Applications/X.app")));
 }
 
 }  // namespace

@@ -124,26 +124,6 @@ TEST(FileTreeWalk, ThreadsSharingAWalkVisitEachFolderOnce) {
   }
 }
 
-TEST(FileTreeWalk, RootsAreMadeAbsoluteAndClean) {
-  char* cwd = getcwd(nullptr, 0);
-  ASSERT_NE(cwd, nullptr);
-  const std::string here = cwd;
-  free(cwd);
-  struct Case {
-    std::string given, expected;
-  };
-  const std::vector<Case> cases = {
-      {"/", "/"},
-      {"//", "/"},
-      {"/a//b/./c/", "/a/b/c"},
-      {"/a/../b", "/a/../b"},
-      {"x/y", here == "/" ? "/x/y" : here + "/x/y"},
-      {".", here},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(absoluteFolderPath(c.given), c.expected) << c.given;
-}
-
 // The folders find lists as entered, and the application bundles it prunes, are the walk's.
 TEST(FileTreeWalk, EntersTheFoldersFindListsAndReportsTheBundlesItPrunes) {
   BundleTree tree;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "host/browse_paths.h"
 #include "host/gui/qt_open_panel.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
@@ -268,6 +269,39 @@ TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {
   EXPECT_EQ(startedIn, shown);
   ASSERT_EQ(panel->URLs().size(), 1u);
   EXPECT_EQ(panel->URLs()[0].path(), (folder + "/Old.app").toStdString());
+}
+
+// lnk leads to other/deep, so lnk/.. is other, where X.app is: typed, entered or chosen from the
+// list, the dialog gives the path the terminal gives.
+TEST_F(OpenDialogTree, DotDotAfterALinkIsTheParentOfItsTarget) {
+  makeFile("other/X.app/Contents/Info.plist");
+  QDir(root()).mkpath("other/deep");
+  ASSERT_TRUE(QFile::link("other/deep", at("lnk")));
+  const QString bundle = at("other/X.app");
+  ASSERT_EQ(host::browsedPath("lnk/../X.app", root().toStdString()), bundle.toStdString());
+
+  BundleOpenDialog typed;
+  typed.setDirectory(root());
+  typed.show();
+  typed.locationEdit()->selectAll();
+  QTest::keyClicks(typed.locationEdit(), "lnk/../X.app");
+  QTest::keyClick(typed.locationEdit(), Qt::Key_Return);
+  EXPECT_THAT(typed.chosenPaths(), ElementsAre(bundle));
+
+  BundleOpenDialog entered;
+  entered.setDirectory(root());
+  entered.show();
+  entered.locationEdit()->selectAll();
+  QTest::keyClicks(entered.locationEdit(), "lnk/..");
+  QTest::keyClick(entered.locationEdit(), Qt::Key_Return);
+  EXPECT_EQ(entered.directory(), at("other"));
+  select(entered, bundle);
+  entered.openButton()->click();
+  EXPECT_THAT(entered.chosenPaths(), ElementsAre(bundle));
+
+  BundleOpenDialog started;
+  started.setDirectory(at("lnk/.."));
+  EXPECT_EQ(started.directory(), at("other"));
 }
 
 TEST_F(OpenDialogTree, OneItemOnlyUnlessMoreAreAllowed) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <sstream>
 
+#include "host/browse_paths.h"
 #include "host/gui/gui_wizard.h"
 #include "host/gui/installation_item_delegate.h"
 #include "host/gui/ui_text.h"
@@ -325,6 +326,30 @@ TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
   EXPECT_EQ(testing::shownPath(folderField()), tree.path("elsewhere"));
 }
 
+// lnk leads to elsewhere/deep, out of the search's way, so the bundle typed as lnk/../X.app is
+// the one in elsewhere: that folder is listed, handed over and read back, as the terminal gives it.
+TEST_F(GuiWizardTest, BrowsingThroughALinksDotDotHandsOverTheFolderThatHoldsTheBundle) {
+  install(kInstalled);
+  install("elsewhere/X.app");
+  tree.folder("elsewhere/deep").link("volume/Applications/lnk", "../../elsewhere/deep");
+  start();
+  enterPane();
+
+  answerPanels("lnk/../X.app");
+  clickBrowse();
+
+  const std::string holder = tree.path("elsewhere");
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_EQ(testing::shownPath(folderField()), holder);
+  EXPECT_EQ(holder, platform::installationFolder(
+                        host::browsedPath("lnk/../X.app", onVolume("Applications"))));
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+  EXPECT_EQ(readLink(onVolume("private/tmp/InDesignCC2014")), holder);
+  EXPECT_EQ(testing::shownPath(*window().linkTargetField()), holder);
+  EXPECT_EQ(window().linkTrustField()->text(), "trusted");
+}
+
 TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing) {
   const std::string installed = install(kInstalled);
   const std::string editor =
@@ -450,6 +475,20 @@ TEST_F(GuiWizardTest, ADestinationThatIsNoFolderKeepsTheUserOnTheIntroduction) {
                    QString::fromStdString(tree.path("volume/../elsewhere")));
   enterPane();
   EXPECT_EQ(gui->wizard().destination(), tree.path("elsewhere"));
+}
+
+// "~" is the home folder here as at the terminal's prompt, spaces around it aside.
+TEST_F(GuiWizardTest, ADestinationTypedFromTheHomeFolderIsReadAsTheTerminalReadsIt) {
+  tree.folder("home/Studio");
+  const char* home = getenv("HOME");
+  const std::string saved = home ? home : "";
+  setenv("HOME", tree.path("home").c_str(), 1);
+  start();
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(), " ~/Studio ");
+  enterPane();
+  setenv("HOME", saved.c_str(), 1);
+  EXPECT_EQ(gui->wizard().destination(), tree.path("home/Studio"));
 }
 
 TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {

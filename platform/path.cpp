@@ -1,0 +1,50 @@
+#include "platform/path.h"
+
+namespace platform {
+
+std::string childPath(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path = folder;
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+  return path;
+}
+
+std::string_view lastComponent(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+std::string parentPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+}
+
+std::string normalPath(std::string_view path, const ParentResolver& parentOf) {
+  const bool absolute = path.starts_with('/');
+  std::string out = absolute ? "/" : "";
+  // Once a ".." stays, the path is taken as written from there: what follows it cannot be
+  // resolved against a folder that is not known.
+  bool asWritten = false;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == ".." && !asWritten) {
+      if (out == "/") continue;
+      if (absolute && parentOf) {
+        if (std::optional<std::string> parent = parentOf(out)) {
+          out = std::move(*parent);
+          continue;
+        }
+      }
+      // A relative path's leading ".." has nothing before it to resolve.
+      asWritten = absolute || !(out.empty() || lastComponent(out) == "..");
+    }
+    out = out.empty() ? std::string(component) : childPath(out, component);
+  }
+  return out.empty() ? std::string(".") : out;
+}
+
+}  // namespace platform
