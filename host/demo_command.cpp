@@ -65,7 +65,7 @@ int demoCommand(std::span<const std::string> args) {
   std::cout << labels[0] << demo->root << '\n'
             << labels[1] << demo->targetVolume << '\n'
             << std::flush;
-  options->host.target = demo->targetVolume;
+  options->host.target = demo->chosenVolume;
   options->host.searchRoots = {demo->root};
 
   const int status = runOnDemo(*options, *demo);

@@ -5,9 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/installer_section.h"
 
 namespace host {
+
+// A destination as it was chosen: the canonical path of its folder, and the folder that path led
+// to then. The hand-off goes to that folder or nowhere.
+struct ChosenVolume {
+  std::string path;
+  platform::FolderIdentity folder;
+};
 
 class HostDictionary : public platform::SharedDictionary {
  public:
@@ -24,19 +32,28 @@ class HostDictionary : public platform::SharedDictionary {
   std::map<std::string, std::string> values_;
 };
 
-class HostInstallerState : public platform::InstallerState {
+class HostInstallerState : public platform::InstallerState, public platform::ChosenFolders {
  public:
-  std::optional<std::string> targetVolumePath() const override { return target_; }
+  std::optional<std::string> targetVolumePath() const override {
+    if (!target_) return std::nullopt;
+    return target_->path;
+  }
+  std::optional<platform::FolderIdentity> chosenFolderAt(const std::string& path) const override {
+    if (!target_ || target_->path != path) return std::nullopt;
+    return target_->folder;
+  }
   // The user picked another destination.
-  void setTargetVolumePath(std::optional<std::string> target) { target_ = std::move(target); }
+  void setTargetVolume(std::optional<ChosenVolume> target) { target_ = std::move(target); }
 
  private:
-  std::optional<std::string> target_;
+  std::optional<ChosenVolume> target_;
 };
 
 class HostSection : public platform::InstallerSection {
  public:
-  explicit HostSection(std::optional<std::string> target) { state_.setTargetVolumePath(target); }
+  explicit HostSection(std::optional<ChosenVolume> target) {
+    state_.setTargetVolume(std::move(target));
+  }
 
   HostDictionary& sharedDictionary() override { return dictionary_; }
   const HostInstallerState& installerState() const override { return state_; }

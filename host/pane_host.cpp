@@ -39,6 +39,7 @@ struct PaneHost::Services {
   Services(const PaneHostOptions& options, HostSection& section, const PaneView& view)
       : search(options.searchRoots, bundleReader, runLoop, searchCenter),
         watchedSearch(search, searchCenter, paneCenter),
+        fileSystem(&section.installerState()),
         paneServices{section,         paneCenter, watchedSearch, bundleReader, view.alertPanel,
                      view.openPanels, fileSystem, catalogInfo,   systemLog} {}
 

@@ -17,7 +17,7 @@
 namespace host {
 
 struct PaneHostOptions {
-  std::optional<std::string> target;  // what the installer state gives as targetVolumePath
+  std::optional<ChosenVolume> target;  // the installer state's targetVolumePath, and its folder
   std::vector<std::string> searchRoots{"/"};
   std::string bundlePath;
 };

@@ -12,6 +12,7 @@
 
 #include "finder/hand_off_location.h"
 #include "host/messages.h"
+#include "platform/linux/posix_file_system.h"
 
 namespace host {
 namespace {
@@ -82,12 +83,13 @@ bool Wizard::goBack() {
 
 std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
   if (step_ != Step::kIntroduction) return noTr("the destination changes only on the introduction");
+  std::optional<ChosenVolume> chosen;
   if (targetVolumePath) {
     std::string problem;
-    targetVolumePath = canonicalFolder(*targetVolumePath, problem);
-    if (!targetVolumePath) return problem;
+    chosen = canonicalFolder(*targetVolumePath, problem);
+    if (!chosen) return problem;
   }
-  section_.installerState().setTargetVolumePath(std::move(targetVolumePath));
+  section_.installerState().setTargetVolume(std::move(chosen));
   return std::nullopt;
 }
 
@@ -123,23 +125,28 @@ std::string trustVerdict(const finder::HandOffAnswer& answer) {
   return answer.trusted() ? tr("trusted") : fill(tr("not trusted: %s"), {*answer.reason});
 }
 
-std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem) {
+std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string& problem) {
   if (path.empty() || path.find('\0') != std::string::npos) {
     problem = noTr("there is no such folder");
     return std::nullopt;
   }
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                              &std::free);
-  struct stat st {};
   if (!resolved) {
     problem = errno == ENOENT ? noTr("there is no such folder") : std::strerror(errno);
     return std::nullopt;
   }
-  if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    problem = noTr("that is not a folder");
+  // Opened the way the hand-off opens it: a path that meets a link by now names no folder.
+  const std::unique_ptr<platform::PosixFolder> folder =
+      platform::openFolderWithoutLinks(resolved.get());
+  if (!folder) {
+    struct stat st {};
+    problem = ::lstat(resolved.get(), &st) == 0 && !S_ISDIR(st.st_mode)
+                  ? noTr("that is not a folder")
+                  : noTr("there is no such folder");
     return std::nullopt;
   }
-  return std::string(resolved.get());
+  return ChosenVolume{resolved.get(), folder->identity()};
 }
 
 std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,

@@ -61,10 +61,10 @@ class Wizard {
   std::string paneTitle_;
 };
 
-// The absolute path of the folder at path, with no ".", ".." or symbolic link left in it; none,
-// with problem set to a few words that say why, when no folder is there. The pane never makes the
-// target volume, so the host refuses one that is missing.
-std::optional<std::string> canonicalFolder(const std::string& path, std::string& problem);
+// The absolute path of the folder at path, with no ".", ".." or symbolic link left in it, and the
+// folder it leads to now; none, with problem set to a few words that say why, when no folder is
+// there. The pane never makes the target volume, so the host refuses one that is missing.
+std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string& problem);
 
 // Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.

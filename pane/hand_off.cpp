@@ -23,10 +23,10 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
       fileSystem.openFolder(finder::volumeFolderPath(volume));
   // The line says that there is no earlier hand-off to replace: the new link is renamed into
   // place, so wherever anything fails the old one stays.
-  if (!volumeFolder ||
-      !fileSystem.holdsNonFolder(*volumeFolder, finder::handOffLinkBelowVolume(className()))) {
-    platform().systemLog.log("unlink zaRivudu failed");
-  }
+  const bool earlierEntry =
+      volumeFolder &&
+      fileSystem.holdsNonFolder(*volumeFolder, finder::handOffLinkBelowVolume(className()));
+  if (!earlierEntry) platform().systemLog.log("unlink zaRivudu failed");
   if (!volumeFolder) return refuseHandOff();
 
   // Below the volume's folder nothing is reached through a link, and a folder that is not to be
@@ -34,27 +34,35 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   const std::unique_ptr<platform::OpenFolder> privateFolder = fileSystem.openFolderIn(
       *volumeFolder, std::string(finder::kPrivateFolderName), finder::kPrivateFolderMode);
   if (!privateFolder) return refuseHandOff();
-  const std::unique_ptr<platform::OpenFolder> temporaryFolder = fileSystem.openFolderIn(
-      *privateFolder, std::string(finder::kTemporaryFolderName), finder::kTemporaryFolderMode);
   // Whoever may rename entries of private could move private/tmp, with the link about to be made
   // in it, off the volume; so private is held to the same rule as the folder of the link.
   const std::uint32_t user = fileSystem.runningUser();
-  if (!temporaryFolder ||
-      !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(), user,
-                            privateFolder->owner()) ||
-      !finder::keepsHandOff(privateFolder->owner(), privateFolder->mode(), user,
+  if (!finder::keepsHandOff(privateFolder->owner(), privateFolder->mode(), user,
                             volumeFolder->owner())) {
     return refuseHandOff();
   }
   // A private folder that was there already is hidden too, on every exit that gets this far.
   setVisibility(finder::privateFolderPath(volume), true, false, privateFolder.get());
 
-  const std::optional<std::string> target = shared.valueForKey("PPATH");
-  if (!target || fileSystem.replaceWithLink(*temporaryFolder, *target, className()) != 0) {
+  const std::unique_ptr<platform::OpenFolder> temporaryFolder = fileSystem.openFolderIn(
+      *privateFolder, std::string(finder::kTemporaryFolderName), finder::kTemporaryFolderMode);
+  if (!temporaryFolder || !finder::keepsHandOff(temporaryFolder->owner(), temporaryFolder->mode(),
+                                                user, privateFolder->owner())) {
     return refuseHandOff();
   }
-  mChoiceMade = true;
-  return true;
+
+  const std::optional<std::string> target = shared.valueForKey("PPATH");
+  if (!target) return refuseHandOff();
+  const int made = fileSystem.replaceWithLink(*temporaryFolder, *target, className());
+  if (made == 0) {
+    mChoiceMade = true;
+    return true;
+  }
+  // The earlier entry could not be taken away: the line an unlink that failed would give.
+  if (made == platform::kEntryNotReplaced && earlierEntry) {
+    platform().systemLog.log("unlink zaRivudu failed");
+  }
+  return refuseHandOff();
 }
 
 bool InDesignCC2014::refuseHandOff() {

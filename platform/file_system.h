@@ -5,10 +5,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// What makes a folder the one it is, whatever path leads to it now.
+struct FolderIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+// The folders an installation chose by path, each as it was identified when chosen.
+class ChosenFolders {
+ public:
+  virtual ~ChosenFolders() = default;
+  // The folder chosen at exactly path; none when no folder was chosen there.
+  virtual std::optional<FolderIdentity> chosenFolderAt(const std::string& path) const = 0;
+};
+
+// What replaceWithLink gives when it changed nothing: the new link could not be made, or it was
+// made but could not take the place of the entry at its name.
+inline constexpr int kLinkNotMade = -1;
+inline constexpr int kEntryNotReplaced = -2;
 
 // A folder the file system has opened: it stays the same folder whatever later happens at its path.
 class OpenFolder {
@@ -24,7 +45,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The folder at path, which may itself be reached through links; none when no folder opens there.
+  // The folder at path, an absolute path, reached one component at a time without following any
+  // symbolic link; where the installation chose a folder at path, only that same folder. None
+  // when no such folder opens there.
   virtual std::unique_ptr<OpenFolder> openFolder(const std::string& path) = 0;
 
   // The folder called name directly inside parent, never reached through a symbolic link. When
@@ -39,8 +62,9 @@ class FileSystem {
 
   // Puts a symbolic link to target, which need not exist, at name inside folder in one step: the
   // link is made under a temporary name beside it and renamed over whatever is at name, so name
-  // holds the old entry or the new link, never neither. A folder at name is not replaced. 0, or -1
-  // with nothing changed.
+  // holds the old entry or the new link, never neither. A folder at name is not replaced. Links
+  // of the running user's left under such temporary names by a hand-off that was cut short are
+  // removed first. 0, or kLinkNotMade or kEntryNotReplaced with nothing changed.
   virtual int replaceWithLink(OpenFolder& folder, const std::string& target,
                               const std::string& name) = 0;
 

@@ -1,5 +1,6 @@
 #include "platform/linux/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -11,7 +12,10 @@
 namespace platform {
 namespace {
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Search only: whoever may enter a folder may open it so, whether or not they may list it. A link
+// opened with these flags is no folder and fails.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr std::size_t kRandomBytes = 6;
 
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -28,7 +32,7 @@ int descriptorOf(OpenFolder& folder) {
 
 // Random, so that no one can hold the name ready for us; a name taken is only tried again.
 std::string temporaryName(const std::string& name, int attempt) {
-  unsigned char random[6] = {};
+  unsigned char random[kRandomBytes] = {};
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     const auto pid = static_cast<unsigned>(::getpid());
     random[0] = static_cast<unsigned char>(pid);
@@ -44,6 +48,29 @@ std::string temporaryName(const std::string& name, int attempt) {
   return text;
 }
 
+// Removes the running user's links under the temporary names of name that a hand-off cut short
+// left in the folder. Only links, and only through the folder's descriptor: in a sticky folder no
+// one else may put anything in place of an entry of ours.
+void removeLeftOverLinks(const PosixFolder& folder, const std::string& name) {
+  const int readable = folder.openForReading();
+  if (readable < 0) return;
+  DIR* listing = ::fdopendir(readable);
+  if (listing == nullptr) {
+    ::close(readable);
+    return;
+  }
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!PosixFileSystem::isTemporaryName(entry->d_name, name)) continue;
+    struct stat st {};
+    if (::fstatat(folder.descriptor(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode) && st.st_uid == user) {
+      ::unlinkat(folder.descriptor(), entry->d_name, 0);
+    }
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 PosixFolder::PosixFolder(int fd) : fd_(fd) { reread(); }
@@ -53,16 +80,44 @@ void PosixFolder::reread() {
   if (::fstat(fd_, &st) == 0) {
     owner_ = st.st_uid;
     mode_ = st.st_mode & 07777;
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   }
+}
+
+int PosixFolder::openForReading() const {
+  return ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 PosixFolder::~PosixFolder() { ::close(fd_); }
 
+std::unique_ptr<PosixFolder> openFolderWithoutLinks(const std::string& path) {
+  if (path.empty() || path.front() != '/' || holdsNul(path)) return nullptr;
+  int at = ::open("/", kFolderFlags);
+  for (std::size_t start = 1; at >= 0 && start < path.size();) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string name = path.substr(start, slash - start);
+    start = slash + 1;
+    if (name.empty() || name == ".") continue;
+    // A path without links needs no "..", and one after a link would leave the folder named.
+    if (name == "..") {
+      ::close(at);
+      return nullptr;
+    }
+    const int next = ::openat(at, name.c_str(), kFolderFlags);
+    ::close(at);
+    at = next;
+  }
+  if (at < 0) return nullptr;
+  return std::make_unique<PosixFolder>(at);
+}
+
 std::unique_ptr<OpenFolder> PosixFileSystem::openFolder(const std::string& path) {
-  if (path.empty() || holdsNul(path)) return nullptr;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return std::make_unique<PosixFolder>(fd);
+  std::unique_ptr<PosixFolder> folder = openFolderWithoutLinks(path);
+  if (!folder || !chosen_) return folder;
+  const std::optional<FolderIdentity> chosen = chosen_->chosenFolderAt(path);
+  if (chosen && *chosen != folder->identity()) return nullptr;
+  return folder;
 }
 
 std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
@@ -86,7 +141,10 @@ std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
   // Only a folder made here that is still the running user's gets its mode; one put in its place
   // meanwhile stays as it is, for the caller to judge.
   if (made && folder->owner() == runningUser()) {
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return nullptr;
+    const int readable = folder->openForReading();
+    const bool changed = readable >= 0 && ::fchmod(readable, static_cast<mode_t>(mode)) == 0;
+    if (readable >= 0) ::close(readable);
+    if (!changed) return nullptr;
     folder->reread();
   }
   return folder;
@@ -121,21 +179,34 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
   const int fd = descriptorOf(folder);
   if (fd < 0 || !plainName(name) || holdsNul(target)) {
     errno = EINVAL;
-    return -1;
+    return kLinkNotMade;
   }
+  removeLeftOverLinks(static_cast<PosixFolder&>(folder), name);
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
     temporary = temporaryName(name, attempt);
     if (::symlinkat(target.c_str(), fd, temporary.c_str()) == 0) break;
-    if (errno != EEXIST || attempt == 8) return -1;
+    if (errno != EEXIST || attempt == 8) return kLinkNotMade;
   }
   if (::renameat(fd, temporary.c_str(), fd, name.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(fd, temporary.c_str(), 0);
     errno = error;
-    return -1;
+    return kEntryNotReplaced;
   }
   return 0;
+}
+
+bool PosixFileSystem::isTemporaryName(std::string_view name, std::string_view linkName) {
+  const std::size_t prefix = linkName.size() + 2;
+  if (name.size() != prefix + 2 * kRandomBytes || name[0] != '.' ||
+      name.substr(1, linkName.size()) != linkName || name[prefix - 1] != '.') {
+    return false;
+  }
+  for (const char c : name.substr(prefix)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 std::uint32_t PosixFileSystem::runningUser() const { return ::geteuid(); }

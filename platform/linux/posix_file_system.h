@@ -9,10 +9,11 @@
 
 namespace platform {
 
-// An open folder descriptor, closed with the object.
+// An open folder descriptor, closed with the object. It is opened for searching only (O_PATH),
+// so that a folder the running user may enter and write but not list works as well.
 class PosixFolder : public OpenFolder {
  public:
-  // Takes over fd, an open folder; its owner and mode are read now.
+  // Takes over fd, an open folder; its owner, mode and identity are read now.
   explicit PosixFolder(int fd);
   ~PosixFolder() override;
   PosixFolder(const PosixFolder&) = delete;
@@ -21,19 +22,27 @@ class PosixFolder : public OpenFolder {
   int descriptor() const { return fd_; }
   std::uint32_t owner() const override { return owner_; }
   std::uint32_t mode() const override { return mode_; }
+  const FolderIdentity& identity() const { return identity_; }
   // Reads owner and mode again, after a change made through the descriptor.
   void reread();
+  // A new descriptor on this same folder, open for reading, for the calls a search-only one does
+  // not allow (listing, attributes, modes); -1 with errno set when the folder may not be read.
+  int openForReading() const;
 
  private:
   int fd_;
   std::uint32_t owner_ = 0;
   std::uint32_t mode_ = 0;
+  FolderIdentity identity_;
 };
 
 // Names and paths holding a NUL byte name nothing: the calls fail rather than act on the part
 // before it. Only PosixFolder objects are accepted as folders.
 class PosixFileSystem : public FileSystem {
  public:
+  // chosen, when given, names the folders the installation chose, and must outlive this object.
+  explicit PosixFileSystem(const ChosenFolders* chosen = nullptr) : chosen_(chosen) {}
+
   std::unique_ptr<OpenFolder> openFolder(const std::string& path) override;
   // A folder made here is made 0700 and then given its mode on the open descriptor, so it is never
   // open to others before its mode is right. A folder that turns out not to be the running user's
@@ -41,10 +50,21 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OpenFolder> openFolderIn(OpenFolder& parent, const std::string& name,
                                            std::uint32_t mode) override;
   bool holdsNonFolder(OpenFolder& folder, std::string_view relativePath) override;
-  // The temporary name is hidden and random; a name someone else took is passed over.
+  // The temporary name is hidden and random; a name someone else took is passed over. Left-over
+  // temporary links are looked for only where the folder may be listed.
   int replaceWithLink(OpenFolder& folder, const std::string& target,
                       const std::string& name) override;
   std::uint32_t runningUser() const override;
+
+  // Whether name is one of the temporary names replaceWithLink gives a link called linkName.
+  static bool isTemporaryName(std::string_view name, std::string_view linkName);
+
+ private:
+  const ChosenFolders* chosen_;
 };
+
+// The folder at path, opened as openFolder opens it, for a host that identifies the folder a user
+// chose; none when no folder opens there that way.
+std::unique_ptr<PosixFolder> openFolderWithoutLinks(const std::string& path);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -73,16 +74,40 @@ int descriptorOf(const FSRef& ref) {
   return folder ? folder->descriptor() : -1;
 }
 
+// An open folder is held for searching only; its attributes are reached through a descriptor of
+// the same folder opened for reading.
+class ReadableFolder {
+ public:
+  explicit ReadableFolder(const FSRef& ref) {
+    if (const auto* folder = dynamic_cast<const PosixFolder*>(ref.folder)) {
+      fd_ = folder->openForReading();
+    }
+  }
+  ~ReadableFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadableFolder(const ReadableFolder&) = delete;
+  ReadableFolder& operator=(const ReadableFolder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 ssize_t readAttribute(const FSRef& ref, void* bytes, std::size_t size) {
-  if (const int fd = descriptorOf(ref); fd >= 0) {
-    return ::fgetxattr(fd, attributeNameFor(fd).c_str(), bytes, size);
+  if (descriptorOf(ref) >= 0) {
+    const ReadableFolder folder(ref);
+    if (folder.fd() < 0) return -1;
+    return ::fgetxattr(folder.fd(), attributeNameFor(folder.fd()).c_str(), bytes, size);
   }
   return ::lgetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes, size);
 }
 
 int writeAttribute(const FSRef& ref, const void* bytes, std::size_t size) {
-  if (const int fd = descriptorOf(ref); fd >= 0) {
-    return ::fsetxattr(fd, attributeNameFor(fd).c_str(), bytes, size, 0);
+  if (descriptorOf(ref) >= 0) {
+    const ReadableFolder folder(ref);
+    if (folder.fd() < 0) return -1;
+    return ::fsetxattr(folder.fd(), attributeNameFor(folder.fd()).c_str(), bytes, size, 0);
   }
   return ::lsetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes, size, 0);
 }

@@ -3,8 +3,10 @@
 // and outside the volume are compared before and after. The volume and the folders outside it lie
 // on a tmpfs of the test's own; the program runs in a mount namespace of its own in which the real
 // root is read-only, so that no fault can ever write there.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +164,10 @@ struct AttackCase {
   std::function<void(HandOffAttack&)> before;  // made as root and as nobody
   bool handedOff;
   std::function<void(HandOffAttack&)> after = {};  // what else must hold afterwards
+  bool hidesPrivate = false;  // refused, but only after a private folder to be trusted was hidden
 };
+
+constexpr char kLeftOverLink[] = "private/tmp/.InDesignCC2014.0123456789ab";
 
 void PrintTo(const AttackCase& c, std::ostream* out) { *out << c.name; }
 
@@ -202,13 +208,17 @@ const std::vector<AttackCase> kAttacks = {
        t.makeFolder("volume/private", 0755);
        t.makeFolder("volume/private/tmp", 0777);
      },
-     false},
+     false,
+     {},
+     true},
     {"TemporaryFolderOfAnotherUser",
      [](HandOffAttack& t) {
        t.makeFolder("volume/private", 0755);
        t.makeFolder("volume/private/tmp", 01777, bounded::kNobody);
      },
-     false},
+     false,
+     {},
+     true},
     // The attacker could rename the real private/tmp, link and all, to a folder off the volume.
     {"PrivateFolderOfAnotherUser",
      [](HandOffAttack& t) {
@@ -227,13 +237,33 @@ const std::vector<AttackCase> kAttacks = {
        t.makeFolder("volume/private", 0755);
        std::ofstream(t.volume() + "/private/tmp") << "keep";
      },
-     false},
+     false,
+     {},
+     true},
     // The folders come out with their own modes whatever the umask, and hidden.
     {"FreshVolumeUnderUmask000", [](HandOffAttack&) {}, true,
      [](HandOffAttack& t) {
        EXPECT_EQ(modeOf(t.volume() + "/private"), 0755u);
        EXPECT_EQ(modeOf(t.volume() + "/private/tmp"), 01777u);
      }},
+    // A volume folder of a user's own, whose private folders that user's own run made: a later
+    // run of root's hands off there, since that user could move private away in any case.
+    {"TheUsersOwnVolumeThenARootRun",
+     [](HandOffAttack& t) {
+       ASSERT_EQ(::chown(t.volume().c_str(), bounded::kNobody, bounded::kNogroup), 0);
+       t.makeFolder("volume/private", 0755, bounded::kNobody);
+       t.makeFolder("volume/private/tmp", 01777, bounded::kNobody);
+     },
+     true},
+    // A hand-off killed between making its link and renaming it left root's link behind.
+    {"AKilledHandOffLeftItsTemporaryLink",
+     [](HandOffAttack& t) {
+       t.makeFolder("volume/private", 0755);
+       t.makeFolder("volume/private/tmp", 01777);
+       ASSERT_EQ(::symlink("/Killed", (t.volume() + "/" + kLeftOverLink).c_str()), 0);
+     },
+     true,
+     [](HandOffAttack& t) { EXPECT_EQ(linkAt(t.volume() + "/" + kLeftOverLink), std::nullopt); }},
     {"AnEarlierLinkIsReplaced",
      [](HandOffAttack& t) {
        t.makeFolder("volume/private", 0755);
@@ -272,12 +302,15 @@ TEST_P(Attack, NothingOutsideTheVolumeNothingThroughALinkAndTheAnswerIsTheDisk) 
   const Strings changed = volume_walk::changedPaths(volumeBefore, volume_walk::walk(volume()));
   if (c.handedOff) {
     for (const std::string& path : changed) {
-      EXPECT_TRUE(path == "private" || path == "private/tmp" || path == kLink) << path;
+      EXPECT_TRUE(path == "private" || path == "private/tmp" || path == kLink ||
+                  path == kLeftOverLink)
+          << path;
     }
     EXPECT_EQ(linkAt(linkPath()), applications());
     EXPECT_EQ(left["alerts"], Answer::array());
   } else {
-    EXPECT_EQ(changed, Strings{}) << "a refused hand-off writes nothing";
+    // A refused hand-off writes nothing, but may have hidden a private folder it trusts.
+    EXPECT_EQ(changed, c.hidesPrivate ? Strings{"private"} : Strings{});
     EXPECT_EQ(left["log"], Answer(Strings{"unlink zaRivudu failed", "symlink zaRivudu failed"}));
     EXPECT_EQ(left["alerts"].size(), 1u);
   }
@@ -463,6 +496,151 @@ TEST_F(HandOffAttack, ALateFinishLeavesPPATHAndTheLinkAgreeing) {
   EXPECT_EQ(finished["ppath"], second);
   EXPECT_EQ(finished["link"], second);
   EXPECT_EQ(linkAt(linkPath()), second);
+}
+
+// installpane run --ui script with a conversation: each command is sent once the answer to the one
+// before has come, and between commands the test may act on the disk.
+class Conversation {
+ public:
+  explicit Conversation(const Strings& args) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH), const_cast<char*>("run"),
+                              const_cast<char*>("--ui"), const_cast<char*>("script")};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(INSTALLPANE_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    toProgram_ = in[1];
+    fromProgram_ = out[0];
+  }
+  ~Conversation() {
+    if (toProgram_ >= 0) ::close(toProgram_);
+    if (fromProgram_ >= 0) ::close(fromProgram_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  // The answer to command; null when the program gave none in five seconds.
+  Answer say(const std::string& command) {
+    const std::string line = command + "\n";
+    if (::write(toProgram_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      return nullptr;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
+        const std::string answer = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return Answer::parse(answer, nullptr, false);
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{fromProgram_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        return nullptr;
+      }
+      char chunk[65536];
+      const ssize_t got = ::read(fromProgram_, chunk, sizeof chunk);
+      if (got <= 0) return nullptr;
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  pid_t child_ = -1;
+  int toProgram_ = -1;
+  int fromProgram_ = -1;
+  std::string buffer_;
+};
+
+// Whoever may rename entries of the volume's parent moves the volume away once the pane is
+// entered and puts a link to a root-only folder in its place: the hand-off is refused, and
+// nothing is written in either folder.
+TEST_F(HandOffAttack, AVolumeSwappedAfterItWasChosenGetsNoHandOff) {
+  makeFolder("outside/root-only", 0700);
+  const volume_walk::Walk rootOnlyBefore = volume_walk::walk(outside() + "/root-only");
+  const volume_walk::Walk volumeBefore = volume_walk::walk(volume());
+  const std::string moved = tree.path("s/volume-moved");
+
+  Conversation program({"--target", volume(), "--search-root", tree.path("s/search")});
+  ASSERT_EQ(program.say("enter")["ok"], true);
+  ASSERT_EQ(::rename(volume().c_str(), moved.c_str()), 0);
+  ASSERT_EQ(::symlink((outside() + "/root-only").c_str(), volume().c_str()), 0);
+  const Answer left = program.say("forward");
+
+  EXPECT_EQ(left["result"], false);
+  EXPECT_EQ(left["log"], Answer(Strings{"unlink zaRivudu failed", "symlink zaRivudu failed"}));
+  EXPECT_EQ(left["alerts"].size(), 1u);
+  EXPECT_EQ(volume_walk::changedPaths(rootOnlyBefore, volume_walk::walk(outside() + "/root-only")),
+            Strings{});
+  EXPECT_EQ(volume_walk::changedPaths(volumeBefore, volume_walk::walk(moved)), Strings{});
+}
+
+// With a temporary folder others may write, an attacker renames each new demo computer away as
+// soon as it appears and puts a link to a root-only folder in its place, over many runs: the demo
+// goes on in the folder it made or stops, and never writes in the root-only folder.
+TEST_F(HandOffAttack, TheDemoUnderATemporaryFolderOthersMayWriteNeverWritesElsewhere) {
+  makeFolder("tmpdir", 0777);
+  makeFolder("outside/root-only", 0700);
+  const std::string rootOnly = outside() + "/root-only";
+  const volume_walk::Walk before = volume_walk::walk(rootOnly);
+  const std::string tmpdir = tree.path("s/tmpdir");
+
+  const int fd = ::open(tmpdir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  const pid_t attacker = ::fork();
+  ASSERT_GE(attacker, 0);
+  if (attacker == 0) {
+    if (::geteuid() == 0 && !bounded::detail::becomeUser(bounded::kNobody, bounded::kNogroup)) {
+      ::_exit(1);
+    }
+    for (int round = 0;; ++round) {
+      const int listingFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY);
+      DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
+      if (listing == nullptr) ::_exit(2);
+      while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.rfind("installpane-demo-", 0) != 0 || name.find('.') != std::string::npos) {
+          continue;
+        }
+        const std::string away = name + "." + std::to_string(round);
+        if (::renameat(fd, name.c_str(), fd, away.c_str()) == 0) {
+          ::symlinkat(rootOnly.c_str(), fd, name.c_str());
+        }
+      }
+      ::closedir(listing);
+    }
+  }
+  ::close(fd);
+  int won = 0;
+  for (int run = 0; run < 40; ++run) {
+    const ProgramRun ran =
+        runProgram(INSTALLPANE_PATH, {"demo", "--ui", "script"}, "", {"TMPDIR=" + tmpdir});
+    EXPECT_NE(ran.exitCode, -1) << ran.err;
+    won += ran.err.find("cannot") != std::string::npos;
+  }
+  int status = 0;
+  const bool stillRenaming = ::waitpid(attacker, &status, WNOHANG) == 0;
+  ::kill(attacker, SIGKILL);
+  ::waitpid(attacker, nullptr, 0);
+  ASSERT_TRUE(stillRenaming) << "the attacker stopped renaming";
+
+  EXPECT_EQ(volume_walk::changedPaths(before, volume_walk::walk(rootOnly)), Strings{});
+  // The race was run: some demo computers were swapped under their runs.
+  EXPECT_GT(won, 0);
 }
 
 }  // namespace

@@ -196,14 +196,14 @@ const std::vector<InjectedCase> kInjectedCases = {
      false,
      false,
      false},
-    // The private folder is made, but not hidden: hiding waits for both folders.
+    // The private folder is made and hidden before the temporary folder is tried.
     {"Fresh_TemporaryFolder",
      HandOffCall::openTemporaryFolder,
      false,
      {kUnlink, kSymlink},
      false,
      false,
-     false},
+     true},
     {"Fresh_URL",
      HandOffCall::createURL,
      false,
@@ -258,7 +258,7 @@ const std::vector<InjectedCase> kInjectedCases = {
      {kSymlink},
      false,
      false,
-     false},
+     true},
     {"EarlierRun_URL",
      HandOffCall::createURL,
      true,
@@ -553,7 +553,7 @@ TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
        },
        {kUnlink, kSymlink},
        false,
-       false},
+       true},
       {"a link to a folder of the volume where the temporary folder goes",
        [](const std::string& v) {
          std::filesystem::create_directories(v + "/private");
@@ -562,7 +562,7 @@ TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
        },
        {kUnlink, kSymlink},
        false,
-       false},
+       true},
       {"a link to a folder of the volume where the private folder goes",
        [](const std::string& v) {
          std::filesystem::create_directories(v + "/other/tmp");
@@ -610,6 +610,24 @@ TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
       EXPECT_TRUE(entryAt(before) == entryAt(after));
     }
   }
+}
+
+// A hand-off killed before it renamed its link into place leaves that link under its temporary
+// name; the next hand-off takes it away, and no other entry of the folder.
+TEST(HandOffLeftOvers, TheNextHandOffRemovesATemporaryLinkAKilledOneLeft) {
+  scratch::TemporaryFolder volume;
+  fillVolume(volume.path(), true);
+  const std::string left = volume / "private/tmp/.InDesignCC2014.0123456789ab";
+  ASSERT_EQ(::symlink("/Killed/Choice", left.c_str()), 0);
+  scratch::writeFile(volume / "private/tmp/.InDesignCC2014.aaaaaaaaaaaa", "not a link");
+
+  RealVolumePane p;
+  p.discover(volume.path(), volume / kInstallation);
+  EXPECT_TRUE(p.pane->shouldExitPane(0));
+  EXPECT_EQ(linkTarget(volume / kLink), volume / kInstallation);
+  EXPECT_FALSE(linkTarget(left));
+  EXPECT_EQ(scratch::readFile(volume / "private/tmp/.InDesignCC2014.aaaaaaaaaaaa"), "not a link");
+  EXPECT_EQ(scratch::readFile(volume / "private/tmp/other"), "someone else's");
 }
 
 // The walk's judgement is only worth what it can see: each change a forward exit must not make is

@@ -68,19 +68,19 @@ TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
   EXPECT_EQ(f.catalog.flags("/Volumes/Data/private"), 0x4100);
   EXPECT_THAT(f.alerts.shown, IsEmpty());
   EXPECT_THAT(f.log.lines, IsEmpty());
-  // Both folders are opened, and the temporary one judged, before anything is written; the private
-  // folder is hidden through the folder opened, not its path.
+  // The private folder is judged before it is hidden, through the folder opened, not its path;
+  // the temporary one is judged before the link is made.
   EXPECT_THAT(
       f.journal.of({"section.sharedDictionary", "dict.", "fs.", "catalog."}),
       ElementsAre("section.sharedDictionary()", "dict.setValueForKey(/Volumes/Data/Apps, PPATH)",
                   "fs.openFolder(/Volumes/Data)",
                   "fs.holdsNonFolder(/Volumes/Data/private/tmp/InDesignCC2014)",
                   "fs.openFolderIn(/Volumes/Data/private, 755)",
-                  "fs.openFolderIn(/Volumes/Data/private/tmp, 1777)",
                   "catalog.createWithFileSystemPath(/Volumes/Data/private, true)",
                   "catalog.getFSRef(/Volumes/Data/private, opened /Volumes/Data/private)",
                   "catalog.getCatalogInfo(/Volumes/Data/private, 2048)",
-                  "catalog.setCatalogInfo(/Volumes/Data/private, 2048)", "dict.valueForKey(PPATH)",
+                  "catalog.setCatalogInfo(/Volumes/Data/private, 2048)",
+                  "fs.openFolderIn(/Volumes/Data/private/tmp, 1777)", "dict.valueForKey(PPATH)",
                   "fs.replaceWithLink(/Volumes/Data/Apps, "
                   "/Volumes/Data/private/tmp/InDesignCC2014)"));
   // Leaving changes nothing the pane shows.
@@ -125,6 +125,34 @@ TEST(LeavingForward, AVolumeWithoutAnEarlierLinkLogsTheUnlinkLineAndSucceeds) {
   EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
 }
 
+// An earlier entry that cannot be taken away gives both lines, as an unlink that failed would;
+// a link that cannot be made at all gives the second only.
+TEST(LeavingForward, AnEarlierEntryThatCannotBeReplacedGivesBothLines) {
+  struct Case {
+    int replaced;
+    bool earlierEntry;
+    std::vector<std::string> lines;
+  };
+  const std::string unlinkLine = "unlink zaRivudu failed";
+  const std::string symlinkLine = "symlink zaRivudu failed";
+  const std::vector<Case> cases = {
+      {platform::kEntryNotReplaced, true, {unlinkLine, symlinkLine}},
+      {platform::kEntryNotReplaced, false, {unlinkLine, symlinkLine}},
+      {platform::kLinkNotMade, true, {symlinkLine}},
+      {platform::kLinkNotMade, false, {unlinkLine, symlinkLine}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.replaced) + (c.earlierEntry ? " over a link" : " alone"));
+    PaneFixture f;
+    f.discover({"/A/InDesign.app"});
+    if (c.earlierEntry) f.fileSystem.links["/private/tmp/InDesignCC2014"] = "/Old";
+    f.fileSystem.replaceResult = c.replaced;
+    EXPECT_FALSE(f.pane->shouldExitPane(0));
+    EXPECT_THAT(f.log.lines, ::testing::ElementsAreArray(c.lines));
+    EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
+  }
+}
+
 TEST(LeavingForward, ALinkThatCannotBeMadeKeepsTheUserOnThePaneAndTheOldLink) {
   PaneFixture f;
   f.discover({"/A/InDesign.app", "/B/InDesign.app"});
@@ -159,27 +187,34 @@ TEST(LeavingForward, WithoutASelectionOrPPATHNoLinkIsMade) {
   EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
 }
 
-// A folder that cannot be had, or a temporary folder others could replace the link in, stops the
-// hand-off before anything is written: nothing hidden, no link.
+// A folder that cannot be had, or one others could replace the link in or move away, stops the
+// hand-off before the link is made; the private folder is hidden only when it is to be trusted.
 TEST(LeavingForward, FoldersThatCannotKeepTheLinkAreRefused) {
   struct Case {
     const char* name;
     std::function<void(FakeFileSystem&)> spoil;
+    bool hidden;
   };
   const std::vector<Case> cases = {
-      {"no volume folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/"}; }},
-      {"no private folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/private"}; }},
-      {"no temporary folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/private/tmp"}; }},
+      {"no volume folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/"}; }, false},
+      {"no private folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/private"}; }, false},
+      {"private writable by all, not sticky",
+       [](FakeFileSystem& fs) { fs.folderModes["/private"] = 0777; }, false},
+      {"private of someone but the volume's owner",
+       [](FakeFileSystem& fs) { fs.folderOwners["/private"] = 1000; }, false},
+      {"no temporary folder", [](FakeFileSystem& fs) { fs.failingFolders = {"/private/tmp"}; },
+       true},
       {"writable by all, not sticky",
-       [](FakeFileSystem& fs) { fs.folderModes["/private/tmp"] = 0777; }},
+       [](FakeFileSystem& fs) { fs.folderModes["/private/tmp"] = 0777; }, true},
       {"writable by its group, not sticky",
-       [](FakeFileSystem& fs) { fs.folderModes["/private/tmp"] = 0775; }},
-      {"someone else's", [](FakeFileSystem& fs) { fs.folderOwners["/private/tmp"] = 1000; }},
+       [](FakeFileSystem& fs) { fs.folderModes["/private/tmp"] = 0775; }, true},
+      {"someone else's", [](FakeFileSystem& fs) { fs.folderOwners["/private/tmp"] = 1000; }, true},
       {"someone else's, though sticky",
        [](FakeFileSystem& fs) {
          fs.folderOwners["/private/tmp"] = 1000;
          fs.folderModes["/private/tmp"] = 01777;
-       }},
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,8 +225,36 @@ TEST(LeavingForward, FoldersThatCannotKeepTheLinkAreRefused) {
     EXPECT_FALSE(f.pane->shouldExitPane(0));
     EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed", "symlink zaRivudu failed"));
     EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
-    EXPECT_EQ(f.journal.count("catalog.set"), 0u);
+    EXPECT_EQ(f.catalog.flags("/private"), c.hidden ? platform::kIsInvisible : 0);
     EXPECT_EQ(f.journal.count("fs.replaceWithLink"), 0u);
+  }
+}
+
+// The folders are judged as their owner would: a user's own volume, whose private folders that
+// user's own run made, takes a later run of root's; a folder of a third user does not.
+TEST(LeavingForward, FoldersOfTheVolumesOwnerKeepTheLink) {
+  struct Case {
+    const char* name;
+    std::uint32_t privateOwner;
+    std::uint32_t temporaryOwner;
+    bool linked;
+  };
+  const std::vector<Case> cases = {
+      {"both the volume owner's", 1000, 1000, true},
+      {"private root's, tmp the volume owner's", 0, 1000, false},
+      {"private the volume owner's, tmp root's", 1000, 0, true},
+      {"private a third user's", 1001, 1000, false},
+      {"tmp a third user's", 1000, 1001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaneFixture f;
+    f.discover({"/A/InDesign.app"}, "/Volumes/Home");
+    f.fileSystem.folderOwners["/Volumes/Home"] = 1000;
+    f.fileSystem.folderOwners["/Volumes/Home/private"] = c.privateOwner;
+    f.fileSystem.folderOwners["/Volumes/Home/private/tmp"] = c.temporaryOwner;
+    EXPECT_EQ(f.pane->shouldExitPane(0), c.linked);
+    EXPECT_EQ(f.fileSystem.links.contains("/Volumes/Home/private/tmp/InDesignCC2014"), c.linked);
   }
 }
 

@@ -1,18 +1,24 @@
 #include "platform/linux/posix_file_system.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/platform/child_process.h"
 #include "tests/platform/scratch_folders.h"
 
 namespace platform {
@@ -50,16 +56,58 @@ class PosixFileSystemTest : public ::testing::Test {
   PosixFileSystem fileSystem;
 };
 
-TEST_F(PosixFileSystemTest, OpenFolderFollowsLinksToTheVolumeButOpensFoldersOnly) {
-  ::mkdir((root / "folder").c_str(), 0755);
+TEST_F(PosixFileSystemTest, OpenFolderReachesTheVolumeThroughRealFoldersOnly) {
+  std::filesystem::create_directories(root / "folder/inner");
   ::symlink((root / "folder").c_str(), (root / "link").c_str());
   writeFile(root / "file", "x");
-  EXPECT_NE(fileSystem.openFolder(root / "folder"), nullptr);
-  EXPECT_NE(fileSystem.openFolder(root / "link"), nullptr);
-  EXPECT_EQ(fileSystem.openFolder(root / "file"), nullptr);
-  EXPECT_EQ(fileSystem.openFolder(root / "missing"), nullptr);
-  EXPECT_EQ(fileSystem.openFolder(""), nullptr);
-  EXPECT_EQ(fileSystem.openFolder(root.path() + std::string("\0", 1) + "x"), nullptr);
+  for (const std::string& path : {root / "folder", root / "folder/inner", root.path() + "//folder/",
+                                  root / "./folder", std::string("/")}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(fileSystem.openFolder(path), nullptr);
+  }
+  const std::string relative = std::filesystem::relative(root / "folder").string();
+  for (const std::string& path :
+       {root / "link", root / "link/inner", root / "folder/inner/../inner", root / "file",
+        root / "missing", std::string(), relative, root.path() + std::string("\0", 1) + "x"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(fileSystem.openFolder(path), nullptr);
+  }
+}
+
+// The folders chosen at given paths, as a host identifies them when the user chooses.
+class ChosenAt : public ChosenFolders {
+ public:
+  std::optional<FolderIdentity> chosenFolderAt(const std::string& path) const override {
+    const auto found = folders.find(path);
+    if (found == folders.end()) return std::nullopt;
+    return found->second;
+  }
+  std::map<std::string, FolderIdentity> folders;
+};
+
+// Whoever may rename the volume's folder cannot have the hand-off work in another folder put at
+// its path, be it a link or a real folder; a path that was not chosen is opened as it is.
+TEST_F(PosixFileSystemTest, AChosenFolderOpensOnlyWhileItsPathStillLeadsToIt) {
+  std::filesystem::create_directories(root / "Volumes/Data");
+  std::filesystem::create_directories(root / "elsewhere");
+  ChosenAt chosen;
+  const std::unique_ptr<PosixFolder> identified = openFolderWithoutLinks(root / "Volumes/Data");
+  ASSERT_NE(identified, nullptr);
+  chosen.folders[root / "Volumes/Data"] = identified->identity();
+  PosixFileSystem guarded(&chosen);
+  EXPECT_NE(guarded.openFolder(root / "Volumes/Data"), nullptr);
+
+  ASSERT_EQ(::rename((root / "Volumes/Data").c_str(), (root / "Volumes/Moved").c_str()), 0);
+  ASSERT_EQ(::symlink((root / "elsewhere").c_str(), (root / "Volumes/Data").c_str()), 0);
+  EXPECT_EQ(guarded.openFolder(root / "Volumes/Data"), nullptr);
+  ASSERT_EQ(::unlink((root / "Volumes/Data").c_str()), 0);
+  ASSERT_EQ(::mkdir((root / "Volumes/Data").c_str(), 0755), 0);
+  EXPECT_EQ(guarded.openFolder(root / "Volumes/Data"), nullptr);
+  EXPECT_NE(guarded.openFolder(root / "Volumes/Moved"), nullptr);
+
+  ASSERT_EQ(::rmdir((root / "Volumes/Data").c_str()), 0);
+  ASSERT_EQ(::rename((root / "Volumes/Moved").c_str(), (root / "Volumes/Data").c_str()), 0);
+  EXPECT_NE(guarded.openFolder(root / "Volumes/Data"), nullptr);
 }
 
 TEST_F(PosixFileSystemTest, OpenFolderInMakesAMissingFolderWithExactlyItsModeWhateverTheUmask) {
@@ -152,13 +200,105 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAFolderAndLeavesNothingBehind) 
   ::mkdir((root / "folder").c_str(), 0755);
   writeFile(root / "folder/inside", "keep");
   const std::unique_ptr<OpenFolder> folder = openRoot();
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/target", "folder"), -1);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/target", "folder"), kEntryNotReplaced);
   EXPECT_TRUE(isFolder(root / "folder"));
   EXPECT_EQ(scratch::readFile(root / "folder/inside"), "keep");
   EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"folder"});
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, std::string("/a\0b", 4), "x"), -1);
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/a", "sub/x"), -1);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, std::string("/a\0b", 4), "x"), kLinkNotMade);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/a", "sub/x"), kLinkNotMade);
   EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"folder"});
+}
+
+// A target longer than any path cannot be linked to; the old link stays, and nothing is left.
+TEST_F(PosixFileSystemTest, ALinkThatCannotBeMadeKeepsTheOldOne) {
+  ::symlink("/old", (root / "link").c_str());
+  const std::unique_ptr<OpenFolder> folder = openRoot();
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/" + std::string(PATH_MAX, 'n'), "link"),
+            kLinkNotMade);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(linkTarget(root / "link"), "/old");
+  EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"link"});
+}
+
+TEST(TemporaryLinkNames, AreTheLinksNameAfterADotAndTwelveHexDigits) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  };
+  const std::vector<Case> cases = {
+      {".link.0123456789ab", true},
+      {".link.000000000000", true},
+      {".link.0123456789a", false},
+      {".link.0123456789abc", false},
+      {".link.0123456789AB", false},
+      {".link.01234567890g", false},
+      {"link.0123456789ab", false},
+      {".link-0123456789ab", false},
+      {".lin.0123456789ab", false},
+      {".linkx.0123456789ab", false},
+      {"link", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PosixFileSystem::isTemporaryName(c.name, "link"), c.temporary) << c.name;
+  }
+}
+
+// A hand-off killed between making its link and renaming it leaves the link under its temporary
+// name; the next one removes that, and nothing else.
+TEST_F(PosixFileSystemTest, ReplaceWithLinkRemovesTheRunningUsersLeftOverTemporaryLinks) {
+  ::symlink("/killed", (root / ".link.0123456789ab").c_str());
+  ::symlink("/killed too", (root / ".link.fedcba987654").c_str());
+  writeFile(root / ".link.aaaaaaaaaaaa", "a file of that name");
+  ::mkdir((root / ".link.bbbbbbbbbbbb").c_str(), 0755);
+  ::symlink("/other", (root / ".other.0123456789ab").c_str());
+  ::symlink("/other", (root / ".link.0123").c_str());
+  const std::unique_ptr<OpenFolder> folder = openRoot();
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), 0);
+  EXPECT_EQ(linkTarget(root / "link"), "/new");
+  EXPECT_EQ(namesIn(root.path()),
+            (std::vector<std::string>{".link.0123", ".link.aaaaaaaaaaaa", ".link.bbbbbbbbbbbb",
+                                      ".other.0123456789ab", "link"}));
+}
+
+TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAnotherUsersTemporaryLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+  ::symlink("/theirs", (root / ".link.0123456789ab").c_str());
+  ASSERT_EQ(::lchown((root / ".link.0123456789ab").c_str(), 65534, 65534), 0);
+  const std::unique_ptr<OpenFolder> folder = openRoot();
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), 0);
+  EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{".link.0123456789ab", "link"}));
+}
+
+// A folder its user may enter and write but not list, as a 1733 private/tmp is for everyone but
+// its owner: the link is made all the same.
+TEST(PosixFileSystemSearchOnly, AFolderThatMayNotBeListedTakesTheLink) {
+  const testing::ChildOutcome outcome = testing::runInChild([](std::string& skipReason) {
+    if (!testing::dropRootRights(skipReason)) return std::string();
+    scratch::TemporaryFolder root;
+    ::mkdir((root / "tmp").c_str(), 0700);
+    ::symlink("/old", (root / "tmp/link").c_str());
+    if (::chmod((root / "tmp").c_str(), 01333) != 0) return std::string("chmod failed");
+    if (DIR* listing = ::opendir((root / "tmp").c_str())) {
+      ::closedir(listing);
+      skipReason = "this user may list a folder without read permission";
+      return std::string();
+    }
+    PosixFileSystem fileSystem;
+    const std::unique_ptr<OpenFolder> parent = fileSystem.openFolder(root.path());
+    const std::unique_ptr<OpenFolder> tmp =
+        parent ? fileSystem.openFolderIn(*parent, "tmp", 01777) : nullptr;
+    if (!tmp) return std::string("the folder did not open");
+    std::string findings = "mode " + std::to_string(tmp->mode());
+    findings += fileSystem.holdsNonFolder(*parent, "tmp/link") ? ", earlier link" : ", no link";
+    findings += ", replaced " + std::to_string(fileSystem.replaceWithLink(*tmp, "/new", "link"));
+    findings += ", now " + linkTarget(root / "tmp/link");
+    ::chmod((root / "tmp").c_str(), 0700);
+    return findings;
+  });
+  if (outcome.kind == testing::ChildOutcome::Kind::kSkipped) GTEST_SKIP() << outcome.text;
+  ASSERT_EQ(outcome.kind, testing::ChildOutcome::Kind::kRan) << outcome.text;
+  EXPECT_EQ(outcome.text, "mode " + std::to_string(01333) + ", earlier link, replaced 0, now /new");
 }
 
 // A full volume cannot take the new link; the old one stays.
@@ -175,7 +315,7 @@ TEST(PosixFileSystemFull, ALinkThatDoesNotFitKeepsTheOldOne) {
   PosixFileSystem fileSystem;
   const std::unique_ptr<OpenFolder> folder = fileSystem.openFolder(volume.path());
   // Long enough to need a block of its own.
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/" + std::string(300, 'n'), "link"), -1);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/" + std::string(300, 'n'), "link"), kLinkNotMade);
   EXPECT_EQ(linkTarget(volume / "link"), "/old");
   EXPECT_EQ(namesIn(volume.path()), (std::vector<std::string>{"data", "link"}));
 }
@@ -197,7 +337,7 @@ TEST_F(ReadOnlyVolumeTest, NothingCanBeMadeButWhatIsThereOpens) {
   EXPECT_EQ(fileSystem.openFolderIn(*root, "new", 0755), nullptr);
   const std::unique_ptr<OpenFolder> there = fileSystem.openFolderIn(*root, "there", 0755);
   ASSERT_NE(there, nullptr);
-  EXPECT_EQ(fileSystem.replaceWithLink(*there, "/new", "link"), -1);
+  EXPECT_EQ(fileSystem.replaceWithLink(*there, "/new", "link"), kLinkNotMade);
   EXPECT_EQ(linkTarget(volume / "there/link"), "/old");
 }
 

@@ -26,7 +26,10 @@ class TemporaryFolder {
       std::perror("mkdtemp");
       std::abort();
     }
-    path_ = pattern;
+    // Under its real path, as the hand-off reaches a volume, also where TMPDIR lies behind a link.
+    char* real = ::realpath(pattern.c_str(), nullptr);
+    path_ = real ? real : pattern;
+    std::free(real);
   }
   ~TemporaryFolder() {
     std::error_code ignored;

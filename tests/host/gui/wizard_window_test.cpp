@@ -29,6 +29,7 @@
 #include "host/gui/installation_item_delegate.h"
 #include "host/gui/ui_text.h"
 #include "host/messages.h"
+#include "host/wizard.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"
@@ -45,7 +46,8 @@ class GuiWizardTest : public ::testing::Test {
  protected:
   GuiWizardTest() {
     tree.folder("volume/Applications").folder("elsewhere");
-    options.target = volume();
+    std::string problem;
+    options.target = canonicalFolder(volume(), problem);
     options.searchRoots = {volume()};
     options.bundlePath = PANE_BUNDLE;
   }
