@@ -313,8 +313,9 @@ class TerminalWizard {
       const bool none = *typed == kNoDestination;
       // The root folder named as a path is the root volume too.
       std::string unused;
-      const bool rootVolume =
-          none || canonicalFolder(*typed, unused) == std::optional<std::string>("/");
+      const std::optional<ChosenVolume> folder =
+          none ? std::nullopt : canonicalFolder(*typed, unused);
+      const bool rootVolume = none || (folder && folder->path == "/");
       if (rootVolume && !confirmRootVolume()) return;
       const std::optional<std::string> problem =
           wizard_->setDestination(none ? std::nullopt : typed);
