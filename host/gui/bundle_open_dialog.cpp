@@ -91,7 +91,8 @@ QIcon bundleIcon(const QFileInfo& bundle, const QSize& shown) {
                                   platform::kMaxIconBytes, platform::LastLink::kRefuse);
   if (!bytes || shown.isEmpty()) return {};
 
-  const QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  const QByteArray data =
+      QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
   QBuffer buffer;
   buffer.setData(data);
   if (!buffer.open(QIODevice::ReadOnly)) return {};

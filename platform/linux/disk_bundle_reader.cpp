@@ -99,9 +99,9 @@ BundleFacts factsOfFolder(const std::string& bundlePath, const struct stat& fold
                                kMaxInfoPlistBytes, buffers.infoPlist, steady);
   }
   // PkgInfo is eight bytes; it is held to the cap of the file it stands beside.
-  const bool hasPkgInfo = !readUntrustedFile(childPath(bundlePath, "Contents/PkgInfo"),
-                                             stamp.pkgInfo, kMaxInfoPlistBytes, buffers.pkgInfo,
-                                             steady);
+  const bool hasPkgInfo =
+      !readUntrustedFile(childPath(bundlePath, "Contents/PkgInfo"), stamp.pkgInfo,
+                         kMaxInfoPlistBytes, buffers.pkgInfo, steady);
   BundleFacts facts = factsFromContents(
       bundlePath, unread ? std::nullopt : std::optional<std::string_view>(buffers.infoPlist),
       hasPkgInfo ? std::optional<std::string_view>(buffers.pkgInfo) : std::nullopt);

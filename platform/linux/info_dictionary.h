@@ -8,9 +8,9 @@
 namespace platform {
 
 struct InfoStrings {
-  std::optional<std::string> identifier;   // CFBundleIdentifier
-  std::optional<std::string> version;      // CFBundleVersion
-  std::optional<std::string> packageType;  // CFBundlePackageType
+  std::optional<std::string> identifier;      // CFBundleIdentifier
+  std::optional<std::string> version;         // CFBundleVersion
+  std::optional<std::string> packageType;     // CFBundlePackageType
   std::optional<std::string> iconFile;        // CFBundleIconFile
   std::optional<std::string> executable;      // CFBundleExecutable
   std::optional<std::string> principalClass;  // NSPrincipalClass

@@ -33,8 +33,8 @@ std::optional<Unread> readUntrustedFile(const std::string& path, const FileStamp
   bytes.clear();
   if (!seen.found) return Unread::kNothingThere;
   if (!S_ISREG(seen.mode) || path.find('\0') != std::string::npos) return Unread::kNotReadable;
-  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
-                    (links == LastLink::kRefuse ? O_NOFOLLOW : 0);
+  const int flags =
+      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == LastLink::kRefuse ? O_NOFOLLOW : 0);
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
     steady = false;
@@ -78,8 +78,8 @@ std::optional<Unread> readUntrustedFile(const std::string& path, const FileStamp
 std::optional<std::string> readUntrustedFile(const std::string& path, std::size_t maxBytes,
                                              LastLink links) {
   struct stat info {};
-  const int looked = links == LastLink::kRefuse ? ::lstat(path.c_str(), &info)
-                                                : ::stat(path.c_str(), &info);
+  const int looked =
+      links == LastLink::kRefuse ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
   const FileStamp seen = looked == 0 ? stampOf(info) : FileStamp{};
   std::string bytes;
   bool steady = true;

@@ -70,7 +70,8 @@ TEST(PreferredLanguages, ALongListCountsOnlyItsFirstEntries) {
 
 TEST(PreferredLanguages, ABoundedListKeepsItsFirstEntriesAsWritten) {
   std::string exactly;
-  for (std::size_t k = 0; k < kMaxLanguageEntries; ++k) exactly += (k == 0 ? "" : ":") + std::string("de");
+  for (std::size_t k = 0; k < kMaxLanguageEntries; ++k)
+    exactly += (k == 0 ? "" : ":") + std::string("de");
   EXPECT_EQ(boundedLanguageList(exactly), exactly);
   EXPECT_EQ(boundedLanguageList(exactly + ":fr:it"), exactly);
   EXPECT_EQ(boundedLanguageList(exactly + ":"), exactly);

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <utility>
-
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstring>
+#include <utility>
 
 #include "host/gui/qt_open_panel.h"
 #include "tests/host/gui/modal_answer.h"
@@ -51,8 +50,8 @@ QByteArray hugePng(int width, int height) {
     const QByteArray typed = QByteArray(type) + data;
     return bigEndian(static_cast<quint32>(data.size())) + typed + bigEndian(crc(typed));
   };
-  QByteArray header = bigEndian(static_cast<quint32>(width)) +
-                      bigEndian(static_cast<quint32>(height));
+  QByteArray header =
+      bigEndian(static_cast<quint32>(width)) + bigEndian(static_cast<quint32>(height));
   header += QByteArray("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
   // Each row is its filter byte and its pixels; qCompress puts the length before zlib's stream.
   const QByteArray rows(static_cast<qsizetype>(width + 1) * height, '\0');
@@ -67,7 +66,10 @@ long residentKilobytes(const char* field) {
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n')) {
     if (line.startsWith(QByteArray(field) + ':')) {
-      return line.mid(static_cast<qsizetype>(std::strlen(field)) + 1).trimmed().split(' ')[0].toLong();
+      return line.mid(static_cast<qsizetype>(std::strlen(field)) + 1)
+          .trimmed()
+          .split(' ')[0]
+          .toLong();
     }
   }
   return -1;
@@ -99,9 +101,10 @@ class OpenDialogTree : public ::testing::Test {
     QDir(root()).mkpath(bundle + "/Contents");
     QFile info(at(bundle + "/Contents/Info.plist"));
     ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-    info.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>CFBundleIconFile</key><string>" +
-               named.toUtf8() + "</string></dict></plist>\n");
+    info.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>CFBundleIconFile</key><string>" +
+        named.toUtf8() + "</string></dict></plist>\n");
   }
 
   void makeFile(const QString& relative) {
@@ -315,9 +318,9 @@ TEST_F(OpenDialogTree, AnIconIsDecodedAtTheSizeItIsShown) {
   wide.fill(Qt::blue);
   ASSERT_TRUE(wide.save(at("Big.app/Contents/Resources/Icon.png"), "png"));
   writeIconNaming("Big.app", "Icon.png");
-  for (const auto& [asked, decoded] : {std::pair{QSize(16, 16), QSize(16, 8)},
-                                       std::pair{QSize(64, 64), QSize(64, 32)},
-                                       std::pair{QSize(4096, 4096), QSize(1024, 512)}}) {
+  for (const auto& [asked, decoded] :
+       {std::pair{QSize(16, 16), QSize(16, 8)}, std::pair{QSize(64, 64), QSize(64, 32)},
+        std::pair{QSize(4096, 4096), QSize(1024, 512)}}) {
     const QIcon icon = bundleIcon(QFileInfo(at("Big.app")), asked);
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), QList<QSize>{decoded}) << asked.width();
@@ -333,8 +336,8 @@ TEST_F(OpenDialogTree, AnIconThatIsNoFileOfTheBundleIsNone) {
   const struct {
     const char* bundle;
     const char* named;
-  } cases[] = {{"Linked.app", "Icon.png"}, {"Pathed.app", "../../../red.png"},
-               {"Piped.app", "Pipe.png"}};
+  } cases[] = {
+      {"Linked.app", "Icon.png"}, {"Pathed.app", "../../../red.png"}, {"Piped.app", "Pipe.png"}};
   for (const auto& c : cases) QDir(root()).mkpath(QString(c.bundle) + "/Contents/Resources");
   ASSERT_EQ(::symlink(at("red.png").toLocal8Bit().constData(),
                       at("Linked.app/Contents/Resources/Icon.png").toLocal8Bit().constData()),
