@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/linux/lproj_pane_bundle.h"
+#include "platform/linux/preferred_languages.h"
 
 // The C library's count of catalogue changes; gettext's manual has programs that change LANGUAGE
 // raise it, so that translations found before are looked up again.
@@ -88,7 +89,12 @@ std::optional<std::string> useLanguage(const platform::EnvironmentLookup& enviro
     }
   }
   ++_nl_msg_cat_cntr;
+  // gettext looks for a catalogue under every entry of LANGUAGE, so it gets only the entries that
+  // count.
+  std::optional<std::string> previous = environment("LANGUAGE");
+  if (previous) previous = platform::boundedLanguageList(*previous);
   if (!chosen) {
+    if (previous) ::setenv("LANGUAGE", previous->c_str(), 1);
     // English came first: gettext must find no catalogue even where LANGUAGE names one after it
     // ("en_GB:de") and the locale lets it heed LANGUAGE, as Qt's does.
     bindtextdomain(kDomain, "/dev/null");
@@ -96,9 +102,7 @@ std::optional<std::string> useLanguage(const platform::EnvironmentLookup& enviro
   }
   // The rest of the list stays behind it, for the pane, which looks for its own tables.
   std::string list = *chosen;
-  if (const auto previous = environment("LANGUAGE"); previous && !previous->empty()) {
-    list += ":" + *previous;
-  }
+  if (previous && !previous->empty()) list += ":" + *previous;
   ::setenv("LANGUAGE", list.c_str(), 1);
   keepLanguageHeard();
   return chosen;

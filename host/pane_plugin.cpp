@@ -1,41 +1,17 @@
 #include "host/pane_plugin.h"
 
 #include <dlfcn.h>
-#include <plist/plist.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "host/messages.h"
 #include "host/program_files.h"
 #include "pane/plugin_exports.h"
+#include "platform/linux/untrusted_file.h"
 
 namespace host {
 namespace {
-
-struct PlistDeleter {
-  void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistDeleter>;
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-std::optional<std::string> stringValue(plist_t dictionary, const char* key) {
-  plist_t node = plist_dict_get_item(dictionary, key);
-  if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
-  uint64_t length = 0;
-  const char* text = plist_get_string_ptr(node, &length);
-  if (text == nullptr) return std::nullopt;
-  return std::string(text, length);
-}
 
 PanePluginLoad failure(const std::string& bundlePath, const std::string& why) {
   return PanePluginLoad{nullptr,
@@ -69,19 +45,15 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
   if (!std::filesystem::is_directory(bundle, error))
     return failure(bundlePath, tr("no such bundle"));
 
-  const std::optional<std::string> info = readFile(bundle / "Contents" / "Info.plist");
-  if (!info) return failure(bundlePath, tr("no Contents/Info.plist"));
-  plist_t root = nullptr;
-  if (info->size() <= UINT32_MAX) {
-    plist_from_memory(info->data(), static_cast<uint32_t>(info->size()), &root);
-  }
-  const PlistPtr dictionary(root);
-  if (!dictionary || plist_get_node_type(dictionary.get()) != PLIST_DICT) {
+  const std::optional<std::string> bytes = platform::readUntrustedFile(
+      (bundle / "Contents" / "Info.plist").string(), platform::kMaxInfoPlistBytes);
+  if (!bytes) return failure(bundlePath, tr("no Contents/Info.plist"));
+  const std::optional<platform::InfoStrings> info = platform::parseInfoDictionary(*bytes);
+  if (!info) {
     return failure(bundlePath, tr("Contents/Info.plist is not a property list dictionary"));
   }
-  const std::optional<std::string> executable = stringValue(dictionary.get(), "CFBundleExecutable");
-  const std::optional<std::string> principalClass =
-      stringValue(dictionary.get(), "NSPrincipalClass");
+  const std::optional<std::string>& executable = info->executable;
+  const std::optional<std::string>& principalClass = info->principalClass;
   if (!executable || executable->empty() || executable->find('/') != std::string::npos) {
     return failure(bundlePath, tr("Info.plist names no CFBundleExecutable"));
   }

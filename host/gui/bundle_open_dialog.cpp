@@ -1,11 +1,11 @@
 #include "host/gui/bundle_open_dialog.h"
 
 #include <dirent.h>
-#include <plist/plist.h>
 #include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +28,24 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/browse_paths.h"
 #include "host/gui/ui_text.h"
 #include "platform/linux/absolute_path.h"
+#include "platform/linux/untrusted_file.h"
 #include "platform/path.h"
 
 namespace host::gui {
 namespace {
+
+// A real icon is at most 1024 x 1024 pixels. What a header claims beyond this is no icon, and no
+// image format's decoder may take more memory than the second bound on the way to the shown size.
+constexpr qint64 kLargestDecodedIconPixels = qint64{4096} * 4096;
+constexpr int kLargestDecodedIconMegabytes = 64;
 
 bool isFolder(const QByteArray& path) {
   struct stat info {};
@@ -65,31 +74,41 @@ bool isApplicationBundle(const QFileInfo& info) {
   return QFileInfo(QDir(info.filePath()).filePath(QStringLiteral("Contents/Info.plist"))).isFile();
 }
 
-QIcon bundleIcon(const QFileInfo& bundle) {
-  const QDir contents(QDir(bundle.filePath()).filePath(QStringLiteral("Contents")));
-  QFile file(contents.filePath(QStringLiteral("Info.plist")));
-  // An Info.plist is small; a larger file is no information dictionary worth an icon.
-  constexpr qint64 kLargest = 4 * 1024 * 1024;
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kLargest) return {};
-  const QByteArray bytes = file.read(kLargest);
-  plist_t root = nullptr;
-  plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
-  if (root == nullptr) return {};
-  QString name;
-  if (plist_get_node_type(root) == PLIST_DICT) {
-    if (plist_t node = plist_dict_get_item(root, "CFBundleIconFile");
-        node != nullptr && plist_get_node_type(node) == PLIST_STRING) {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      name = QString::fromUtf8(text);
-      std::free(text);
-    }
-  }
-  plist_free(root);
+QIcon bundleIcon(const QFileInfo& bundle, const QSize& shown) {
+  const std::string contents = QFile::encodeName(bundle.filePath()).toStdString() + "/Contents";
+  const std::optional<platform::InfoStrings> info =
+      platform::readInfoDictionaryFile(contents + "/Info.plist");
+  if (!info || !info->iconFile) return {};
+  const std::string& named = *info->iconFile;
   // Only a file of Resources itself: the name comes from the bundle, not from us.
-  if (name.isEmpty() || name.contains(QLatin1Char('/'))) return {};
+  if (named.empty() || named.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
+    return {};
+  }
+  QString name = QString::fromStdString(named);
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".icns");
-  const QImage image(contents.filePath(QStringLiteral("Resources/") + name));
+  const std::optional<std::string> bytes =
+      platform::readUntrustedFile(contents + "/Resources/" + QFile::encodeName(name).toStdString(),
+                                  platform::kMaxIconBytes, platform::LastLink::kRefuse);
+  if (!bytes || shown.isEmpty()) return {};
+
+  const QByteArray data =
+      QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer;
+  buffer.setData(data);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, QFileInfo(name).suffix().toLower().toLatin1());
+  // A few kilobytes of PNG can spell an image of gigabytes; only as large as shown does it stay.
+  const QSize full = reader.size();
+  if (full.isValid() &&
+      static_cast<qint64>(full.width()) * full.height() > kLargestDecodedIconPixels) {
+    return {};
+  }
+  reader.setScaledSize(full.isValid() ? full.scaled(shown, Qt::KeepAspectRatio).boundedTo(full)
+                                      : shown);
+  const int previousLimit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(kLargestDecodedIconMegabytes);
+  const QImage image = reader.read();
+  QImageReader::setAllocationLimit(previousLimit);
   if (image.isNull()) return {};
   return QIcon(QPixmap::fromImage(image));
 }
@@ -122,15 +141,24 @@ QIcon genericApplicationIcon() {
 QIcon BundleOpenDialog::IconProvider::icon(const QFileInfo& info) const {
   if (isApplicationBundle(info)) {
     const QString path = info.absoluteFilePath();
-    if (const auto known = bundleIcons_.constFind(path); known != bundleIcons_.constEnd()) {
-      return *known;
+    if (const QIcon* known = bundleIcons_.object(path)) return *known;
+    QIcon icon = bundleIcon(info, shown_);
+    qint64 bytes = 0;
+    if (icon.isNull()) {
+      icon = genericApplicationIcon();
+    } else {
+      bytes = static_cast<qint64>(shown_.width()) * shown_.height() * 4;
     }
-    QIcon icon = bundleIcon(info);
-    if (icon.isNull()) icon = genericApplicationIcon();
-    bundleIcons_.insert(path, icon);
+    bundleIcons_.insert(path, new QIcon(icon), 1 + bytes / 1024);
     return icon;
   }
   return QFileIconProvider::icon(info);
+}
+
+void BundleOpenDialog::IconProvider::setShownSize(const QSize& size) {
+  if (size == shown_) return;
+  shown_ = size;
+  bundleIcons_.clear();
 }
 
 QString BundleOpenDialog::IconProvider::type(const QFileInfo& info) const {
@@ -259,6 +287,9 @@ void BundleOpenDialog::list() {
     return order != 0 ? order < 0 : a.path < b.path;
   });
   const QFileIconProvider plain;
+  const int side = view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_);
+  const QSize shown = view_->iconSize().isValid() ? view_->iconSize() : QSize(side, side);
+  icons_.setShownSize(shown * view_->devicePixelRatio());
   for (const Entry& entry : entries) {
     struct stat info {};
     ::stat(entry.path.constData(), &info);

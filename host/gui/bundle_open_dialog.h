@@ -2,11 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCache>
 #include <QDialog>
 #include <QFileIconProvider>
-#include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QSize>
 #include <QStandardItemModel>
 #include <QStringList>
 
@@ -25,10 +26,11 @@ bool isApplicationBundle(const QByteArray& path);
 // A folder that is no application bundle: opening it enters it.
 bool isPlainFolder(const QByteArray& path);
 
-// The icon a bundle names with CFBundleIconFile in its Info.plist (in Contents/Resources, ".icns"
-// added when the name has no extension), read through Qt's image-format plug-ins; a null icon
-// when there is none or it cannot be read.
-QIcon bundleIcon(const QFileInfo& bundle);
+// The icon a bundle names with CFBundleIconFile in its Info.plist (a file of Contents/Resources,
+// not a link, ".icns" added when the name has no extension), read through Qt's image-format
+// plug-ins and decoded no larger than shown; a null icon when there is none or it cannot be read.
+// Both files come through the untrusted-file gateway, so neither can block or exceed its cap.
+QIcon bundleIcon(const QFileInfo& bundle, const QSize& shown);
 // The icon of an application whose own cannot be read.
 QIcon genericApplicationIcon();
 
@@ -81,10 +83,15 @@ class BundleOpenDialog : public QDialog {
    public:
     QIcon icon(const QFileInfo& info) const override;
     QString type(const QFileInfo& info) const override;
+    // The size, in device pixels, at which icons are decoded; the cache goes when it changes.
+    void setShownSize(const QSize& size);
 
    private:
-    // The model asks again for every repaint; a bundle's icon is read once.
-    mutable QHash<QString, QIcon> bundleIcons_;
+    // The model asks again for every repaint; a bundle's icon is read once, and the icons of a
+    // folder of thousands of bundles hold no more than this many kilobytes.
+    static constexpr int kCachedIconKilobytes = 16 * 1024;
+    QSize shown_{16, 16};
+    mutable QCache<QString, QIcon> bundleIcons_{kCachedIconKilobytes};
   };
 
   // Selects the first item once the folder's entries are in, unless the user already chose.

@@ -12,35 +12,15 @@
 
 #include "platform/linux/absolute_path.h"
 #include "platform/linux/info_dictionary.h"
+#include "platform/linux/untrusted_file.h"
 #include "platform/path.h"
 
 namespace platform {
 namespace {
 
-// A real information dictionary is a few kilobytes; a larger file is not one we read.
-constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
-
-struct FileCloser {
-  int fd;
-  ~FileCloser() { ::close(fd); }
-};
-
 struct FolderCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
-
-// Why a file was not read: stat found nothing at the path, or what it found is not read.
-enum class Unread { kStatFailed, kNotReadable };
-
-FileStamp stampOf(const struct stat& info) {
-  return {.found = true,
-          .device = info.st_dev,
-          .inode = info.st_ino,
-          .mode = info.st_mode,
-          .size = info.st_size,
-          .modified = info.st_mtim,
-          .changed = info.st_ctim};
-}
 
 FileStamp statStamp(const std::string& path) {
   struct stat info {};
@@ -50,51 +30,6 @@ FileStamp statStamp(const std::string& path) {
 FileStamp lstatStamp(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 ? stampOf(info) : FileStamp{};
-}
-
-// Reads the regular file at path, which stat described as seen, into bytes, whose capacity is kept
-// from call to call. Anything else is never opened: a device can act on open, and a FIFO would
-// block. The non-blocking open and the second look at what was opened cover the file being swapped
-// since; steady is cleared when what was opened is not the file seen, as it was.
-std::optional<Unread> readRegularFile(const std::string& path, const FileStamp& seen,
-                                      std::string& bytes, bool& steady) {
-  bytes.clear();
-  if (!seen.found) return Unread::kStatFailed;
-  if (!S_ISREG(seen.mode)) return Unread::kNotReadable;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    steady = false;
-    return Unread::kNotReadable;
-  }
-  const FileCloser closer{fd};
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    steady = false;
-    return Unread::kNotReadable;
-  }
-  if (!(stampOf(opened) == seen)) steady = false;
-  if (static_cast<std::uintmax_t>(opened.st_size) > kMaxFileBytes) return Unread::kNotReadable;
-
-  // One byte beyond the size shows a file that grew since fstat; it is read on up to the limit.
-  bytes.resize(static_cast<std::size_t>(opened.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > kMaxFileBytes) return Unread::kNotReadable;
-      bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
-    }
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      steady = false;
-      return Unread::kNotReadable;
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  if (filled != static_cast<std::size_t>(opened.st_size)) steady = false;
-  bytes.resize(filled);
-  return std::nullopt;
 }
 
 // The buffers the reads of this thread share, one for each of the two files. Allocating one per
@@ -150,16 +85,18 @@ BundleFacts factsOfFolder(const std::string& bundlePath, const struct stat& fold
   }
   FileBuffers& buffers = fileBuffers();
   bool steady = true;
-  std::optional<Unread> unread = Unread::kStatFailed;
+  std::optional<Unread> unread = Unread::kNothingThere;
   if (stamp.infoPlist.found) {
-    unread = readRegularFile(childPath(bundlePath, "Contents/Info.plist"), stamp.infoPlist,
-                             buffers.infoPlist, steady);
+    unread = readUntrustedFile(childPath(bundlePath, "Contents/Info.plist"), stamp.infoPlist,
+                               kMaxInfoPlistBytes, buffers.infoPlist, steady);
   } else if (!stamp.infoPlistLink.found) {
-    unread = readRegularFile(childPath(bundlePath, "Info.plist"), stamp.flatInfoPlist,
-                             buffers.infoPlist, steady);
+    unread = readUntrustedFile(childPath(bundlePath, "Info.plist"), stamp.flatInfoPlist,
+                               kMaxInfoPlistBytes, buffers.infoPlist, steady);
   }
-  const bool hasPkgInfo = !readRegularFile(childPath(bundlePath, "Contents/PkgInfo"), stamp.pkgInfo,
-                                           buffers.pkgInfo, steady);
+  // PkgInfo is eight bytes; it is held to the cap of the file it stands beside.
+  const bool hasPkgInfo =
+      !readUntrustedFile(childPath(bundlePath, "Contents/PkgInfo"), stamp.pkgInfo,
+                         kMaxInfoPlistBytes, buffers.pkgInfo, steady);
   BundleFacts facts = factsFromContents(
       bundlePath, unread ? std::nullopt : std::optional<std::string_view>(buffers.infoPlist),
       hasPkgInfo ? std::optional<std::string_view>(buffers.pkgInfo) : std::nullopt);

@@ -156,8 +156,12 @@ std::optional<InfoStrings> parseInfoDictionary(std::string_view bytes) {
   if (root == nullptr) return std::nullopt;
   const std::unique_ptr<void, decltype(&plist_free)> owner(root, &plist_free);
   if (plist_get_node_type(root) != PLIST_DICT) return std::nullopt;
-  return InfoStrings{stringValue(root, "CFBundleIdentifier"), stringValue(root, "CFBundleVersion"),
-                     stringValue(root, "CFBundlePackageType")};
+  return InfoStrings{.identifier = stringValue(root, "CFBundleIdentifier"),
+                     .version = stringValue(root, "CFBundleVersion"),
+                     .packageType = stringValue(root, "CFBundlePackageType"),
+                     .iconFile = stringValue(root, "CFBundleIconFile"),
+                     .executable = stringValue(root, "CFBundleExecutable"),
+                     .principalClass = stringValue(root, "NSPrincipalClass")};
 }
 
 }  // namespace platform

@@ -40,7 +40,7 @@ struct Reading {
   }
 
   // A value ends up under the pending key, as an element of the open array, or as the root, which
-  // the last value at the top replaces. Only string values under our three keys of the root
+  // the last value at the top replaces. Only string values under our keys of the root
   // dictionary are kept; any other value there makes its key absent again.
   void addValue(const std::string* string, std::optional<Container> container) {
     if (keyPending) {
@@ -60,6 +60,9 @@ struct Reading {
     std::optional<std::string>* slot = key == "CFBundleIdentifier"    ? &strings.identifier
                                        : key == "CFBundleVersion"     ? &strings.version
                                        : key == "CFBundlePackageType" ? &strings.packageType
+                                       : key == "CFBundleIconFile"    ? &strings.iconFile
+                                       : key == "CFBundleExecutable"  ? &strings.executable
+                                       : key == "NSPrincipalClass"    ? &strings.principalClass
                                                                       : nullptr;
     if (slot == nullptr) return;
     if (string) {

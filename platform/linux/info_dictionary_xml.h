@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Reads an XML property list as Python's plistlib reads it, keeping only the three strings of the
+// Reads an XML property list as Python's plistlib reads it, keeping only the InfoStrings of the
 // top-level dictionary. None for anything not well-formed, any entity declaration, a structure
 // plistlib refuses, a top level that is no dictionary, or nesting deeper than kMaxXmlNesting.
 std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes);

@@ -19,10 +19,21 @@ void add(std::vector<std::string>& languages, std::string_view locale) {
 
 }  // namespace
 
+std::string boundedLanguageList(std::string_view list) {
+  std::size_t end = 0;
+  for (std::size_t entries = 1; entries <= kMaxLanguageEntries; ++entries) {
+    end = list.find(':', end);
+    if (end == std::string_view::npos) return std::string(list);
+    if (entries < kMaxLanguageEntries) ++end;
+  }
+  return std::string(list.substr(0, end));
+}
+
 std::vector<std::string> preferredLanguages(const EnvironmentLookup& lookup) {
   std::vector<std::string> languages;
   if (const auto list = lookup("LANGUAGE")) {
-    std::string_view rest = *list;
+    const std::string bounded = boundedLanguageList(*list);
+    std::string_view rest = bounded;
     while (true) {
       const std::size_t colon = rest.find(':');
       add(languages, rest.substr(0, colon));

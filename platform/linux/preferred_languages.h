@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,13 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 // stand ("de_DE.UTF-8"), each once, in that order; empty entries and the C and POSIX locales
 // (also "C.UTF-8") name no language and are left out. Unlike gettext, LANGUAGE counts even when
 // the locale is C: our texts do not depend on the locale's character set.
+// Only the first kMaxLanguageEntries entries of LANGUAGE count: a list of thousands would
+// otherwise cost a lookup of every table and catalogue for each.
 std::vector<std::string> preferredLanguages(const EnvironmentLookup& lookup);
+
+inline constexpr std::size_t kMaxLanguageEntries = 32;
+
+// A LANGUAGE list cut after its first kMaxLanguageEntries entries, as the C library is to read it.
+std::string boundedLanguageList(std::string_view list);
 
 }  // namespace platform

@@ -1,14 +1,12 @@
 #include "platform/linux/strings_file.h"
 
-#include <sys/stat.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
+#include "platform/linux/untrusted_file.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -224,17 +222,9 @@ std::optional<StringsTable> parseStringsFile(std::string_view bytes) {
 }
 
 std::optional<StringsTable> readStringsFile(const std::string& path) {
-  // Only a regular file: opening a pipe or a device could block or never end.
-  struct stat st {};
-  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
-      !S_ISREG(st.st_mode)) {
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return parseStringsFile(bytes);
+  const std::optional<std::string> bytes = readUntrustedFile(path, kMaxStringsFileBytes);
+  if (!bytes) return std::nullopt;
+  return parseStringsFile(*bytes);
 }
 
 }  // namespace platform

@@ -23,7 +23,8 @@ using StringsTable = std::map<std::string, std::string, std::less<>>;
 // The table in bytes, or none when they are not a whole, well-formed table in valid text.
 std::optional<StringsTable> parseStringsFile(std::string_view bytes);
 
-// The table in the regular file at path, or none when it cannot be read or is not well formed.
+// The table in the regular file at path, read through the untrusted-file gateway, or none when it
+// cannot be read there or is not well formed.
 std::optional<StringsTable> readStringsFile(const std::string& path);
 
 }  // namespace platform

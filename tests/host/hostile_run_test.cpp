@@ -8,16 +8,21 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/host/script_run.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/fifo_watch.h"
+#include "tests/support/hostile_lists.h"
 
 namespace {
 
@@ -119,6 +124,58 @@ Strings trapsIn(BundleTree& tree, const std::string& folder) {
     paths.push_back(tree.path(folder + "/" + name));
   }
   return paths;
+}
+
+// A pane bundle is read as every bundle is: its Info.plist a FIFO, a device, 5 GiB, nested
+// 100,000 deep, doubling at each of 40 levels, or a link to a FIFO, it is refused in one line,
+// promptly, and nothing blocks or crashes.
+TEST(HostilePaneBundle, IsRefusedInOneLinePromptly) {
+  BundleTree tree;
+  const Strings traps = trapsIn(tree, "Traps");
+  Strings bundles = {traps[0], traps[2], traps[3]};
+  tree.file("Deep.bundle/Contents/Info.plist", tests::nestedArrays(100000, 1))
+      .file("Doubled.bundle/Contents/Info.plist", tests::nestedArrays(40, 2))
+      .link("Linked.bundle/Contents/Info.plist", tree.path("Traps/Fifo.app/Contents/Info.plist"));
+  for (const char* name : {"Deep.bundle", "Doubled.bundle", "Linked.bundle"}) {
+    bundles.push_back(tree.path(name));
+  }
+  const tests::FifoWatch watch(tree.path("Traps/Fifo.app/Contents/Info.plist"));
+  for (const std::string& bundle : bundles) {
+    SCOPED_TRACE(bundle);
+    const bounded::Outcome run = installpane({"strings", "--bundle", bundle});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_THAT(run.errors, ::testing::StartsWith("installpane: pane bundle " + bundle + ": "));
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_LT(run.took, 5s);
+  }
+  EXPECT_FALSE(watch.readerBlocked());
+}
+
+// A LANGUAGE of 26,000 distinct entries (104 KB) costs what its first few do; it took 8 s when
+// every entry was looked up.
+TEST(HostileEnvironment, ALongLanguageListCostsNoMoreThanItsFirstEntries) {
+  const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string list = "de";
+  for (int k = 0; k < 26000; ++k) {
+    list += ':';
+    list += {digits[k / 1296], digits[k / 36 % 36], digits[k % 36]};
+  }
+  const char* previous = std::getenv("LANGUAGE");
+  const std::optional<std::string> kept =
+      previous ? std::optional<std::string>(previous) : std::nullopt;
+  ::setenv("LANGUAGE", list.c_str(), 1);
+  const bounded::Outcome german = installpane({"strings"});
+  ::setenv("LANGUAGE", "de", 1);
+  const bounded::Outcome short_ = installpane({"strings"});
+  if (kept) {
+    ::setenv("LANGUAGE", kept->c_str(), 1);
+  } else {
+    ::unsetenv("LANGUAGE");
+  }
+  EXPECT_EQ(german.exitCode, 0) << german.errors;
+  EXPECT_EQ(german.output, short_.output);
+  EXPECT_LT(german.took, 2s);
 }
 
 TEST(HostileFacts, EveryPathGetsOneValidObjectPromptly) {

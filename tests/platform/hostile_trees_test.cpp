@@ -21,9 +21,12 @@
 
 #include "finder/applications_scan.h"
 #include "platform/linux/disk_bundle_reader.h"
+#include "platform/linux/untrusted_file.h"
 #include "tests/platform/scratch_folders.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/fifo_watch.h"
+#include "tests/support/hostile_lists.h"
 
 namespace {
 
@@ -191,6 +194,85 @@ TEST_F(HostileApplicationsFolder, TheScanFindsTheTwoInstallationsAndSearchesOnly
 
 // Keyword folders full of links back to themselves and their parents: followed, each level would
 // list them all again, and a deep scan would take longer than the universe has left.
+// The one way in for Info.plists, string tables and icons, on each thing that can stand where a
+// file belongs: only a regular file within its cap is read, a last link only where links are
+// followed, and nothing is opened that could block.
+TEST(HostileUntrustedFiles, OnlyARegularFileWithinItsCapIsRead) {
+  BundleTree tree;
+  const std::string atCap(1024, 'a');
+  tree.file("plain", "bytes")
+      .file("at cap", atCap)
+      .file("over cap", atCap + "b")
+      .fifo("fifo")
+      .socket("socket")
+      .folder("folder")
+      .link("link to plain", "plain")
+      .link("link to fifo", "fifo")
+      .link("dangling", "missing");
+  const bool device =
+      ::mknod(tree.path("device").c_str(), S_IFCHR | 0644, ::makedev(1, 5)) == 0;  // /dev/zero
+  using platform::LastLink;
+  const struct {
+    const char* name;
+    LastLink links;
+    std::optional<std::string> read;
+  } cases[] = {
+      {"plain", LastLink::kFollow, "bytes"},
+      {"plain", LastLink::kRefuse, "bytes"},
+      {"at cap", LastLink::kFollow, atCap},
+      {"over cap", LastLink::kFollow, std::nullopt},
+      {"fifo", LastLink::kFollow, std::nullopt},
+      {"socket", LastLink::kFollow, std::nullopt},
+      {"folder", LastLink::kFollow, std::nullopt},
+      {"link to plain", LastLink::kFollow, "bytes"},
+      {"link to plain", LastLink::kRefuse, std::nullopt},
+      {"link to fifo", LastLink::kFollow, std::nullopt},
+      {"dangling", LastLink::kFollow, std::nullopt},
+      {"missing", LastLink::kFollow, std::nullopt},
+      {"device", LastLink::kFollow, std::nullopt},
+  };
+  const tests::FifoWatch watch(tree.path("fifo"));
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "device" && !device) continue;  // mknod needs root
+    const std::string path = tree.path(c.name);
+    const LastLink links = c.links;
+    const std::string got = promptly([&] {
+      const std::optional<std::string> bytes = platform::readUntrustedFile(path, 1024, links);
+      return bytes ? "read " + *bytes : std::string("none");
+    });
+    EXPECT_EQ(got, c.read ? "read " + *c.read : "none")
+        << c.name << (c.links == LastLink::kRefuse ? " (links refused)" : "");
+  }
+  EXPECT_FALSE(watch.readerBlocked());
+  // A name with a NUL in it would name another file.
+  EXPECT_EQ(platform::readUntrustedFile(tree.path("plain") + std::string(1, '\0') + "x", 1024),
+            std::nullopt);
+}
+
+// The information dictionaries of the window and the plug-in loader come through the same guards:
+// lists made to crash or exhaust libplist are refused promptly, and 4 MiB of references reads.
+TEST(HostileUntrustedFiles, InformationDictionariesMadeToExhaustTheParserAreRefusedPromptly) {
+  BundleTree tree;
+  tree.file("deep", tests::nestedArrays(100000, 1))
+      .file("doubled", tests::nestedArrays(40, 2))
+      .file("references", tests::referencesList(std::size_t{4} << 20))
+      .fifo("fifo");
+  const std::string deep = tree.path("deep");
+  const std::string doubled = tree.path("doubled");
+  const std::string references = tree.path("references");
+  const std::string fifo = tree.path("fifo");
+  const std::string got = promptly([&] {
+    std::string out;
+    for (const std::string& path : {deep, doubled, fifo, references}) {
+      const std::optional<platform::InfoStrings> strings = platform::readInfoDictionaryFile(path);
+      out += strings ? strings->iconFile.value_or("-") : "none";
+      out += '\0';
+    }
+    return out;
+  });
+  EXPECT_THAT(records(got), ElementsAre("none", "none", "none", "Icon.png"));
+}
+
 TEST(HostileLoops, LinksBackToFoldersTheScanIsInsideAreNotSearched) {
   BundleTree tree;
   tree.bundle("Applications/InDesign Tools/Copy.app")

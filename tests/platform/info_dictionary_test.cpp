@@ -9,6 +9,7 @@
 
 #include "platform/linux/info_dictionary_xml.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/hostile_lists.h"
 
 namespace {
 
@@ -24,38 +25,9 @@ const std::string kXmlHead =
 
 std::string xml(const std::string& body) { return kXmlHead + body + "</plist>"; }
 
-std::string bigEndian(std::uint64_t value, int width) {
-  std::string out;
-  for (int k = width - 1; k >= 0; --k) out += static_cast<char>((value >> (8 * k)) & 0xff);
-  return out;
-}
-
-// A binary list of objects already encoded with references of refWidth bytes; object 0 is the top.
-std::string binaryList(const std::vector<std::string>& objects, int refWidth) {
-  std::string out = "bplist00";
-  std::vector<std::uint64_t> offsets;
-  for (const std::string& object : objects) {
-    offsets.push_back(out.size());
-    out += object;
-  }
-  const std::uint64_t table = out.size();
-  for (const std::uint64_t offset : offsets) out += bigEndian(offset, 4);
-  out += std::string(6, '\0') + char{4} + static_cast<char>(refWidth);
-  out += bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
-  return out;
-}
-
-// Object i is an array holding object i + 1 once (a chain) or twice (each level doubling the tree).
-std::string nestedArrays(std::size_t levels, int refsPerLevel) {
-  std::vector<std::string> objects;
-  for (std::size_t i = 0; i + 1 < levels; ++i) {
-    std::string array(1, static_cast<char>(0xA0 | refsPerLevel));
-    for (int r = 0; r < refsPerLevel; ++r) array += bigEndian(i + 1, 4);
-    objects.push_back(array);
-  }
-  objects.emplace_back(1, static_cast<char>(0xA0));
-  return binaryList(objects, 4);
-}
+using tests::bigEndian;
+using tests::binaryList;
+using tests::nestedArrays;
 
 TEST(InfoDictionary, ReadsTheStringsOfXmlAndBinaryLists) {
   for (const PlistFormat format : {PlistFormat::xml, PlistFormat::binary}) {
@@ -86,6 +58,41 @@ TEST(InfoDictionary, ValuesThatAreNotStringsAreAbsent) {
   EXPECT_EQ(strings->identifier, std::nullopt);
   EXPECT_EQ(strings->version, std::nullopt);
   EXPECT_EQ(strings->packageType, std::nullopt);
+}
+
+// An ASCII string object of a binary list.
+std::string asciiObject(const std::string& text) {
+  if (text.size() < 15) return static_cast<char>(0x50 | text.size()) + text;
+  return std::string("\x5F\x10") + static_cast<char>(text.size()) + text;
+}
+
+// The window takes the icon's name, the plug-in loader the library and the class, from the same
+// parse as the reader's three facts; an XML value of another type is as absent as a missing one.
+TEST(InfoDictionary, GivesTheIconLibraryAndClassOfBothForms) {
+  const std::vector<std::string> keys = {"CFBundleIconFile", "CFBundleExecutable",
+                                         "NSPrincipalClass"};
+  const std::vector<std::string> values = {"App", "libpane.so", "InDesignCC2014"};
+  std::vector<std::string> objects = {std::string("\xD3") + '\1' + '\2' + '\3' + '\4' + '\5' +
+                                      '\6'};
+  for (const std::string& key : keys) objects.push_back(asciiObject(key));
+  for (const std::string& value : values) objects.push_back(asciiObject(value));
+  std::string body = "<dict>";
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    body += "<key>" + keys[k] + "</key><string>" + values[k] + "</string>";
+  }
+  for (const std::string& list : {xml(body + "</dict>"), binaryList(objects, 1)}) {
+    const auto strings = parseInfoDictionary(list);
+    ASSERT_TRUE(strings);
+    EXPECT_EQ(strings->iconFile, "App");
+    EXPECT_EQ(strings->executable, "libpane.so");
+    EXPECT_EQ(strings->principalClass, "InDesignCC2014");
+    EXPECT_EQ(strings->identifier, std::nullopt);
+  }
+  const auto typed = parseInfoDictionary(
+      xml("<dict><key>CFBundleIconFile</key><true/><key>CFBundleExecutable</key><dict/>"
+          "<key>NSPrincipalClass</key><integer>1</integer></dict>"));
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(*typed, platform::InfoStrings{});
 }
 
 // UTF-16 of text, each code point given as UTF-8 of at most three bytes, with its mark in front.

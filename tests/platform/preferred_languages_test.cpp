@@ -49,5 +49,35 @@ TEST_P(PreferredLanguagesTest, InTheOrderOfTheLocaleVariables) {
 INSTANTIATE_TEST_SUITE_P(Cases, PreferredLanguagesTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 26,000 entries (130 KB) cost what their first few do: only those are read, and the locale still
+// comes after them.
+TEST(PreferredLanguages, ALongListCountsOnlyItsFirstEntries) {
+  std::string list;
+  std::vector<std::string> first;
+  for (int k = 0; k < 26000; ++k) {
+    const std::string entry = "x" + std::to_string(k);
+    if (first.size() < kMaxLanguageEntries) first.push_back(entry);
+    list += (k == 0 ? "" : ":") + entry;
+  }
+  first.push_back("ja_JP");
+  const auto lookup = [&](const std::string& name) -> std::optional<std::string> {
+    if (name == "LANGUAGE") return list;
+    if (name == "LANG") return "ja_JP";
+    return std::nullopt;
+  };
+  EXPECT_EQ(preferredLanguages(lookup), first);
+}
+
+TEST(PreferredLanguages, ABoundedListKeepsItsFirstEntriesAsWritten) {
+  std::string exactly;
+  for (std::size_t k = 0; k < kMaxLanguageEntries; ++k)
+    exactly += (k == 0 ? "" : ":") + std::string("de");
+  EXPECT_EQ(boundedLanguageList(exactly), exactly);
+  EXPECT_EQ(boundedLanguageList(exactly + ":fr:it"), exactly);
+  EXPECT_EQ(boundedLanguageList(exactly + ":"), exactly);
+  EXPECT_EQ(boundedLanguageList("de::fr:"), "de::fr:");
+  EXPECT_EQ(boundedLanguageList(""), "");
+}
+
 }  // namespace
 }  // namespace platform

@@ -5,25 +5,82 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstring>
+#include <utility>
 
 #include "host/browse_paths.h"
 #include "host/gui/qt_open_panel.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
+#include "tests/support/fifo_watch.h"
+#include "tests/support/hostile_lists.h"
 
 namespace host::gui {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+// A PNG of a few kilobytes that claims width x height grey pixels, all black.
+QByteArray hugePng(int width, int height) {
+  const auto crc = [](const QByteArray& bytes) {
+    quint32 c = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+      c ^= static_cast<quint8>(byte);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+    }
+    return ~c;
+  };
+  const auto bigEndian = [](quint32 value) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+    return out;
+  };
+  const auto chunk = [&](const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(static_cast<quint32>(data.size())) + typed + bigEndian(crc(typed));
+  };
+  QByteArray header =
+      bigEndian(static_cast<quint32>(width)) + bigEndian(static_cast<quint32>(height));
+  header += QByteArray("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+  // Each row is its filter byte and its pixels; qCompress puts the length before zlib's stream.
+  const QByteArray rows(static_cast<qsizetype>(width + 1) * height, '\0');
+  const QByteArray compressed = qCompress(rows, 9).mid(4);
+  return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) +
+         chunk("IEND", {});
+}
+
+// A line of /proc/self/status, in kilobytes: VmRSS now, VmHWM the peak since the last reset.
+long residentKilobytes(const char* field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(QByteArray(field) + ':')) {
+      return line.mid(static_cast<qsizetype>(std::strlen(field)) + 1)
+          .trimmed()
+          .split(' ')[0]
+          .toLong();
+    }
+  }
+  return -1;
+}
+
+// Sets the peak to what is resident now, where the kernel allows it.
+bool resetPeakResident() {
+  QFile clear("/proc/self/clear_refs");
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 
 // A folder with each kind of item the dialog tells apart.
 class OpenDialogTree : public ::testing::Test {
@@ -39,6 +96,17 @@ class OpenDialogTree : public ::testing::Test {
 
   QString root() const { return QDir::cleanPath(dir_.path()); }
   QString at(const QString& relative) const { return root() + "/" + relative; }
+
+  // An Info.plist whose CFBundleIconFile is named.
+  void writeIconNaming(const QString& bundle, const QString& named) {
+    QDir(root()).mkpath(bundle + "/Contents");
+    QFile info(at(bundle + "/Contents/Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>CFBundleIconFile</key><string>" +
+        named.toUtf8() + "</string></dict></plist>\n");
+  }
 
   void makeFile(const QString& relative) {
     const QString path = at(relative);
@@ -219,24 +287,134 @@ TEST_F(OpenDialogTree, ABundleShowsTheIconItsInformationNamesOrAGenericOne) {
       "<key>CFBundleIconFile</key><string>App</string></dict></plist>\n");
   info.close();
 
-  const QIcon own = bundleIcon(QFileInfo(at("Iconic.app")));
+  const QIcon own = bundleIcon(QFileInfo(at("Iconic.app")), QSize(32, 32));
   ASSERT_FALSE(own.isNull());
   EXPECT_EQ(own.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
   // No icon named, or an Info.plist that does not parse: none of its own.
-  EXPECT_TRUE(bundleIcon(QFileInfo(at("Named Only.app"))).isNull());
-  EXPECT_TRUE(bundleIcon(QFileInfo(at(kBundle))).isNull());
+  EXPECT_TRUE(bundleIcon(QFileInfo(at("Named Only.app")), QSize(32, 32)).isNull());
+  EXPECT_TRUE(bundleIcon(QFileInfo(at(kBundle)), QSize(32, 32)).isNull());
 
   // The dialog shows the bundle's own icon, and the generic application icon for the others.
   BundleOpenDialog dialog;
   dialog.setDirectory(root());
   dialog.show();
   itemRect(dialog, at("Iconic.app"));
+  const QSize shown = dialog.itemView()->iconSize().isValid()
+                          ? dialog.itemView()->iconSize()
+                          : QSize(1, 1) * dialog.itemView()->style()->pixelMetric(
+                                              QStyle::PM_SmallIconSize, nullptr, dialog.itemView());
   const auto iconOf = [&](const QString& path) {
-    return dialog.indexOf(path).data(Qt::DecorationRole).value<QIcon>().pixmap(32, 32).toImage();
+    return dialog.indexOf(path).data(Qt::DecorationRole).value<QIcon>().pixmap(shown).toImage();
   };
-  EXPECT_EQ(iconOf(at("Iconic.app")).pixelColor(16, 16), QColor(Qt::red));
-  EXPECT_EQ(iconOf(at("Named Only.app")), genericApplicationIcon().pixmap(32, 32).toImage());
-  EXPECT_NE(iconOf(at("Plain Folder")), genericApplicationIcon().pixmap(32, 32).toImage());
+  const QImage iconic = iconOf(at("Iconic.app"));
+  EXPECT_EQ(iconic.pixelColor(iconic.width() / 2, iconic.height() / 2), QColor(Qt::red));
+  EXPECT_EQ(iconOf(at("Named Only.app")), genericApplicationIcon().pixmap(shown).toImage());
+  EXPECT_NE(iconOf(at("Plain Folder")), genericApplicationIcon().pixmap(shown).toImage());
+}
+
+// The icon is decoded at the size asked, keeping its shape, and never larger than it is.
+TEST_F(OpenDialogTree, AnIconIsDecodedAtTheSizeItIsShown) {
+  QDir(root()).mkpath("Big.app/Contents/Resources");
+  QImage wide(1024, 512, QImage::Format_ARGB32);
+  wide.fill(Qt::blue);
+  ASSERT_TRUE(wide.save(at("Big.app/Contents/Resources/Icon.png"), "png"));
+  writeIconNaming("Big.app", "Icon.png");
+  for (const auto& [asked, decoded] :
+       {std::pair{QSize(16, 16), QSize(16, 8)}, std::pair{QSize(64, 64), QSize(64, 32)},
+        std::pair{QSize(4096, 4096), QSize(1024, 512)}}) {
+    const QIcon icon = bundleIcon(QFileInfo(at("Big.app")), asked);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{decoded}) << asked.width();
+  }
+}
+
+// The icon a bundle names must be a file of its own Resources: not a link out of the bundle, not
+// a path, not a FIFO (which would block the window).
+TEST_F(OpenDialogTree, AnIconThatIsNoFileOfTheBundleIsNone) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(at("red.png"), "png"));
+  const struct {
+    const char* bundle;
+    const char* named;
+  } cases[] = {
+      {"Linked.app", "Icon.png"}, {"Pathed.app", "../../../red.png"}, {"Piped.app", "Pipe.png"}};
+  for (const auto& c : cases) QDir(root()).mkpath(QString(c.bundle) + "/Contents/Resources");
+  ASSERT_EQ(::symlink(at("red.png").toLocal8Bit().constData(),
+                      at("Linked.app/Contents/Resources/Icon.png").toLocal8Bit().constData()),
+            0);
+  ASSERT_EQ(::mkfifo(at("Piped.app/Contents/Resources/Pipe.png").toLocal8Bit().constData(), 0600),
+            0);
+  const tests::FifoWatch watch(at("Piped.app/Contents/Resources/Pipe.png").toStdString());
+  for (const auto& c : cases) {
+    writeIconNaming(c.bundle, c.named);
+    EXPECT_TRUE(bundleIcon(QFileInfo(at(c.bundle)), QSize(16, 16)).isNull()) << c.bundle;
+  }
+  EXPECT_FALSE(watch.readerBlocked());
+}
+
+// Bundles made to exhaust the window: a FIFO as Info.plist, binary lists nested 100,000 deep or
+// doubling at each of 40 levels, a 4 MiB list of references, and five PNG icons of a few
+// kilobytes that claim 5,500 x 5,500 pixels. Listed together they cost the window little time and
+// memory, the FIFO is never opened for reading, and the list of references still gives its icon.
+TEST(HostileBundlesInTheDialog, CostLittleAndNeverBlock) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  const auto write = [&](const QString& relative, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(root + "/" + relative).path());
+    QFile file(root + "/" + relative);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  };
+  QDir().mkpath(root + "/Trap.app/Contents");
+  const std::string fifo = (root + "/Trap.app/Contents/Info.plist").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  write("Deep.app/Contents/Info.plist", QByteArray::fromStdString(tests::nestedArrays(100000, 1)));
+  write("Doubled.app/Contents/Info.plist", QByteArray::fromStdString(tests::nestedArrays(40, 2)));
+  write("Entities.app/Contents/Info.plist",
+        QByteArray::fromStdString(tests::referencesList(std::size_t{4} << 20)));
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray redPng;
+  QBuffer redBuffer(&redPng);
+  ASSERT_TRUE(redBuffer.open(QIODevice::WriteOnly) && red.save(&redBuffer, "png"));
+  write("Entities.app/Contents/Resources/Icon.png", redPng);
+  const QByteArray huge = hugePng(5500, 5500);
+  ASSERT_LT(huge.size(), 200 * 1024);
+  for (int k = 1; k <= 5; ++k) {
+    const QString bundle = QString("Huge %1.app").arg(k);
+    write(bundle + "/Contents/Info.plist",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+          "<key>CFBundleIconFile</key><string>Icon.png</string></dict></plist>\n");
+    write(bundle + "/Contents/Resources/Icon.png", huge);
+  }
+
+  const tests::FifoWatch watch(fifo);
+  const long before = residentKilobytes("VmRSS");
+  const bool peakReset = resetPeakResident();
+  QElapsedTimer timer;
+  timer.start();
+  {
+    BundleOpenDialog dialog;
+    dialog.setDirectory(root);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QIcon entities =
+        dialog.indexOf(root + "/Entities.app").data(Qt::DecorationRole).value<QIcon>();
+    const QImage shown = entities.pixmap(entities.availableSizes().value(0)).toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    for (int k = 1; k <= 5; ++k) {
+      const QString bundle = root + QString("/Huge %1.app").arg(k);
+      EXPECT_EQ(dialog.indexOf(bundle).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+                genericApplicationIcon().pixmap(16).toImage());
+    }
+  }
+  const qint64 took = timer.elapsed();
+  EXPECT_FALSE(watch.readerBlocked()) << "the FIFO at Info.plist was opened for reading";
+  EXPECT_LT(took, 5000);
+  if (peakReset) {
+    EXPECT_LT(residentKilobytes("VmHWM") - before, 100 * 1024) << "kilobytes above the start";
+  }
 }
 
 TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {

@@ -34,6 +34,8 @@
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/fifo_watch.h"
+#include "tests/support/hostile_lists.h"
 
 namespace host::gui {
 namespace {
@@ -101,6 +103,7 @@ class GuiWizardTest : public ::testing::Test {
 
   int answerPanel(BundleOpenDialog& dialog) {
     panelStartedIn = dialog.directory();
+    if (execPanel) return dialog.exec();
     dialog.show();
     if (!panelAnswer) {
       dialog.reject();
@@ -148,6 +151,8 @@ class GuiWizardTest : public ::testing::Test {
   tests::BundleTree tree;
   PaneHostOptions options;
   std::optional<std::string> panelAnswer;
+  // The open panel is left to whoever answers modal dialogs.
+  bool execPanel = false;
   QString panelStartedIn;
   std::vector<Alert> alertsSeen;
   std::function<void(QWidget&)> otherDialog;
@@ -571,6 +576,45 @@ TEST_F(GuiWizardTest, ASignalClosesAnOpenAlertAndEndsTheRun) {
   EXPECT_THAT(alertsSeen, IsEmpty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  ::close(signalPipe[0]);
+  ::close(signalPipe[1]);
+}
+
+// A signal is answered while the Browse dialog lists bundles made to block or exhaust the window:
+// a FIFO as Info.plist, binary lists nested 100,000 deep and doubling at each of 40 levels.
+TEST_F(GuiWizardTest, ASignalClosesTheBrowseDialogWhileItListsHostileBundles) {
+  tree.fifo("volume/Applications/Trap.app/Contents/Info.plist")
+      .file("volume/Applications/Deep.app/Contents/Info.plist", tests::nestedArrays(100000, 1))
+      .file("volume/Applications/Doubled.app/Contents/Info.plist", tests::nestedArrays(40, 2));
+  const tests::FifoWatch watch(tree.path("volume/Applications/Trap.app/Contents/Info.plist"));
+  start();
+  enterPane();
+  int signalPipe[2];
+  ASSERT_EQ(::pipe(signalPipe), 0);
+  execPanel = true;
+  bool listed = false;
+  int ticksOpen = 0;
+  otherDialog = [&](QWidget& dialog) {
+    auto* panel = qobject_cast<BundleOpenDialog*>(&dialog);
+    ASSERT_NE(panel, nullptr) << dialog.metaObject()->className();
+    if (!listed) {
+      listed = panel->indexOf(QString::fromStdString(onVolume("Applications/Trap.app"))).isValid();
+      if (listed) {
+        EXPECT_EQ(::write(signalPipe[1], "x", 1), 1);
+      }
+    }
+    // Still open 5 s after the signal, it is closed after all, so that the test fails, not hangs.
+    if (listed && ++ticksOpen == 500) {
+      panel->reject();
+      window().close();
+    }
+  };
+  QTimer::singleShot(0, &window(), [this] { clickBrowse(); });
+  EXPECT_FALSE(gui->run(signalPipe[0]));
+  EXPECT_TRUE(listed);
+  EXPECT_LT(ticksOpen, 500) << "the dialog outlived the signal";
+  EXPECT_FALSE(watch.readerBlocked()) << "the FIFO at Info.plist was opened for reading";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   ::close(signalPipe[0]);
   ::close(signalPipe[1]);
 }
