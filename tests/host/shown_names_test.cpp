@@ -1,8 +1,12 @@
-// Two installation folders whose names differ only in a byte that is not UTF-8 ("Acme\377") and in
-// the U+FFFD that would replace it: every JSON answer tells them apart, and names the very folder
-// the hand-off link names.
+// Names and paths as the program hands them on. Two installation folders whose names differ only in
+// a byte that is not UTF-8 ("Acme\377") and in the U+FFFD that would replace it: every JSON answer
+// tells them apart, and names the very folder the hand-off link names. A volume whose path holds a
+// line break: the log still gives one line for each message.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,40 @@ TEST_F(NonUtf8Names, ABrowsedFolderAndTheCommandAreEchoedByTheirBytes) {
   EXPECT_EQ(answers[1]["alerts"], Answer::array());
   EXPECT_EQ(answers[1]["folders"].back(), browsed);
   EXPECT_EQ(answers[1]["pathText"], browsed);
+}
+
+// The volume's path carries a stamp of its own after the break, as a forged line would.
+TEST_F(ScriptRun, ALineBreakInTheVolumesPathForgesNoLogLine) {
+  const std::string forged = "2026-12-18 11:20:04.000 installpane[1] symlink zaRivudu failed";
+  const std::string target = tree.path("Vol\n" + forged);
+  tree.bundle("search/A/InDesign.app").folder("Vol\n" + forged + "/private");
+  // A catalog entry longer than it may be: reading it fails, and the log names the folder.
+  const std::string tooLong(40, 'x');
+  ASSERT_EQ(::setxattr((target + "/private").c_str(), "user.com.apple.FinderInfo", tooLong.data(),
+                       tooLong.size(), 0),
+            0);
+  const ProgramRun ran =
+      runInstallpane({"run", "--ui", "script", "--target", target, "--search-root", searchRoot()},
+                     "enter\nforward\n");
+  const std::vector<Answer> answers = answerLines(ran.out);
+  ASSERT_EQ(answers.size(), 2u) << ran.out;
+  const std::string message =
+      "Error getting catalog info for " + target + "/private. The error returned was: -39";
+  // The answer keeps the message as it was logged; the log shows it escaped, on one line.
+  // (No earlier link to remove comes first.)
+  EXPECT_EQ(answers[1]["log"], Answer::array({"unlink zaRivudu failed", message})) << ran.out;
+  const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} installpane\[\d+\] .*)");
+  std::istringstream lines(ran.err);
+  std::vector<std::string> logged;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+    logged.push_back(line.substr(line.find("] ") + 2));
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{"unlink zaRivudu failed",
+                                              "Error getting catalog info for " +
+                                                  tree.path("Vol\\n" + forged) +
+                                                  "/private. The error returned was: -39"}))
+      << ran.err;
 }
 
 }  // namespace
