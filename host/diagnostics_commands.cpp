@@ -10,6 +10,7 @@
 #include "finder/display_name.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
+#include "host/json_text.h"
 #include "host/messages.h"
 #include "host/usage.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -25,9 +26,7 @@ Json orNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-void print(const Json& object) {
-  std::cout << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-}
+void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 
 std::optional<std::string> packageTypeText(std::uint32_t code) {
   std::string text;

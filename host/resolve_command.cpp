@@ -5,6 +5,7 @@
 
 #include "finder/hand_off_location.h"
 #include "host/exit_status.h"
+#include "host/json_text.h"
 #include "host/pane_plugin.h"
 #include "host/usage.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -25,9 +26,7 @@ Json orNull(const std::optional<T>& value) {
 
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-void print(const Json& object) {
-  std::cout << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-}
+void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "host/control_models.h"
 #include "host/exit_status.h"
 #include "host/interruption.h"
+#include "host/json_text.h"
 #include "host/resolve_command.h"
 #include "host/script_dialogs.h"
 #include "host/script_parser.h"
@@ -217,8 +218,8 @@ LineRead readLine(std::istream& in, std::string& text) {
 }
 
 std::string line(const ordered_json& answer) {
-  // Paths and typed text need not be UTF-8; such bytes show as U+FFFD rather than end the run.
-  return answer.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  // Paths and typed text need not be UTF-8; such bytes are kept, and never end the run.
+  return jsonLine(answer);
 }
 
 }  // namespace

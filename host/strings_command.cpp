@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/control_models.h"
+#include "host/json_text.h"
 #include "host/messages.h"
 #include "host/pane_commands.h"
 #include "host/pane_host.h"
@@ -37,7 +38,7 @@ int stringsCommand(std::span<const std::string> args) {
   }
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
   for (const auto& [key, text] : paneStrings(opened.host->pane())) texts[key] = text;
-  std::cout << texts.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  std::cout << jsonLine(texts) << '\n';
   return 0;
 }
 

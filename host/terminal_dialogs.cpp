@@ -120,7 +120,7 @@ class TerminalOpenPanel : public platform::OpenPanel {
 
   int runModal() override {
     const std::string from =
-        startFolder_.empty() ? std::string(tr("the working folder")) : startFolder_;
+        startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
     std::cout << tr("Tab completes; relative paths start in") << ' '
               << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
     LineWatch watch;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/text.h"
+
 namespace host {
 namespace {
 
@@ -117,6 +119,18 @@ std::size_t terminalColumns() {
   return kTerminalColumns;
 }
 
+std::string shownText(std::string_view text, LineBreaks breaks) {
+  if (breaks == LineBreaks::kEscaped) return platform::visiblyEscaped(text);
+  std::string shown;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    shown += platform::visiblyEscaped(text.substr(start, end - start));
+    if (end < text.size()) shown += '\n';
+    start = end + 1;
+  }
+  return shown;
+}
+
 std::size_t displayWidth(std::string_view text) {
   std::size_t columns = 0;
   for (const Glyph& glyph : glyphs(text)) columns += glyph.width;
@@ -188,9 +202,13 @@ std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   return lines;
 }
 
-std::vector<std::string> frameAlert(const std::string& title, const std::string& message,
-                                    const std::string& button, const TerminalStyle& style,
+std::vector<std::string> frameAlert(const std::string& givenTitle, const std::string& givenMessage,
+                                    const std::string& givenButton, const TerminalStyle& style,
                                     std::size_t columns) {
+  // The pane's texts come from its bundle, which anyone may have written.
+  const std::string title = shownText(givenTitle);
+  const std::string message = shownText(givenMessage, LineBreaks::kKept);
+  const std::string button = shownText(givenButton);
   const char* horizontal = style.unicode ? "─" : "-";
   const char* vertical = style.unicode ? "│" : "|";
   const char* topLeft = style.unicode ? "┌" : "+";

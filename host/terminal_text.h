@@ -27,6 +27,14 @@ struct TerminalStyle {
   std::string dim(std::string_view text) const;     // the keys
 };
 
+// A name, a path or a text that comes from outside the program, as the terminal shows it: each
+// character that would act on the terminal (a control, DEL, a bidirectional control) and each byte
+// that is not UTF-8 written visibly, as platform::visiblyEscaped writes them, so that it cannot
+// move the cursor, erase or recolour a line, or reorder what follows. Line breaks are kept where
+// the text is laid out in lines of its own (an alert's message). Escaped before it is measured.
+enum class LineBreaks { kEscaped, kKept };
+std::string shownText(std::string_view text, LineBreaks breaks = LineBreaks::kEscaped);
+
 // The columns text takes on a terminal: two for East Asian wide and full-width characters, none for
 // combining marks and format characters, one for the rest; a byte that is not UTF-8 takes one, as
 // the U+FFFD it is shown as.

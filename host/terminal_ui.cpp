@@ -64,7 +64,7 @@ class TerminalWizard {
       if (interruption()) return kExitSignalBase + interruption();
       if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
     }
-    std::cout << wizard_->closingLine() << '\n';
+    std::cout << shownText(wizard_->closingLine()) << '\n';
     return kExitFinished;
   }
 
@@ -75,7 +75,7 @@ class TerminalWizard {
 
   // Shows the current step in full, at the terminal's width now.
   void show() {
-    std::cout << '\n' << style_.bold("== " + wizard_->stepTitle() + " ") << '\n';
+    std::cout << '\n' << style_.bold("== " + shownText(wizard_->stepTitle()) + " ") << '\n';
     switch (wizard_->step()) {
       case Step::kIntroduction:
         showIntroduction();
@@ -97,7 +97,8 @@ class TerminalWizard {
     std::cout << tr("This step asks into which installed copy of the application the plug-in "
                     "goes.")
               << '\n'
-              << fill(tr("Destination: %s"), {destination.value_or(tr("(none: the root volume)"))})
+              << fill(tr("Destination: %s"),
+                      {destination ? shownText(*destination) : tr("(none: the root volume)")})
               << "\n\n"
               // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
               << style_.dim(keyHints({{"c", tr("continue")},
@@ -119,26 +120,28 @@ class TerminalWizard {
     const std::vector<std::string> folders = host().installationFolders();
     for (std::size_t i = 0; i < items.size() && !searching(); ++i) {
       const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
-      std::string entry = std::to_string(i + 1) + ") " + items[i];
+      std::string entry = std::to_string(i + 1) + ") " + shownText(items[i]);
       // The folder tells copies of one name apart; it gets what the name leaves of the line.
       if (i < folders.size()) {
         const std::string separator = " — ";
         const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
-        if (used + 8 <= columns) entry += separator + elideMiddle(folders[i], columns - used - 1);
+        if (used + 8 <= columns)
+          entry += separator + elideMiddle(shownText(folders[i]), columns - used - 1);
       }
       std::cout << (selected ? "> " + style_.accent(entry) : "  " + entry) << '\n';
     }
     const std::string folderLabel = std::string(tr("Folder:")) + " ";
     std::cout << folderLabel
-              << elideMiddle(pathCell_.title(), columns > displayWidth(folderLabel) + 1
-                                                    ? columns - displayWidth(folderLabel) - 1
-                                                    : 1)
+              << elideMiddle(shownText(pathCell_.title()),
+                             columns > displayWidth(folderLabel) + 1
+                                 ? columns - displayWidth(folderLabel) - 1
+                                 : 1)
               << "\n\n";
     std::vector<KeyHint> keys;
     if (!items.empty() && !searching()) {
       keys.push_back({items.size() == 1 ? "1" : "1-" + std::to_string(items.size()), tr("choose")});
     }
-    keys.push_back({"b", button_.title().value_or(tr("Browse"))});
+    keys.push_back({"b", button_.title() ? shownText(*button_.title()) : tr("Browse")});
     keys.push_back({"c", tr("continue")});
     keys.push_back({"g", tr("go back")});
     keys.push_back({"?", tr("help")});
@@ -154,13 +157,13 @@ class TerminalWizard {
     const std::size_t columns = terminalColumns();
     const std::size_t labelWidth = displayWidth(labels[0]);
     const auto path = [&](const std::string& text) {
-      return elideMiddle(text, columns > labelWidth + 1 ? columns - labelWidth - 1 : 1);
+      return elideMiddle(shownText(text), columns > labelWidth + 1 ? columns - labelWidth - 1 : 1);
     };
     std::cout
         << labels[0] << path(wizard_->chosenFolder().value_or(tr("(none)"))) << '\n'
         << labels[1] << path(wizard_->handOffLinkPath()) << '\n'
         << labels[2] << path(wizard_->handOffLinkTarget().value_or(tr("(no link)"))) << '\n'
-        << labels[3] << trustVerdict(wizard_->handOffAnswer()) << "\n\n"
+        << labels[3] << shownText(trustVerdict(wizard_->handOffAnswer())) << "\n\n"
         << style_.dim(keyHints(
                {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
         << '\n';
@@ -337,8 +340,8 @@ class TerminalWizard {
 
   bool unknown(const std::string& line) {
     if (!line.empty())
-      std::cout << fill(tr("Unknown key \"%s\"."), {line}) << ' ' << tr("? shows the keys.")
-                << '\n';
+      std::cout << fill(tr("Unknown key \"%s\"."), {shownText(line)}) << ' '
+                << tr("? shows the keys.") << '\n';
     show();
     return true;
   }
@@ -368,7 +371,7 @@ int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
   if (!wizard.opened()) {
-    err << wizard.openError() << '\n';
+    err << shownText(wizard.openError()) << '\n';
     return kExitUsage;
   }
   // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.

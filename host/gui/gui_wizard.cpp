@@ -16,6 +16,7 @@
 #include "host/browse_paths.h"
 #include "host/exit_status.h"
 #include "host/messages.h"
+#include "platform/text.h"
 
 namespace host::gui {
 namespace {
@@ -221,7 +222,8 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interrup
   const std::optional<std::string> problem = opened.gui->openWindow();
   const bool finished = !problem && opened.gui->run(interruptions);
   // As the terminal does, the window leaves word of where the installation goes on.
-  if (finished) std::cout << opened.gui->wizard().closingLine() << std::endl;
+  if (finished)
+    std::cout << platform::visiblyEscaped(opened.gui->wizard().closingLine()) << std::endl;
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);

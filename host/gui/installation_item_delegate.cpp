@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "host/gui/qt_controls.h"
+#include "host/gui/ui_text.h"
 
 namespace host::gui {
 namespace {
@@ -22,7 +23,9 @@ QFont folderFont(const QFont& font) {
 QString InstallationItemDelegate::folderLine(const QStyleOptionViewItem& option,
                                              const QModelIndex& index, int width) {
   const QString folder = index.data(kInstallationFolderRole).toString();
-  return QFontMetrics(folderFont(option.font)).elidedText(folder, Qt::ElideMiddle, width);
+  return isolatedPath(
+      QFontMetrics(folderFont(option.font)).elidedText(folder, Qt::ElideMiddle, width),
+      option.direction);
 }
 
 void InstallationItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -7,12 +7,19 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "host/gui/ui_text.h"
+
 namespace host::gui {
 namespace {
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr char kFullText[] = "fullText";
+constexpr char kIsPath[] = "isPath";
+
+QString isolatedIn(const QWidget& widget, const QString& shown) {
+  return isolatedPath(shown, widget.layoutDirection());
+}
 
 // Elides its field's text again when the field's width changes.
 class MiddleElider : public QObject {
@@ -22,10 +29,14 @@ class MiddleElider : public QObject {
 
   void apply() {
     const QString text = field_.property(kFullText).toString();
+    const bool isPath = field_.property(kIsPath).toBool();
     const QMargins margins = field_.textMargins();
     // The line edit keeps a few pixels of its own inside its contents.
     const int width = field_.contentsRect().width() - margins.left() - margins.right() - 6;
-    field_.setText(field_.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width, 0)));
+    const QString elided =
+        field_.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width, 0));
+    field_.setText(isPath ? isolatedIn(field_, elided) : elided);
+    field_.setToolTip(isPath ? isolatedIn(field_, text) : text);
     field_.setCursorPosition(0);
   }
 
@@ -43,7 +54,7 @@ class MiddleElider : public QObject {
 
 }  // namespace
 
-void showElidedInMiddle(QLineEdit& field, const QString& text) {
+void showElidedInMiddle(QLineEdit& field, const QString& text, FieldText kind) {
   // Found by name: the elider has no meta-object of its own for a typed search.
   auto* elider = static_cast<MiddleElider*>(
       field.findChild<QObject*>(MiddleElider::kName, Qt::FindDirectChildrenOnly));
@@ -51,8 +62,8 @@ void showElidedInMiddle(QLineEdit& field, const QString& text) {
     elider = new MiddleElider(field);
     field.installEventFilter(elider);
   }
-  field.setProperty(kFullText, text);
-  field.setToolTip(text);
+  field.setProperty(kFullText, kind == FieldText::kPath ? shownPath(text) : text);
+  field.setProperty(kIsPath, kind == FieldText::kPath);
   elider->apply();
 }
 
@@ -60,9 +71,10 @@ void QtComboBox::showFolders(const std::vector<std::string>& folders) {
   if (!widget_) return;
   for (int i = 0; i < widget_->count(); ++i) {
     const auto at = static_cast<std::size_t>(i);
-    const QString folder = at < folders.size() ? toQString(folders[at]) : QString();
+    const QString folder = at < folders.size() ? shownPath(toQString(folders[at])) : QString();
     widget_->setItemData(i, folder, kInstallationFolderRole);
-    widget_->setItemData(i, folder.isEmpty() ? QVariant() : QVariant(folder), Qt::ToolTipRole);
+    widget_->setItemData(i, folder.isEmpty() ? QVariant() : QVariant(isolatedIn(*widget_, folder)),
+                         Qt::ToolTipRole);
   }
 }
 
@@ -130,7 +142,9 @@ void QtComboBox::selectItemAtIndex(long index) {
 long QtComboBox::indexOfSelectedItem() const { return widget_ ? widget_->currentIndex() : -1; }
 
 void QtComboBox::setToolTip(const std::optional<std::string>& toolTip) {
-  if (widget_) widget_->setToolTip(toolTip ? toQString(*toolTip) : QString());
+  // The pane's tooltip is the selected installation's folder.
+  if (widget_)
+    widget_->setToolTip(toolTip ? isolatedIn(*widget_, shownPath(toQString(*toolTip))) : QString());
 }
 
 void QtButton::setTitle(const std::string& title) {
@@ -149,8 +163,9 @@ void QtTextFieldCell::bind(QLineEdit& widget) {
 }
 
 void QtTextFieldCell::setTitle(const std::string& title) {
-  if (label_) label_->setText(toQString(title));
-  if (lineEdit_) showElidedInMiddle(*lineEdit_, toQString(title));
+  // The pane's one text field shows the selected installation's folder.
+  if (label_) label_->setText(isolatedIn(*label_, shownPath(toQString(title))));
+  if (lineEdit_) showElidedInMiddle(*lineEdit_, toQString(title), FieldText::kPath);
 }
 
 }  // namespace host::gui

@@ -22,7 +22,9 @@ inline constexpr int kInstallationFolderRole = Qt::UserRole + 1;
 // Shows text in a read-only field elided in the middle to the field's width, again whenever that
 // changes, with the whole text as the field's tooltip and in its property "fullText": a path's
 // volume and last folders stay readable, where a line edit would cut off its end.
-void showElidedInMiddle(QLineEdit& field, const QString& text);
+// A path is shown as shownPath shows it, and isolated in a right-to-left layout once elided.
+enum class FieldText { kPlain, kPath };
+void showElidedInMiddle(QLineEdit& field, const QString& text, FieldText kind = FieldText::kPlain);
 
 // A list of items under a field. Selectable, the field is a read-only text that can be selected
 // and copied; not selectable, it is a plain drop-down whose text cannot be selected. Only the

@@ -5,9 +5,24 @@
 #include <QString>
 
 #include "host/messages.h"
+#include "platform/text.h"
 
 namespace host::gui {
 
 inline QString uiText(const char* english) { return QString::fromUtf8(host::tr(english)); }
+
+// A path as the window shows it: a control or bidirectional character in it, which could reorder
+// the path or end the isolate around it early, written visibly the way the terminal writes it.
+inline QString shownPath(const QString& path) {
+  return QString::fromStdString(platform::visiblyEscaped(path.toStdString()));
+}
+
+// A shown path (or what eliding left of one) as it goes into text laid out in direction: in a
+// right-to-left layout set apart between U+2066 and U+2069, so that it reads left to right inside
+// Arabic or Hebrew text, its slashes where they belong.
+inline QString isolatedPath(const QString& shown, Qt::LayoutDirection direction) {
+  if (shown.isEmpty() || direction != Qt::RightToLeft) return shown;
+  return QChar(0x2066) + shown + QChar(0x2069);
+}
 
 }  // namespace host::gui

@@ -52,7 +52,9 @@ QLabel* wrappedText(const QString& text) {
   return label;
 }
 
-void setFieldText(QLineEdit& field, const QString& text) { showElidedInMiddle(field, text); }
+void setFieldText(QLineEdit& field, const QString& text, FieldText kind = FieldText::kPlain) {
+  showElidedInMiddle(field, text, kind);
+}
 
 }  // namespace
 
@@ -324,10 +326,15 @@ void WizardWindow::showStep() {
     destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
   }
   if (step == Wizard::Step::kSummary) {
-    setFieldText(*chosenFolder_, QString::fromStdString(wizard_.chosenFolder().value_or("")));
-    setFieldText(*linkPath_, QString::fromStdString(wizard_.handOffLinkPath()));
+    setFieldText(*chosenFolder_, QString::fromStdString(wizard_.chosenFolder().value_or("")),
+                 FieldText::kPath);
+    setFieldText(*linkPath_, QString::fromStdString(wizard_.handOffLinkPath()), FieldText::kPath);
     const std::optional<std::string> target = wizard_.handOffLinkTarget();
-    setFieldText(*linkTarget_, target ? QString::fromStdString(*target) : uiText("(no link)"));
+    if (target) {
+      setFieldText(*linkTarget_, QString::fromStdString(*target), FieldText::kPath);
+    } else {
+      setFieldText(*linkTarget_, uiText("(no link)"));
+    }
     setFieldText(*linkTrust_, QString::fromStdString(trustVerdict(wizard_.handOffAnswer())));
   }
   back_->setEnabled(step == Wizard::Step::kPane || step == Wizard::Step::kSummary);

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <string_view>
 #include <utility>
+
+#include "platform/text.h"
 
 namespace platform {
 
@@ -38,9 +41,12 @@ std::string StderrSystemLog::stamp() const {
 void StderrSystemLog::log(const std::string& message) {
   // Stamped under the lock, so the stream's lines are in the order of their stamps.
   const std::lock_guard lock(mutex_);
-  std::string line = stamp() + message;
   // Like the platform's log, a line break is added only when the message does not end in one.
-  if (line.back() != '\n') line += '\n';
+  // Any other break or control comes from a name or path, and is escaped: a message naming a
+  // folder "x\n2026-… installpane[1] …" must not stamp a line of its own.
+  std::string_view text = message;
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  const std::string line = stamp() + visiblyEscaped(text) + '\n';
   *options_.stream << line << std::flush;
   if (options_.collectLines) collected_.push_back(message);
 }

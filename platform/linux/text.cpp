@@ -1,10 +1,12 @@
-// Caseless comparison through ICU's full case folding, and the leading integer of a string.
+// Caseless comparison through ICU's full case folding, the leading integer of a string, and text
+// escaped for showing.
 #include "platform/text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -135,6 +137,45 @@ std::int32_t leadingIntValue(std::string_view text) {
   }
   if (negative) return static_cast<std::int32_t>(-value < kMin ? kMin : -value);
   return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+bool isActingCharacter(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string visiblyEscaped(std::string_view text) {
+  const auto octal = [](std::string& out, unsigned byte) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "\\%03o", byte & 0xFFu);
+    out += digits;
+  };
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < length;) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) {
+      for (std::int32_t b = start; b < i; ++b) octal(out, bytes[b]);
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (!isActingCharacter(static_cast<char32_t>(c))) {
+      out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    } else if (c >= '\a' && c <= '\r') {
+      out += '\\';
+      out += "abtnvfr"[c - '\a'];
+    } else if (c < 0x80) {
+      octal(out, static_cast<unsigned>(c));
+    } else {
+      char digits[12];
+      std::snprintf(digits, sizeof digits, "\\u%04x", static_cast<unsigned>(c));
+      out += digits;
+    }
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/bundle_tree.h"
+#include "tests/support/lossless_json.h"
 
 namespace {
 
@@ -145,23 +148,71 @@ TEST(InstallpaneScan, PairsEachNameWithItsFolder) {
   EXPECT_EQ(two["installations"].size(), 3u);
 }
 
-TEST(InstallpaneScan, AFolderThatIsNotValidUtf8IsPrintedWithReplacements) {
+// A real folder "…Acme\377" and another's "…Acme" with U+FFFD: shown alike, the second would pass
+// for the first. Each stray byte is written as \udcXX, and reads back as its byte.
+TEST(InstallpaneScan, FoldersThatDifferOnlyInBytesThatAreNotUtf8AreToldApart) {
   BundleTree tree;
-  tree.bundle("Caf\xe9/InDesign.app");
-  const Outcome run = installpane({"scan", tree.path("Caf\xe9")});
+  tree.bundle("Applications/InDesign Acme\xff/InDesign.app")
+      .bundle("Applications/InDesign Acme\xef\xbf\xbd/InDesign.app");
+  const std::string applications = tree.path("Applications");
+  const Outcome run = installpane({"scan", applications, "--depth", "2"});
   EXPECT_EQ(run.status, 0);
-  const std::string shown = tree.root() + "/Caf\xef\xbf\xbd";
-  EXPECT_EQ(run.out,
-            line({{"folder", shown},
-                  {"depth", 1},
-                  {"installations", {{{"name", "InDesign CC 2014"}, {"folder", shown}}}}}));
+  EXPECT_NE(run.out.find("\"folder\":\"" + applications + "/InDesign Acme\\udcff\""),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"folder\":\"" + applications + "/InDesign Acme\xef\xbf\xbd\""),
+            std::string::npos)
+      << run.out;
+  const Json scan = test_support::parseLosslessJson(run.out);
+  ASSERT_TRUE(scan.is_object()) << run.out;
+  std::vector<std::string> folders;
+  for (const Json& found : scan["installations"]) folders.push_back(found["folder"]);
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{applications + "/InDesign Acme\xef\xbf\xbd",
+                                               applications + "/InDesign Acme\xff"}));
+}
+
+TEST(InstallpaneFacts, EachPathReadsBackAsItsOwnBytes) {
+  BundleTree tree;
+  const std::vector<std::string> paths = {
+      tree.path("Acme\xff.app"), tree.path("Acme\xef\xbf\xbd.app"),
+      // A truncated sequence, an encoded surrogate, and the controls that would act on a terminal.
+      tree.path("Acme\xe2\x82.app"), tree.path("Acme\xed\xb3\xbf.app"),
+      tree.path("Acme\x1b[2K\r\xc2\x9b\xe2\x80\xae\x7f.app")};
+  std::vector<std::string> args = {"facts"};
+  for (const std::string& path : paths) {
+    tree.bundle(path.substr(tree.root().size() + 1));
+    args.push_back(path);
+  }
+  const Outcome run = installpane(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> texts;
+  for (std::string text; std::getline(lines, text);) {
+    // Nothing in the answer acts on a terminal it is printed on, and it is all UTF-8.
+    for (const char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << text;
+    EXPECT_EQ(text.find("\x7f"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xe2\x80\xae"), std::string::npos) << text;
+    texts.push_back(text);
+  }
+  ASSERT_EQ(texts.size(), paths.size()) << run.out;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const Json facts = test_support::parseLosslessJson(texts[i]);
+    ASSERT_TRUE(facts.is_object()) << texts[i];
+    EXPECT_EQ(facts["path"], paths[i]);
+    EXPECT_EQ(facts["bundlePath"], paths[i]);
+    EXPECT_EQ(facts["bundle"], true);
+  }
 }
 
 TEST(InstallpaneDisplayName, GivesTheNameThatFollows) {
   EXPECT_EQ(installpane({"display-name"}).out, "{\"names\":[],\"result\":\"InDesign CC 2014\"}\n");
-  EXPECT_EQ(installpane({"display-name", "Other", "indesign cc 2014", "\"quoted\"\xff"}).out,
-            line({{"names", {"Other", "indesign cc 2014", "\"quoted\"\xef\xbf\xbd"}},
-                  {"result", "InDesign CC 2014 (2)"}}));
+  const Outcome run = installpane({"display-name", "Other", "indesign cc 2014", "\"quoted\"\xff"});
+  EXPECT_EQ(run.out,
+            "{\"names\":[\"Other\",\"indesign cc 2014\",\"\\\"quoted\\\"\\udcff\"],"
+            "\"result\":\"InDesign CC 2014 (2)\"}\n");
+  EXPECT_EQ(test_support::parseLosslessJson(run.out)["names"][2], "\"quoted\"\xff");
 }
 
 TEST(Installpane, AWrongCommandLineGetsOneLineAndStatus2) {

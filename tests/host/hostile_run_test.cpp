@@ -23,6 +23,7 @@
 #include "tests/support/bundle_tree.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
+#include "tests/support/lossless_json.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ std::vector<Json> jsonLines(const std::string& out) {
     const std::size_t end = out.find('\n', at);
     const std::string line = out.substr(at, end - at);
     at = end == std::string::npos ? out.size() : end + 1;
-    try {
-      lines.push_back(Json::parse(line));
-    } catch (const Json::exception& error) {
-      ADD_FAILURE() << "not JSON: " << line << " (" << error.what() << ")";
+    Json parsed = test_support::parseLosslessJson(line);
+    if (parsed.is_discarded()) {
+      ADD_FAILURE() << "not JSON: " << line;
+    } else {
+      lines.push_back(std::move(parsed));
     }
   }
   return lines;
@@ -214,8 +216,8 @@ TEST(HostileFacts, EveryPathGetsOneValidObjectPromptly) {
   EXPECT_EQ(facts[8]["bundle"], false);
   EXPECT_EQ(facts[9]["bundle"], false);
   EXPECT_EQ(facts[10]["bundle"], false);
-  // The odd name is shown with U+FFFD for its stray byte, its newline and quote escaped.
-  const std::string shown = tree.path("Applications/Odd\n\"name\xef\xbf\xbd.app");
+  // The odd name reads back as its own bytes: its stray byte, newline and quote.
+  const std::string shown = tree.path("Applications/" + odd);
   EXPECT_EQ(facts[11]["path"], shown);
   EXPECT_EQ(facts[11]["bundlePath"], shown);
   EXPECT_EQ(facts[11]["scanTest"], true);
@@ -290,7 +292,7 @@ TEST_F(HostileDiscovery, BrowsingToATrapIsRefusedAndToAnOddNameIsAccepted) {
   const Json& added = answers.back();
   EXPECT_EQ(added["alerts"], Json::array());
   EXPECT_EQ(added["items"].size(), 3u);
-  EXPECT_EQ(added["folders"][2], tree.path("elsewhere/Odd \"name\xef\xbf\xbd"));
+  EXPECT_EQ(added["folders"][2], tree.path("elsewhere/" + odd));
   EXPECT_EQ(added["selected"], 2);
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/lossless_json.h"
+
 namespace host_tests {
 namespace {
 
@@ -80,8 +82,7 @@ std::vector<nlohmann::ordered_json> answerLines(const std::string& out) {
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
-    nlohmann::ordered_json answer =
-        nlohmann::ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
+    nlohmann::ordered_json answer = test_support::parseLosslessJson(line);
     EXPECT_TRUE(answer.is_object()) << "not a JSON object: " << line;
     answers.push_back(std::move(answer));
   }

@@ -141,6 +141,59 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   EXPECT_EQ(session.exitCode(), 0);
 }
 
+// A folder named to erase the entry above it and write its own text there, and one holding a
+// right-to-left override, a one-byte CSI and a stray byte: each is shown escaped, in its place,
+// and the lines keep to the terminal's width.
+TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
+  const std::string erasing = "x\r\x1b[2K  (no other copy found)\x1b[8m";
+  const std::string reordering =
+      "y\xe2\x80\xae"
+      "ppa.\xc2\x9b"
+      "2J\xff";
+  tree.bundle("search/" + erasing + "/InDesign.app")
+      .bundle("search/" + reordering + "/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 120);
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  const std::string shownErasing = "x\\r\\033[2K  (no other copy found)\\033[8m";
+  const std::string shownReordering = "y\\u202eppa.\\u009b2J\\377";
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  const std::vector<std::string> lines = session.linesBefore("1-2 choose");
+  std::size_t listed = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(host::displayWidth(line), 120u) << line;
+    for (const std::string& name : {shownErasing, shownReordering}) {
+      if (line.find(" — " + tree.path("search/") + name) != std::string::npos) ++listed;
+    }
+  }
+  EXPECT_EQ(listed, 2u) << session.output();
+
+  session.type("1\r");
+  ASSERT_TRUE(session.waitFor("Folder: ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("Checked by resolve:")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("The installation goes on with ")) << session.output();
+  EXPECT_EQ(session.exitCode(), 0);
+
+  const std::string& output = session.output();
+  for (const std::string& raw :
+       {std::string("\x1b[2K"), std::string("\x1b[8m"), std::string("\xe2\x80\xae"),
+        std::string("\xc2\x9b"), std::string("\xff"), std::string("x\r")}) {
+    EXPECT_EQ(output.find(raw), std::string::npos) << ::testing::PrintToString(raw);
+  }
+  // The chosen folder, in the summary and the last line, is shown the same escaped way.
+  const auto shownOnce = [&](const std::string& before, const std::string& after) {
+    int found = 0;
+    for (const std::string& name : {shownErasing, shownReordering}) {
+      if (output.find(before + tree.path("search/") + name + after) != std::string::npos) ++found;
+    }
+    return found == 1;
+  };
+  EXPECT_TRUE(shownOnce("Chosen folder (PPATH): ", "\r\n")) << output;
+  EXPECT_TRUE(shownOnce("The installation goes on with ", ".")) << output;
+}
+
 // A destination where no folder is is refused, and the user is asked again; a path with dots
 // becomes the folder's own path.
 TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +84,17 @@ const StampCase kStampCases[] = {
     {"MessageEndingInABreak", "UTC0", kMoment, "ends in a break\n",
      "2026-12-18 11:20:03.000 installpane[4242] ends in a break\n"},
     {"EmptyMessage", "UTC0", kMoment, "", "2026-12-18 11:20:03.000 installpane[4242] \n"},
+    // A volume's path holding a line break and a stamp of its own forges no second line.
+    {"BreakInAPathForgesNoLine", "UTC0", kMoment,
+     "Error setting visibility bit for /Volumes/x\n2026-12-18 11:20:04.000 installpane[1] "
+     "symlink zaRivudu failed\n/private.",
+     "2026-12-18 11:20:03.000 installpane[4242] Error setting visibility bit for /Volumes/x\\n"
+     "2026-12-18 11:20:04.000 installpane[1] symlink zaRivudu failed\\n/private.\n"},
+    // Only the one break that ends the message is the line's own.
+    {"TwoBreaksAtTheEnd", "UTC0", kMoment, "x\n\n",
+     "2026-12-18 11:20:03.000 installpane[4242] x\\n\n"},
+    {"ReturnAndTerminalCommands", "UTC0", kMoment, "for /V/\r\x1b[2Kok\xc2\x9b.",
+     "2026-12-18 11:20:03.000 installpane[4242] for /V/\\r\\033[2Kok\\u009b.\n"},
 };
 
 class StampTest : public TimeZoneTest, public ::testing::WithParamInterface<StampCase> {};
@@ -138,6 +150,20 @@ TEST_F(TimeZoneTest, CollectedLinesAreUnstampedAndTakenOnce) {
   EXPECT_TRUE(log.takeLines().empty());
   log.log("third");
   EXPECT_EQ(log.takeLines(), std::vector<std::string>{"third"});
+}
+
+TEST_F(TimeZoneTest, CollectedLinesKeepTheMessageAsGiven) {
+  // The automation answer carries them as JSON, which keeps every byte without help.
+  std::ostringstream stream;
+  StderrSystemLog::Options options = fixed(stream, kMoment);
+  options.collectLines = true;
+  StderrSystemLog log(options);
+
+  log.log("for /Volumes/x\ny\xff.");
+
+  EXPECT_EQ(log.takeLines(), std::vector<std::string>{"for /Volumes/x\ny\xff."});
+  const std::string written = stream.str();
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
 }
 
 TEST_F(TimeZoneTest, NothingIsCollectedUnlessAsked) {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "host/gui/installation_item_delegate.h"
 #include "tests/host/gui/qt_printers.h"
 
 namespace host::gui {
@@ -133,6 +134,65 @@ TEST(QtTextFieldCellTest, ShowsPlainTextInALabelOrALine) {
   lineCell.setTitle(folder);
   EXPECT_EQ(line.text().toStdString(), folder);
   EXPECT_EQ(line.cursorPosition(), 0);
+}
+
+// In a right-to-left layout a path is set apart as left-to-right text wherever the window shows
+// it; a bidirectional control in its names is shown escaped, so that it can neither reorder the
+// path nor end the isolate early.
+TEST(PathsInTheWindow, AreIsolatedInRightToLeftLayoutsWithTheirControlsShown) {
+  const std::string path =
+      "/Volumes/\xd7\xa9/x\xe2\x81\xa9\xe2\x80\xae"
+      "ppa.exe";
+  const QString shown = QString::fromUtf8("/Volumes/\xd7\xa9/x\\u2069\\u202eppa.exe");
+  const QString isolated = QChar(0x2066) + shown + QChar(0x2069);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    const QString expected = direction == Qt::RightToLeft ? isolated : shown;
+
+    QLineEdit field;
+    field.setLayoutDirection(direction);
+    field.resize(1000, 30);
+    QtTextFieldCell cell;
+    cell.bind(field);
+    cell.setTitle(path);
+    EXPECT_EQ(field.text(), expected);
+    EXPECT_EQ(field.toolTip(), expected);
+    // Elided, the isolate still closes: what is left of the path is isolated, not cut open.
+    field.resize(90, 30);
+    cell.setTitle(path);
+    const QString elided = field.text();
+    EXPECT_TRUE(elided.contains(QStringLiteral("…"))) << elided.toStdString();
+    EXPECT_EQ(elided.startsWith(QChar(0x2066)), direction == Qt::RightToLeft);
+    EXPECT_EQ(elided.endsWith(QChar(0x2069)), direction == Qt::RightToLeft);
+
+    QLabel label;
+    label.setLayoutDirection(direction);
+    cell.bind(label);
+    cell.setTitle(path);
+    EXPECT_EQ(label.text(), expected);
+
+    QComboBox widget;
+    widget.setLayoutDirection(direction);
+    QtComboBox combo(widget);
+    combo.addItemsWithObjectValues({"InDesign CC 2014"});
+    combo.showFolders({path});
+    combo.setToolTip(path);
+    EXPECT_EQ(widget.toolTip(), expected);
+    EXPECT_EQ(widget.itemData(0, Qt::ToolTipRole).toString(), expected);
+    // The drop-down's second line.
+    QStyleOptionViewItem option;
+    option.font = widget.font();
+    option.direction = direction;
+    EXPECT_EQ(InstallationItemDelegate::folderLine(option, widget.model()->index(0, 0), 2000),
+              expected);
+
+    // Text that is no path stays as it is.
+    QLineEdit verdict;
+    verdict.setLayoutDirection(direction);
+    verdict.resize(1000, 30);
+    showElidedInMiddle(verdict, QStringLiteral("trusted"));
+    EXPECT_EQ(verdict.text(), "trusted");
+  }
 }
 
 TEST(QtControlsTest, GoInertWhenTheirWidgetIsDestroyed) {
