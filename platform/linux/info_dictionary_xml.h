@@ -36,7 +36,7 @@ struct XmlEntry {
 // top-level dictionary. None for anything not well-formed, any entity declaration, a structure
 // plistlib refuses, an integer, real, date or data text it does not convert, a top level that is
 // no dictionary, or nesting deeper than kMaxXmlNesting. With entries, also gives every entry of the
-// top-level dictionary in the order read, where a later one of the same key replaces an earlier.
+// top-level dictionary in the order read: a key given twice is there twice, and the later stands.
 std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes,
                                                   std::vector<XmlEntry>* entries = nullptr);
 
