@@ -160,6 +160,21 @@ BENCHMARK_CAPTURE(BM_InfoDictionaryShape, comments_and_cdata,
                   fourMiBOf(kHead + "<key>Text</key><string>", "<!--c--><![CDATA[d]]>",
                             "</string>" + kTail))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, small_values,
+                  fourMiBOf(kHead + "<key>Values</key><array>",
+                            "<integer>-1_0</integer><real>1.5e3</real><date>2014-06-18Z</date>"
+                            "<data>QUJD</data>",
+                            "</array>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, long_real,
+                  fourMiBOf(kHead + "<key>Real</key><real>0.", "1", "e5</real>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, long_hexadecimal_integer,
+                  fourMiBOf(kHead + "<key>Integer</key><integer>0x", "f_", "f</integer>" + kTail))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InfoDictionaryShape, long_data,
+                  fourMiBOf(kHead + "<key>Data</key><data>", "QUJD\n", "</data>" + kTail))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InfoDictionaryShape, utf16_references,
                   utf16Of(fourMiBOf(kHead + "<key>Text</key><string>", "&#x4e2d;",
                                     "</string>" + kTail, std::size_t{2} << 20)))

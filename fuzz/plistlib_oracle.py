@@ -10,14 +10,15 @@ Binary lists are left out: libplist reads those. --generate makes COUNT lists of
 and odd Info.plist files take, in several encodings, some of them broken, from a fixed SEED.
 Exits 1 and names each input where the two differ.
 
-Two allowances. The reader does not check the text of integer, real, data and date values, none
-of which it reads, where plistlib refuses a file whose such text does not convert: the oracle's
-plistlib is given the same leniency, and files where only that made a difference are counted
-apart. And encodings beyond expat's own four are looked up by name in ICU where Python looks them
-up in its codecs: where Python knows no codec of the declared name, or its codec leaves a byte of
-the file undefined, a difference is counted apart.
+The two are held to the same three strings and, for each list both read, the same entries of the
+top-level dictionary: each key with the type of its value and, for strings, integers, reals, dates
+and data, the value itself. One allowance: encodings beyond expat's own four are looked up by name
+in ICU where Python looks them up in its codecs; where Python knows no codec of the declared name,
+or its codec leaves a byte of the file undefined, a difference is counted apart.
 """
+import base64
 import codecs
+import datetime
 import io
 import re
 import json
@@ -29,14 +30,6 @@ import subprocess
 import sys
 
 KEYS = ("CFBundleIdentifier", "CFBundleVersion", "CFBundlePackageType")
-
-
-class LenientParser(plistlib._PlistParser):
-    def _placeholder(self):
-        self.get_data()
-        self.add_object(None)
-
-    end_integer = end_real = end_data = end_date = _placeholder
 
 
 EXPAT_ENCODINGS = {"utf-8", "utf-16", "iso-8859-1", "us-ascii"}
@@ -71,15 +64,36 @@ def encoding_allowance(data, reader_read):
     return None
 
 
-def plistlib_strings(data, parser_class):
-    """The three strings plistlib reads from data's top-level dictionary, or None."""
+def comparable(value):
+    """A value of the top-level dictionary as both sides can state it: its type and, for a
+    scalar, the value (a real by its repr, so that nan and -0.0 compare)."""
+    if isinstance(value, bool):
+        return ("true",) if value else ("false",)
+    if isinstance(value, str):
+        return ("string", value)
+    if isinstance(value, int):
+        return ("integer", value)
+    if isinstance(value, float):
+        return ("real", repr(value))
+    if isinstance(value, datetime.datetime):
+        return ("date", "%04d-%02d-%02dT%02d:%02d:%02d" % (
+            value.year, value.month, value.day, value.hour, value.minute, value.second))
+    if isinstance(value, bytes):
+        return ("data", value)
+    return ("array",) if isinstance(value, list) else ("dict",)
+
+
+def plistlib_answer(data):
+    """The three strings plistlib reads from data's top-level dictionary and its entries, or
+    None."""
     try:
-        root = parser_class(dict_type=dict).parse(io.BytesIO(data))
+        root = plistlib._PlistParser(dict_type=dict).parse(io.BytesIO(data))
     except Exception:
         return None
     if not isinstance(root, dict):
         return None
-    return {key: root[key] if isinstance(root.get(key), str) else None for key in KEYS}
+    return ({key: root[key] if isinstance(root.get(key), str) else None for key in KEYS},
+            {key: comparable(value) for key, value in root.items()})
 
 
 def info_plist_part(data, framed):
@@ -110,18 +124,79 @@ ENCODINGS = [None, "UTF-8", "utf-8", "UTF-16", "utf-16", "ISO-8859-1", "US-ASCII
              "windows-1252", "latin1", "macintosh", "no-such"]
 
 
+# Texts of integer, real, date and data values, most of them converting, some at the edges of
+# what plistlib takes; "\u0661" and "\uff11" are digits of other scripts, "\u3000" a space.
+SCALAR_TEXTS = {
+    "integer": ["0", "-0", "42", "+7", " 12 ", "\n\t5\n", "1_000", "1__0", "_1", "1_", "0x1F",
+                "0X_ff", "0x", "0x_", "0xg", "-0x1", " 0x1", "007", "0_1", "\u0661\u0662",
+                "\u00a012\u3000", "\uff11", "\u0e51", "1.0", "", "x", "-", "+ 1", "1 2",
+                "18446744073709551616", "-9223372036854775809", "0x" + "f" * 40, "9" * 4300,
+                "1" * 4301, "0" * 4300 + "1", "1_" * 4299 + "1"],
+    "real": ["1.5", "-0.0", "+.5", "5.", ".", "1e5", "1E-5", "1e", "e5", "1e+", "1e400",
+             "-1e400", "1e-400", "inf", "-Infinity", "NaN", "-nan", "nan(1)", "infinit", "in_f",
+             "1_0.5", "1_.5", "1._5", "1e1_0", "1e_1", "0x10", " 2.5 ", "\u0661.\u0665",
+             "1.5\u3000", "", "1,5", "--1", "2.2250738585072011e-308", "4.9e-324",
+             "2.4703282292062327e-324", "2.4703282292062328e-324", "1.7976931348623158e308",
+             "1.7976931348623159e308", "0." + "0" * 400 + "1", "1" * 800, "0.000001e-320",
+             "1e99999999999999999999999", "3.14159265358979323846264338327950288"],
+    "date": ["2014-06-18T00:00:00Z", "2014-06-18Z", "2014-06Z", "2014Z", "2014-06-18T12Z",
+             "2014-06-18T12:30Z", "2014-02-29T00:00:00Z", "2016-02-29T00:00:00Z", "1900-02-29Z",
+             "2000-02-29Z", "0000-01-01Z", "0001-01-01Z", "9999-12-31T23:59:59Z", "2014-13-01Z",
+             "2014-00-01Z", "2014-06-31Z", "2014-06-18T24:00:00Z", "2014-06-18T23:60:00Z",
+             "2014-06-18T23:59:60Z", "2014-06-18T00:00:00Zjunk", " 2014-06-18Z",
+             "2014-06-18T00:00:00", "never", "", "2014-06-18T00:00:0Z", "\u0662014-06-18Z",
+             "2014-06-18t00Z", "2014-06-18T00:00:00+01:00"],
+    "data": ["QUJD", "QQ==", "QQ=", "QQ", "Q", "QUI=", "QUI", "Q===", "=QQ==", "QQ==QUJD", "Q=Q=",
+             "Q=QQ==", "QU JD", "QU*JD", "", "====", "AB=C=", "QQ=x=", "QQ=x", "QUJD=", "QUJDQ=",
+             "QR==", "Q\u00e9Q==", "\n\tPD94bWw+\n\t", "+/+/", "-_-_", "QUJD" * 300],
+}
+# What may stand between or around the pieces of a value's text; an element starts it anew.
+SCALAR_NOISE = ["", " ", "\n\t", "<!-- c -->", "<![CDATA[1]]>", "&#x3000;", "&#x661;", "<b/>", "_",
+                "&#65;"]
+
+
 def text(rng):
     return "".join(rng.choice(TEXTS) for _ in range(rng.randrange(0, 4)))
 
 
+def converting_text(rng, kind):
+    """A text of kind that plistlib converts, of random value."""
+    if kind == "integer":
+        number = rng.randrange(-10 ** rng.randrange(1, 30), 10 ** rng.randrange(1, 30))
+        return "0x%x" % abs(number) if rng.random() < 0.2 else str(number)
+    if kind == "real":
+        number = rng.uniform(-1, 1) * 10.0 ** rng.randrange(-320, 308)
+        return rng.choice([repr(number), "%.*e" % (rng.randrange(25), number), "%f" % number])
+    if kind == "date":
+        moment = datetime.datetime(1, 1, 1) + datetime.timedelta(seconds=rng.randrange(315537897600))
+        return moment.strftime("%Y-%m-%dT%H:%M:%S")[:rng.choice([10, 13, 16, 19])] + "Z"
+    data = base64.b64encode(rng.randbytes(rng.randrange(40))).decode()
+    return "\n\t".join(data[i:i + 12] for i in range(0, len(data), 12))
+
+
+def scalar(rng):
+    kind = rng.choice(list(SCALAR_TEXTS))
+    if rng.random() < 0.05:
+        return "<%s/>" % kind
+    if rng.random() < 0.6:
+        return "<%s>%s</%s>" % (kind, converting_text(rng, kind), kind)
+    parts = [rng.choice(SCALAR_TEXTS[kind])]
+    if rng.random() < 0.3:
+        parts.insert(rng.randrange(2), rng.choice(SCALAR_NOISE))
+    if rng.random() < 0.1:
+        parts.append(rng.choice(SCALAR_TEXTS[kind]))
+    return "<%s>%s</%s>" % (kind, "".join(parts), kind)
+
+
 def value(rng, depth):
-    kind = rng.randrange(12 if depth < 4 else 7)
+    kind = rng.randrange(13 if depth < 4 else 8)
     if kind < 3:
         return "<string>%s</string>" % text(rng) if rng.random() < 0.9 else "<string/>"
     if kind == 3:
-        return rng.choice(["<true/>", "<false/>", "<integer>%d</integer>" % rng.randrange(99),
-                           "<integer>x</integer>", "<real>1.5</real>", "<data>QUJD</data>",
-                           "<date>2014-06-18T00:00:00Z</date>", "<date>never</date>"])
+        return rng.choice(["<true/>", "<false/>"])
+    if kind == 4:
+        return scalar(rng)
+    kind -= 1
     if kind == 4:
         return rng.choice(["<unknown>%s</unknown>" % text(rng), "<!-- note -->", "<?pi?>", ""])
     if kind == 5:
@@ -144,6 +219,14 @@ def dictionary(rng, depth):
     return "<dict>%s</dict>" % "".join(entries)
 
 
+def values_dictionary(rng):
+    """A dictionary that holds nothing plistlib refuses but maybe its values' texts."""
+    return "<dict>%s</dict>" % "".join(
+        "<key>%s</key>%s" % (rng.choice(KEYS_MADE), scalar(rng) if rng.random() < 0.8 else
+                             "<string>%s</string>" % text(rng))
+        for _ in range(rng.randrange(1, 6)))
+
+
 def generated(rng):
     """One list: a declaration, a DOCTYPE, the plist element and a root, encoded, maybe broken."""
     encoding = rng.choice(ENCODINGS)
@@ -156,7 +239,9 @@ def generated(rng):
         "<!DOCTYPE plist>", "<!DOCTYPE plist [<!-- internal -->]>",
         '<!DOCTYPE plist [<!ENTITY e "com.adobe.InDesign">]>',
         '<!DOCTYPE plist SYSTEM "nowhere.dtd">']))
-    root = dictionary(rng, 0) if rng.random() < 0.8 else value(rng, 0)
+    shape = rng.random()
+    root = (dictionary(rng, 0) if shape < 0.6 else value(rng, 0) if shape < 0.8 else
+            values_dictionary(rng))
     if rng.random() < 0.1:
         root += value(rng, 0)
     parts.append('<plist version="1.0">%s</plist>\n' % root if rng.random() < 0.9 else root)
@@ -179,12 +264,32 @@ def generated(rng):
     return data
 
 
-def strings_of(answer):
-    """The strings of one line of DUMP's answer, decoded from hex, or None."""
-    strings = answer["strings"]
-    return None if strings is None else {
-        key: None if value is None else bytes.fromhex(value).decode("utf-8")
-        for key, value in strings.items()}
+def reader_value(kind, value):
+    """The comparable form of a value as DUMP states it."""
+    if kind == "string":
+        return (kind, value.decode("utf-8"))
+    if kind in ("integer", "real"):
+        try:
+            return (kind, int(value, 0) if kind == "integer" else repr(float(value)))
+        except ValueError:
+            return (kind, "unreadable " + value.decode("ascii", errors="replace"))
+    if kind in ("date", "data"):
+        return (kind, value.decode("ascii") if kind == "date" else value)
+    return (kind,)
+
+
+def answer_of(line):
+    """One line of DUMP's answer, decoded from hex, in plistlib_answer's form; None where the
+    reader gave no strings. Entries are taken in order, a later key replacing an earlier."""
+    strings, entries = line["strings"], line["entries"]
+    if strings is None:
+        return None
+    strings = {key: None if value is None else bytes.fromhex(value).decode("utf-8")
+               for key, value in strings.items()}
+    if entries is None:
+        return (strings, None)
+    return (strings, {bytes.fromhex(key).decode("utf-8"): reader_value(kind, bytes.fromhex(value))
+                      for key, kind, value in entries})
 
 
 def answers_of_stream(dump, inputs):
@@ -194,7 +299,7 @@ def answers_of_stream(dump, inputs):
     answers = [None] * len(inputs)
     for line in out.splitlines():
         answer = json.loads(line)
-        answers[answer["index"]] = strings_of(answer)
+        answers[answer["index"]] = answer_of(answer)
     return answers
 
 
@@ -202,17 +307,15 @@ class Tally:
     """The reader's answers held against plistlib's, input by input."""
 
     def __init__(self):
-        self.read = self.lenient = self.names = self.differ = 0
+        self.read = self.names = self.differ = 0
         self.expected = None
 
     def differs(self, data, answer):
-        """Counts the input; true when the two differ beyond the allowances. plistlib's own answer
+        """Counts the input; true when the two differ beyond the allowance. plistlib's own answer
         is left in expected."""
-        self.expected = expected = plistlib_strings(data, LenientParser)
+        self.expected = expected = plistlib_answer(data)
         if expected is not None:
             self.read += 1
-            if plistlib_strings(data, plistlib._PlistParser) is None:
-                self.lenient += 1
         if answer == expected:
             return False
         if encoding_allowance(data, answer is not None):
@@ -222,9 +325,8 @@ class Tally:
         return True
 
     def summary(self):
-        return (f"{self.read} read by both, {self.lenient} of them only with unchecked value "
-                f"texts, {self.names} apart on an encoding Python's codecs know otherwise, "
-                f"{self.differ} differ")
+        return (f"{self.read} read by plistlib, {self.names} apart on an encoding Python's "
+                f"codecs know otherwise, {self.differ} differ")
 
 
 def generate(dump, count, seed):
@@ -263,7 +365,7 @@ def main(argv):
                              check=True, capture_output=True, text=True).stdout
         for line in out.splitlines():
             answer = json.loads(line)
-            answers[chunk[answer["index"] - (2 if framed else 1)]] = strings_of(answer)
+            answers[chunk[answer["index"] - (2 if framed else 1)]] = answer_of(answer)
 
     tally = Tally()
     for path in xml_files:

@@ -109,8 +109,8 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
   const std::vector<std::string> newItems =
       holdsBrowsedEntries ? mergeIntoBrowsedEntries(browsedFolders) : *mDisplayList;
   uiCSInstallations->addItemsWithObjectValues(newItems);
-  // A finish that comes after the user chose, or after the pane handed a choice over, only adds
-  // entries: selecting entry 0 would throw the choice away and leave "PPATH" and the link apart.
+  // After a choice (see mChoiceMade) a finish only adds entries: selecting entry 0 would throw the
+  // choice away and leave "PPATH" and the link apart.
   if (mChoiceMade) {
     mQuery->stopQuery();
     return;

@@ -58,7 +58,9 @@ class InDesignCC2014 : public platform::InstallerPane {
   std::string volumePrefix() const;
   std::vector<std::string> mergeIntoBrowsedEntries(const std::vector<std::string>& browsedFolders);
 
-  // Since the last reset, the user has chosen or browsed to an entry, or the pane has handed a
-  // choice over on leaving: the discovery pass then no longer selects for the user.
+  // Since the last reset, the user has chosen or browsed to an entry, or left the pane, either way,
+  // with an entry selected, which hands it over: a discovery finish never overrides that choice.
+  // Leaving with nothing selected chooses nothing, so a later finish selects its first entry and
+  // writes "PPATH" as any finish does.
   bool mChoiceMade = false;
 };

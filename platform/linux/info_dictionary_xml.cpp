@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/xml_value_texts.h"
+
 namespace platform {
 namespace {
 
@@ -33,6 +35,7 @@ struct Reading {
   std::vector<Container> open;
   bool rootIsDictionary = false;
   InfoStrings strings;
+  std::vector<XmlEntry>* entries = nullptr;
 
   void refuse() {
     refused = true;
@@ -42,21 +45,24 @@ struct Reading {
   // A value ends up under the pending key, as an element of the open array, or as the root, which
   // the last value at the top replaces. Only string values under our keys of the root
   // dictionary are kept; any other value there makes its key absent again.
-  void addValue(const std::string* string, std::optional<Container> container) {
+  void addValue(XmlValueType type, std::string_view value = {}) {
     if (keyPending) {
       if (open.empty() || open.back() != Container::kDictionary) return refuse();
-      if (open.size() == 1) keep(string);
+      if (open.size() == 1) keep(type, value);
       keyPending = false;
     } else if (open.empty()) {
-      rootIsDictionary = container == Container::kDictionary;
+      rootIsDictionary = type == XmlValueType::kDictionary;
       strings = {};
+      if (entries) entries->clear();
     } else if (open.back() != Container::kArray) {
       return refuse();
     }
-    if (container) open.push_back(*container);
+    if (type == XmlValueType::kDictionary) open.push_back(Container::kDictionary);
+    if (type == XmlValueType::kArray) open.push_back(Container::kArray);
   }
 
-  void keep(const std::string* string) {
+  void keep(XmlValueType type, std::string_view value) {
+    if (entries) entries->push_back({key, type, std::string(value)});
     std::optional<std::string>* slot = key == "CFBundleIdentifier"    ? &strings.identifier
                                        : key == "CFBundleVersion"     ? &strings.version
                                        : key == "CFBundlePackageType" ? &strings.packageType
@@ -65,11 +71,19 @@ struct Reading {
                                        : key == "NSPrincipalClass"    ? &strings.principalClass
                                                                       : nullptr;
     if (slot == nullptr) return;
-    if (string) {
-      *slot = *string;
+    if (type == XmlValueType::kString) {
+      *slot = value;
     } else {
       slot->reset();
     }
+  }
+
+  // plistlib converts the text before it places the value, and refuses the file where that fails.
+  void addConverted(XmlValueType type, std::optional<std::string> (*convert)(std::string_view)) {
+    const std::optional<std::string> value = convert(text);
+    text.clear();
+    if (!value) return refuse();
+    addValue(type, *value);
   }
 };
 
@@ -81,9 +95,9 @@ void onStart(void* data, const XML_Char* name, const XML_Char** /*attributes*/) 
   if (++reading.depth > kMaxXmlNesting) return reading.refuse();
   reading.text.clear();
   if (std::strcmp(name, "dict") == 0) {
-    reading.addValue(nullptr, Container::kDictionary);
+    reading.addValue(XmlValueType::kDictionary);
   } else if (std::strcmp(name, "array") == 0) {
-    reading.addValue(nullptr, Container::kArray);
+    reading.addValue(XmlValueType::kArray);
   }
 }
 
@@ -106,15 +120,20 @@ void onEnd(void* data, const XML_Char* name) {
     reading.keyPending = true;
     reading.text.clear();
   } else if (std::strcmp(name, "string") == 0) {
-    reading.addValue(&reading.text, std::nullopt);
+    reading.addValue(XmlValueType::kString, reading.text);
     reading.text.clear();
-  } else if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
-    reading.addValue(nullptr, std::nullopt);
-  } else if (std::strcmp(name, "integer") == 0 || std::strcmp(name, "real") == 0 ||
-             std::strcmp(name, "data") == 0 || std::strcmp(name, "date") == 0) {
-    // Their texts are not checked: none of them is a value we read.
-    reading.text.clear();
-    reading.addValue(nullptr, std::nullopt);
+  } else if (std::strcmp(name, "true") == 0) {
+    reading.addValue(XmlValueType::kTrue);
+  } else if (std::strcmp(name, "false") == 0) {
+    reading.addValue(XmlValueType::kFalse);
+  } else if (std::strcmp(name, "integer") == 0) {
+    reading.addConverted(XmlValueType::kInteger, integerValue);
+  } else if (std::strcmp(name, "real") == 0) {
+    reading.addConverted(XmlValueType::kReal, realValue);
+  } else if (std::strcmp(name, "date") == 0) {
+    reading.addConverted(XmlValueType::kDate, dateValue);
+  } else if (std::strcmp(name, "data") == 0) {
+    reading.addConverted(XmlValueType::kData, dataValue);
   }
 }
 
@@ -178,7 +197,9 @@ class ThreadParser {
 
 }  // namespace
 
-std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes) {
+std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes,
+                                                  std::vector<XmlEntry>* entries) {
+  if (entries) entries->clear();
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
   thread_local ThreadParser threadParser;
   const XML_Parser parser = threadParser.get();
@@ -187,6 +208,7 @@ std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes) {
   // the bytes is ever read; expat's limits on entity amplification stay at their defaults.
   Reading reading;
   reading.parser = parser;
+  reading.entries = entries;
   XML_SetUserData(parser, &reading);
   XML_SetElementHandler(parser, onStart, onEnd);
   XML_SetCharacterDataHandler(parser, onText);
@@ -196,7 +218,10 @@ std::optional<InfoStrings> parseXmlInfoDictionary(std::string_view bytes) {
   const XML_Status status =
       XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
   threadParser.done(bytes.size());
-  if (status != XML_STATUS_OK || reading.refused || !reading.rootIsDictionary) return std::nullopt;
+  if (status != XML_STATUS_OK || reading.refused || !reading.rootIsDictionary) {
+    if (entries) entries->clear();
+    return std::nullopt;
+  }
   return std::move(reading.strings);
 }
 

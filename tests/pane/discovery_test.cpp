@@ -346,6 +346,7 @@ TEST_F(BrowsingWhileGathering, APassThatFindsNothingKeepsTheBrowsedEntries) {
 
 // A finish that arrives late: after the user's choice, or after the pane handed one over, it may
 // add entries but never moves the selection or "PPATH", so "PPATH" and the link keep agreeing.
+// Leaving with nothing selected hands nothing over, so that finish selects as any finish does.
 TEST(LateFinish, NeverUndoesAChoice) {
   struct Case {
     const char* name;
@@ -397,10 +398,26 @@ TEST(LateFinish, NeverUndoesAChoice) {
        [](PaneFixture& f) {
          f.browseTo("/First/InDesign.app");
          ASSERT_TRUE(f.pane->shouldExitPane(1));
+         EXPECT_EQ(f.ppath(), "/First");
        },
        {"/A/InDesign.app", "/B/InDesign.app"},
        0,
        "/First",
+       std::nullopt},
+      {"nothing listed yet, then back: the pass selects its first entry",
+       [](PaneFixture& f) {
+         ASSERT_TRUE(f.pane->shouldExitPane(1));
+         EXPECT_EQ(f.ppath(), std::nullopt);
+       },
+       {"/A/InDesign.app", "/B/InDesign.app"},
+       0,
+       "/A",
+       std::nullopt},
+      {"nothing listed yet, forward refused: the pass selects its first entry",
+       [](PaneFixture& f) { ASSERT_FALSE(f.pane->shouldExitPane(0)); },
+       {"/A/InDesign.app"},
+       0,
+       "/A",
        std::nullopt},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,9 @@
 #include "tests/platform/child_process.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +23,13 @@ void writeAll(int fd, const std::string& text) {
     if (written <= 0) return;
     done += static_cast<std::size_t>(written);
   }
+}
+
+bool writeFile(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && written;
 }
 
 }  // namespace
@@ -73,6 +83,40 @@ bool dropRootRights(std::string& skipReason) {
     return false;
   }
   return true;
+}
+
+}  // namespace platform::testing
+
+namespace platform::testing {
+
+bool enterOwnMountNamespace(MountNamespace how, std::string& skipReason) {
+  if (how == MountNamespace::kInUserNamespace) {
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      skipReason = std::string("the kernel allows no user namespace here: ") + std::strerror(errno);
+      return false;
+    }
+    // Without "deny" an unprivileged process may not map its group.
+    if (!writeFile("/proc/self/setgroups", "deny") ||
+        !writeFile("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+        !writeFile("/proc/self/gid_map", "0 " + std::to_string(group) + " 1")) {
+      skipReason = std::string("cannot map the user into its namespace: ") + std::strerror(errno);
+      return false;
+    }
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    skipReason = std::string("no mount namespace of our own (needs root): ") + std::strerror(errno);
+    return false;
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    skipReason = std::string("cannot make the mounts private: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string nameOf(MountNamespace how) {
+  return how == MountNamespace::kAsRoot ? "AsRoot" : "InUserNamespace";
 }
 
 }  // namespace platform::testing

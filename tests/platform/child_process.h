@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace platform::testing {
@@ -19,5 +20,17 @@ ChildOutcome runInChild(const std::function<std::string(std::string& skipReason)
 // In a child: drops root's rights for those of "nobody", so that file modes bind. True when the
 // process then runs without root's rights, also when it never had them.
 bool dropRootRights(std::string& skipReason);
+
+// How a child gets a mount namespace of its own, so that whatever it mounts goes with it.
+// kAsRoot needs root's rights. kInUserNamespace first makes a user namespace in which the running
+// user is root, as `unshare -Urm` does, so it needs none where the kernel allows such namespaces.
+enum class MountNamespace { kAsRoot, kInUserNamespace };
+
+// In a child: enters a mount namespace of its own, made private so that nothing propagates out.
+bool enterOwnMountNamespace(MountNamespace how, std::string& skipReason);
+
+// For test names: "AsRoot", "InUserNamespace".
+std::string nameOf(MountNamespace how);
+inline void PrintTo(MountNamespace how, std::ostream* os) { *os << nameOf(how); }
 
 }  // namespace platform::testing

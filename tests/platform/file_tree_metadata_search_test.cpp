@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -364,6 +367,44 @@ TEST_F(FileTreeSearch, RootsWrittenThroughLinksOrDotDotGiveEachBundleOnce) {
                             tree.path("real/d/e/D.app"),
                         }));
   for (const auto& [path, count] : reader.calls()) EXPECT_EQ(count, 1) << path;
+}
+
+class FileTreeSearchUnderMounts : public FileTreeSearch,
+                                  public ::testing::WithParamInterface<testing::MountNamespace> {};
+
+INSTANTIATE_TEST_SUITE_P(Namespaces, FileTreeSearchUnderMounts,
+                         ::testing::Values(testing::MountNamespace::kAsRoot,
+                                           testing::MountNamespace::kInUserNamespace),
+                         [](const auto& info) { return testing::nameOf(info.param); });
+
+// Bind mounts that show the tree again, inside itself and beside itself: each bundle is read once
+// and listed once, under its smallest path.
+TEST_P(FileTreeSearchUnderMounts, FoldersShownAgainByBindMountsGiveEachBundleOnce) {
+  for (const char* name : {"R/A.app", "R/b/B.app", "R/d/e/D.app"}) tree.bundle(name, kTarget);
+  tree.bundle("R/Other.app", "com.example.Other");
+  for (const char* name : {"R/s1", "R/s2", "R/s3", "R/z/m", "S"}) tree.folder(name);
+  const ChildOutcome outcome = testing::runInChild([&](std::string& skipReason) -> std::string {
+    if (!testing::enterOwnMountNamespace(GetParam(), skipReason)) return {};
+    for (const auto& [from, to] :
+         {std::pair{"R", "R/s1"}, {"R", "R/s2"}, {"R/s1", "R/s3"}, {"R/d", "R/z/m"}, {"R", "S"}}) {
+      if (::mount(tree.path(from).c_str(), tree.path(to).c_str(), nullptr, MS_BIND | MS_REC,
+                  nullptr) != 0) {
+        skipReason = std::string("cannot bind-mount: ") + std::strerror(errno);
+        return {};
+      }
+    }
+    auto q = query({tree.path("S"), tree.path("R")}, kTarget, 4);
+    std::ostringstream out;
+    for (const auto& path : gather(*q)) out << path.substr(tree.root().size() + 1) << "\n";
+    for (const auto& [path, count] : reader.calls()) {
+      if (count != 1) out << "read " << count << " times: " << path << "\n";
+    }
+    out << "finishes " << finishes << "\n";
+    return out.str();
+  });
+  if (outcome.kind == ChildOutcome::Kind::kSkipped) GTEST_SKIP() << outcome.text;
+  ASSERT_EQ(outcome.kind, ChildOutcome::Kind::kRan) << outcome.text;
+  EXPECT_EQ(outcome.text, "R/A.app\nR/b/B.app\nR/d/e/D.app\nfinishes 1\n");
 }
 
 TEST_F(FileTreeSearch, OtherPredicatesFindNothingButStillFinishOnce) {

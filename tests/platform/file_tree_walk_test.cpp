@@ -181,10 +181,18 @@ TEST(FileTreeWalk, RootsAreMadeCanonicalAndThoseInsideOthersDropped) {
   }
 }
 
+// Mounts are made in a mount namespace of a child's own, so that they go with it whatever happens:
+// as root, and in a user namespace, which needs no rights where the kernel allows it.
+class FileTreeWalkUnderMounts : public ::testing::TestWithParam<testing::MountNamespace> {};
+
+INSTANTIATE_TEST_SUITE_P(Namespaces, FileTreeWalkUnderMounts,
+                         ::testing::Values(testing::MountNamespace::kAsRoot,
+                                           testing::MountNamespace::kInUserNamespace),
+                         [](const auto& info) { return testing::nameOf(info.param); });
+
 // A tree of four bundles that mounts show again: each bundle must be reported once, under the same
-// path on every walk. Mounts are made in a mount namespace of a child's own, so that they go with
-// it whatever happens.
-TEST(FileTreeWalk, FoldersShownByMountsAreReadOnceUnderOnePath) {
+// path on every walk.
+TEST_P(FileTreeWalkUnderMounts, FoldersShownByMountsAreReadOnceUnderOnePath) {
   struct Case {
     const char* name;
     std::function<bool(BundleTree&, std::vector<std::string>& roots)> mount;
@@ -237,11 +245,7 @@ TEST(FileTreeWalk, FoldersShownByMountsAreReadOnceUnderOnePath) {
     BundleTree tree;
     tree.bundle("R/A.app").bundle("R/b/B.app").bundle("R/c").bundle("R/d/D.app");
     const ChildOutcome outcome = testing::runInChild([&](std::string& skipReason) -> std::string {
-      if (unshare(CLONE_NEWNS) != 0 ||
-          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        skipReason = std::string("no mount namespace of our own: ") + std::strerror(errno);
-        return {};
-      }
+      if (!testing::enterOwnMountNamespace(GetParam(), skipReason)) return {};
       std::vector<std::string> roots = {tree.path("R")};
       if (!c.mount(tree, roots)) {
         skipReason = std::string("cannot bind-mount: ") + std::strerror(errno);

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/linux/info_dictionary_xml.h"
+#include "platform/linux/xml_value_texts.h"
 #include "tests/support/bundle_tree.h"
 #include "tests/support/hostile_lists.h"
 
 namespace {
 
+using platform::kMaxIntegerDigits;
 using platform::parseInfoDictionary;
 using tests::BundleContents;
 using tests::PlistFormat;
@@ -241,6 +243,256 @@ TEST(InfoDictionary, MalformedDataGivesNone) {
   }
 }
 
+// The one entry of <dict><key>V</key>ELEMENT</dict> with its canonical value, or none where the
+// list is refused.
+std::optional<platform::XmlEntry> entryOf(const std::string& element) {
+  std::vector<platform::XmlEntry> entries;
+  if (!platform::parseXmlInfoDictionary(xml("<dict><key>V</key>" + element + "</dict>"),
+                                        &entries)) {
+    return std::nullopt;
+  }
+  EXPECT_EQ(entries.size(), 1u) << element;
+  return entries.empty() ? std::nullopt : std::optional(entries.front());
+}
+
+struct ValueCase {
+  std::string text;
+  std::optional<std::string> value;  // none: the list is refused
+};
+
+void expectValues(const char* element, platform::XmlValueType type,
+                  const std::vector<ValueCase>& cases) {
+  for (const ValueCase& c : cases) {
+    const std::string tag = element;
+    const std::optional<platform::XmlEntry> entry =
+        entryOf("<" + tag + ">" + c.text + "</" + tag + ">");
+    if (!c.value) {
+      EXPECT_EQ(entry, std::nullopt) << element << " " << c.text;
+      continue;
+    }
+    ASSERT_TRUE(entry) << element << " " << c.text;
+    EXPECT_EQ(entry->type, type) << c.text;
+    EXPECT_EQ(entry->value, *c.value) << element << " " << c.text;
+  }
+}
+
+TEST(XmlValues, IntegersReadAsPythonsIntReadsThem) {
+  expectValues(
+      "integer", platform::XmlValueType::kInteger,
+      {
+          {"10500", "10500"},
+          {" -0042\n", "-42"},
+          {"+7", "7"},
+          {"-0", "0"},
+          {"1_000_000", "1000000"},
+          {"0x1F", "0x1f"},
+          {"0X_00ff", "0xff"},
+          {"0x0", "0x0"},
+          {"123456789012345678901234567890", "123456789012345678901234567890"},
+          // Digits of other scripts, and spaces outside ASCII.
+          {"\u0661\u0660\uff15", "105"},
+          {"\u3000\u00a012\u2029", "12"},
+          {"&#x661;2", "12"},
+          {"1<!-- c -->2", "12"},
+          {std::string(kMaxIntegerDigits, '9'), std::string(kMaxIntegerDigits, '9')},
+          {"0x" + std::string(10000, 'f'), "0x" + std::string(10000, 'f')},
+          {"", std::nullopt},
+          {" ", std::nullopt},
+          {"-", std::nullopt},
+          {"1.0", std::nullopt},
+          {"1 2", std::nullopt},
+          {"+ 1", std::nullopt},
+          {"_1", std::nullopt},
+          {"1_", std::nullopt},
+          {"1__0", std::nullopt},
+          {"+_1", std::nullopt},
+          {"0x", std::nullopt},
+          {"0x_", std::nullopt},
+          {"0x__1", std::nullopt},
+          {"0xg", std::nullopt},
+          // plistlib looks for the prefix before anything else: these are decimal, so refused.
+          {" 0x1", std::nullopt},
+          {"-0x1", std::nullopt},
+          {"\u0e51x1", std::nullopt},
+          {"\u00e9", std::nullopt},
+          {"\u180e1", std::nullopt},
+          {"1" + std::string(kMaxIntegerDigits, '0'), std::nullopt},
+          {std::string(kMaxIntegerDigits, '0') + "1", std::nullopt},
+      });
+}
+
+TEST(XmlValues, RealsReadAsPythonsFloatReadsThem) {
+  expectValues("real", platform::XmlValueType::kReal,
+               {
+                   {"1.5", "1.5"},
+                   {" -2.5e3 ", "-2500"},
+                   {"+.5", "0.5"},
+                   {"5.", "5"},
+                   {"1E-5", "1e-05"},
+                   {"-0.0", "-0"},
+                   {"1_0.2_5", "10.25"},
+                   {"1e1_0", "1e+10"},
+                   {"\u0661.\u0665\u3000", "1.5"},
+                   {"inf", "inf"},
+                   {"-Infinity", "-inf"},
+                   {"nAn", "nan"},
+                   {"-nan", "nan"},
+                   // Correctly rounded at the edges of the doubles; beyond them infinite or zero.
+                   {"0.1", "0.1"},
+                   {"2.4703282292062328e-324", "5e-324"},
+                   {"2.4703282292062327e-324", "0"},
+                   {"1.7976931348623158e308", "1.7976931348623157e+308"},
+                   {"1.7976931348623159e308", "inf"},
+                   {"-1e400", "-inf"},
+                   {"-1e-400", "-0"},
+                   {"0.000001e-320", "0"},
+                   {"0.0001e400", "inf"},
+                   {"1000e-330", "0"},
+                   {"0." + std::string(400, '0') + "1e300", "1e-101"},
+                   {"1" + std::string(400, '0') + "e-400", "1"},
+                   {"1e99999999999999999999999", "inf"},
+                   {"1e-99999999999999999999999", "0"},
+                   {"", std::nullopt},
+                   {".", std::nullopt},
+                   {"e5", std::nullopt},
+                   {"1e", std::nullopt},
+                   {"1e+", std::nullopt},
+                   {"1,5", std::nullopt},
+                   {"--1", std::nullopt},
+                   {"0x10", std::nullopt},
+                   {"infinit", std::nullopt},
+                   {"in_f", std::nullopt},
+                   {"nan(1)", std::nullopt},
+                   {"1_.5", std::nullopt},
+                   {"1._5", std::nullopt},
+                   {"1_e5", std::nullopt},
+                   {"1e_5", std::nullopt},
+                   {"_1.5", std::nullopt},
+                   {"1.5_", std::nullopt},
+                   {"1 .5", std::nullopt},
+               });
+}
+
+TEST(XmlValues, DatesReadAsPlistlibsPatternAndDatetimeReadThem) {
+  expectValues("date", platform::XmlValueType::kDate,
+               {
+                   {"2014-06-18T12:34:56Z", "2014-06-18T12:34:56"},
+                   {"2014-06-18Z", "2014-06-18T00:00:00"},
+                   {"2014-06-18T12Z", "2014-06-18T12:00:00"},
+                   {"2014-06-18T12:34Z", "2014-06-18T12:34:00"},
+                   {"2016-02-29T00:00:00Z", "2016-02-29T00:00:00"},
+                   {"2000-02-29Z", "2000-02-29T00:00:00"},
+                   {"0001-01-01Z", "0001-01-01T00:00:00"},
+                   {"9999-12-31T23:59:59Z", "9999-12-31T23:59:59"},
+                   // Only the start of the text is matched.
+                   {"2014-06-18T12:34:56Zjunk", "2014-06-18T12:34:56"},
+                   {"2014Z", std::nullopt},
+                   {"2014-06Z", std::nullopt},
+                   {"2014-06-18T12:34:56", std::nullopt},
+                   {"2014-06-18T12:34:5Z", std::nullopt},
+                   {"2014-06-18t12Z", std::nullopt},
+                   {"2014-06-18T12:34:56+01:00", std::nullopt},
+                   {" 2014-06-18Z", std::nullopt},
+                   {"\u0662014-06-18Z", std::nullopt},
+                   {"2014-02-29Z", std::nullopt},
+                   {"1900-02-29Z", std::nullopt},
+                   {"2014-04-31Z", std::nullopt},
+                   {"0000-01-01Z", std::nullopt},
+                   {"2014-13-01Z", std::nullopt},
+                   {"2014-00-01Z", std::nullopt},
+                   {"2014-06-00Z", std::nullopt},
+                   {"2014-06-18T24Z", std::nullopt},
+                   {"2014-06-18T23:60Z", std::nullopt},
+                   {"2014-06-18T23:59:60Z", std::nullopt},
+                   {"never", std::nullopt},
+                   {"", std::nullopt},
+               });
+}
+
+TEST(XmlValues, DataReadsAsLenientBase64) {
+  expectValues("data", platform::XmlValueType::kData,
+               {
+                   {"QUJD", "ABC"},
+                   {"QUI=", "AB"},
+                   {"QQ==", "A"},
+                   {"\n\tQU\n\tJD\n", "ABC"},
+                   {"", ""},
+                   {"====", ""},
+                   {"+/+/", "\xfb\xff\xbf"},
+                   // What is not of the alphabet is skipped; a full group's padding ends the data.
+                   {"QU*JD\u00e9", "ABC"},
+                   {"=QQ==", "A"},
+                   {"QQ==QUJD", "A"},
+                   {"QQ=x=", "A\x0c"},
+                   {"Q=QQ==", "A\x04"},
+                   {"QUJD=", "ABC"},
+                   {"QR==", "A"},
+                   {"Q", std::nullopt},
+                   {"QQ", std::nullopt},
+                   {"QQ=", std::nullopt},
+                   {"QUI", std::nullopt},
+                   {"Q===", std::nullopt},
+                   {"Q=Q=", std::nullopt},
+                   {"QQ=x", std::nullopt},
+                   {"QUJDQ=", std::nullopt},
+               });
+}
+
+// plistlib converts every value as it meets it, so one it cannot convert refuses the whole file,
+// the strings we read included, wherever it stands.
+TEST(XmlValues, AValueThatDoesNotConvertRefusesTheList) {
+  for (const char* place :
+       {"<key>Other</key>%", "<key>Inner</key><dict><key>x</key>%</dict>",
+        "<key>List</key><array><string>a</string>%</array>",
+        "<key>CFBundleVersion</key><string>1</string><key>CFBundleVersion</key>%"}) {
+    for (const char* value : {"<integer>x</integer>", "<real>1,5</real>",
+                              "<date>2014-02-30Z</date>", "<data>QQ</data>", "<integer/>"}) {
+      std::string body = place;
+      body.replace(body.find('%'), 1, value);
+      const std::string bytes =
+          xml("<dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>" + body +
+              "</dict>");
+      EXPECT_EQ(parseInfoDictionary(bytes), std::nullopt) << bytes;
+    }
+  }
+  // The same places with values that convert read as before.
+  const auto strings = parseInfoDictionary(
+      xml("<dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
+          "<key>Inner</key><dict><key>x</key><integer>1</integer></dict>"
+          "<key>List</key><array><real>1.5</real><date>2014-06-18Z</date><data/></array>"
+          "<key>CFBundleVersion</key><integer>10500</integer></dict>"));
+  ASSERT_TRUE(strings);
+  EXPECT_EQ(strings->identifier, "com.adobe.InDesign");
+  EXPECT_EQ(strings->version, std::nullopt);
+}
+
+TEST(XmlValues, EntriesAreTheTopLevelDictionarysInTheOrderRead) {
+  using enum platform::XmlValueType;
+  std::vector<platform::XmlEntry> entries;
+  ASSERT_TRUE(platform::parseXmlInfoDictionary(
+      xml("<dict><key>s</key><string>a&amp;b</string><key>t</key><true/><key>f</key><false/>"
+          "<key>a</key><array><integer>1</integer></array>"
+          "<key>d</key><dict><key>inner</key><string>x</string></dict>"
+          "<key>s</key><integer>2</integer><key></key><data>AA==</data></dict>"),
+      &entries));
+  EXPECT_EQ(entries, (std::vector<platform::XmlEntry>{{"s", kString, "a&b"},
+                                                      {"t", kTrue, ""},
+                                                      {"f", kFalse, ""},
+                                                      {"a", kArray, ""},
+                                                      {"d", kDictionary, ""},
+                                                      {"s", kInteger, "2"},
+                                                      {"", kData, std::string(1, '\0')}}));
+  // The last value at the top is the root; a refused list leaves none.
+  ASSERT_TRUE(platform::parseXmlInfoDictionary(
+      "<plist><dict><key>old</key><string>x</string></dict><dict><key>new</key><real>2</real>"
+      "</dict></plist>",
+      &entries));
+  EXPECT_EQ(entries, (std::vector<platform::XmlEntry>{{"new", kReal, "2"}}));
+  EXPECT_FALSE(platform::parseXmlInfoDictionary(
+      xml("<dict><key>a</key><string>x</string><key>b</key><date>x</date></dict>"), &entries));
+  EXPECT_TRUE(entries.empty());
+}
+
 // External entities are never loaded: a reference to one is skipped, a declaration refused.
 TEST(InfoDictionary, NothingOutsideTheBytesIsRead) {
   tests::BundleTree tree;
@@ -271,6 +523,36 @@ TEST(InfoDictionary, ReferencesReadInLinearTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.reference;
     ASSERT_TRUE(strings && strings->identifier) << c.reference;
     EXPECT_EQ(strings->identifier->size(), text.size() / c.reference.size() * c.bytesPerCharacter);
+  }
+}
+
+// Long value texts and many short ones are each read in one pass.
+TEST(InfoDictionary, ValueTextsReadInLinearTime) {
+  const std::size_t size = (std::size_t{4} << 20) - 300;
+  const struct {
+    const char* shape;
+    std::string body;
+    bool reads;
+  } cases[] = {
+      {"a long real", "<real>0." + std::string(size, '1') + "e5</real>", true},
+      {"a long decimal integer", "<integer>" + std::string(size, '1') + "</integer>", false},
+      {"a long hexadecimal integer", "<integer>0x" + repeated("f_", size) + "f</integer>", true},
+      {"long data", "<data>" + repeated("QUJD\n", size) + "</data>", true},
+      {"a long date", "<date>2014-06-18Z" + std::string(size, 'x') + "</date>", true},
+      {"many short values",
+       "<array>" +
+           repeated("<integer>-1_0</integer><real>1.5e3</real><date>2014-06-18Z</date>"
+                    "<data>QUJD</data>",
+                    size) +
+           "</array>",
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = xml("<dict><key>V</key>" + c.body + "</dict>");
+    const auto start = std::chrono::steady_clock::now();
+    const auto strings = parseInfoDictionary(bytes);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.shape;
+    EXPECT_EQ(strings.has_value(), c.reads) << c.shape;
   }
 }
 

@@ -118,9 +118,14 @@ TEST_F(TimeZoneTest, ByDefaultTheStampNamesThisProgramAndTheClockNow) {
   options.stream = &stream;
   StderrSystemLog log(options);
 
-  const std::time_t before = std::time(nullptr);
+  // The bounds come from the log's own clock: std::time() reads a coarser one that can trail it
+  // by a tick, so a stamp taken just after a second began could look later than "after".
+  const auto secondsNow = [] {
+    return system_clock::to_time_t(floor<seconds>(system_clock::now()));
+  };
+  const std::time_t before = secondsNow();
   log.log("hello");
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = secondsNow();
 
   const std::regex shape(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)\.\d{3} ([^\[]+)\[(\d+)\] hello\n)");
   std::smatch parts;
