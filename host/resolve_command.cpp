@@ -42,6 +42,7 @@ Json handOffAnswerJson(const finder::HandOffAnswer& answer) {
               {"folder", orNull(answer.folder)},
               {"trusted", answer.trusted()},
               {"reason", orNull(answer.reason)},
+              {"at", orNull(answer.faultyEntry)},
               {"installation", std::move(installation)}};
 }
 
@@ -63,7 +64,8 @@ int resolveCommand(std::span<const std::string> args) {
   const finder::HandOffAnswer answer =
       finder::resolveHandOff(linkReader, finder::volumePrefix(target), kPaneClassName);
   if (!answer.trusted()) {
-    std::cerr << "installpane resolve: not trusted: " << *answer.reason << '\n';
+    std::cerr << "installpane resolve: not trusted: " << *answer.reason
+              << (answer.faultyEntry ? ": " + jsonText(*answer.faultyEntry) : "") << '\n';
     if (format != "path") print(handOffAnswerJson(answer));
     return kExitNotTrusted;
   }

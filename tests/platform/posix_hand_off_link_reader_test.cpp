@@ -26,11 +26,12 @@ class SwappedFolders : public ::testing::Test {
 
   // Everything on the way is trusted; only the installation is asked.
   static platform::HandOffRules rules(std::function<bool(const BundleFacts&)> isInstallation) {
-    return {[](std::uint32_t, std::uint32_t) { return true; },
-            [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-              return std::optional<platform::HandOffDistrust>();
-            },
-            std::move(isInstallation)};
+    const auto none = [](auto...) { return std::optional<platform::HandOffDistrust>(); };
+    return {.linkFault = none,
+            .folderFault = none,
+            .pathFolderFault = none,
+            .pathLinkFault = none,
+            .isInstallation = std::move(isInstallation)};
   }
 
   HandOffPlace place() const {
