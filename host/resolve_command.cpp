@@ -46,6 +46,10 @@ Json handOffAnswerJson(const finder::HandOffAnswer& answer) {
               {"installation", std::move(installation)}};
 }
 
+std::string distrustText(const finder::HandOffAnswer& answer) {
+  return *answer.reason + (answer.faultyEntry ? ": " + jsonText(*answer.faultyEntry) : "");
+}
+
 int resolveCommand(std::span<const std::string> args) {
   std::optional<std::string> target;
   std::optional<std::string> format;
@@ -64,8 +68,7 @@ int resolveCommand(std::span<const std::string> args) {
   const finder::HandOffAnswer answer =
       finder::resolveHandOff(linkReader, finder::volumePrefix(target), kPaneClassName);
   if (!answer.trusted()) {
-    std::cerr << "installpane resolve: not trusted: " << *answer.reason
-              << (answer.faultyEntry ? ": " + jsonText(*answer.faultyEntry) : "") << '\n';
+    std::cerr << "installpane resolve: not trusted: " << distrustText(answer) << '\n';
     if (format != "path") print(handOffAnswerJson(answer));
     return kExitNotTrusted;
   }

@@ -10,28 +10,11 @@
 #include <memory>
 #include <utility>
 
+#include "platform/linux/descriptor.h"
 #include "platform/linux/disk_bundle_reader.h"
 
 namespace platform {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  bool valid() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct FolderCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
@@ -165,6 +148,13 @@ Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, ui
 
 HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
                                                 const HandOffRules& rules) const {
+  Descriptor unused;
+  return read(place, rules, unused);
+}
+
+HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
+                                                const HandOffRules& rules,
+                                                Descriptor& targetFolder) const {
   HandOffLinkReading reading;
   const auto refuse = [&reading](HandOffDistrust distrust) {
     reading.distrust = distrust;
@@ -215,7 +205,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   const Descriptor found = walkToTarget(*target, rules, user_, reading, folderPath);
   if (reading.distrust) return reading;
   // Opened for listing through the descriptor that was checked, not by its name again.
-  const Descriptor installation(::openat(found.get(), ".", kFolderFlags));
+  Descriptor installation(::openat(found.get(), ".", kFolderFlags));
   if (!installation.valid()) return refuse(HandOffDistrust::kTargetNotFolder);
   for (const std::string& name : subfolderNames(installation.get())) {
     const Descriptor bundle(
@@ -228,6 +218,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     reading.bundles.push_back(std::move(*facts));
     if (rules.isInstallation(reading.bundles.back())) break;
   }
+  targetFolder = std::move(installation);
   return reading;
 }
 
