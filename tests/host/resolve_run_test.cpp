@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tests/host/script_run.h"
@@ -24,6 +26,11 @@ namespace host_tests {
 namespace {
 
 constexpr uid_t kAttacker = 65534;  // nobody
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool exists(const std::string& path) {
   struct stat info {};
@@ -438,6 +445,68 @@ TEST_F(Resolve, AnAttackerReplacingTheLinkAfterTheHandOffIsNeverTrusted) {
             "installpane resolve: not trusted: the hand-off link is owned by another user\n");
   EXPECT_EQ(postInstall().exitCode, 1);
   EXPECT_FALSE(exists(fake() + "/Plug-Ins"));
+}
+
+// The hand-off names a folder inside another user's folder. That user swaps it for a link to a
+// folder of its own, with a copy that passes the browse test and a Plug-Ins entry leading to a file
+// only root may write: neither resolve nor the example script goes there.
+TEST_F(Resolve, ASwappedFolderInAnotherUsersFolderIsNeverWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the attacker as another user";
+  handOff();
+  tree.bundle("volume/Users/demo/Apps/InDesign.app");
+  relink(tree.path("volume/Users/demo/Apps"));
+  giveTheAttackerItsFolder();
+  ::chmod(volume().c_str(), 0755);
+  for (const char* relative : {"volume/Users", "volume/Users/demo"}) {
+    ::chmod(tree.path(relative).c_str(), 0755);
+  }
+  ASSERT_EQ(::chown(tree.path("volume/Users/demo").c_str(), kAttacker, kAttacker), 0);
+  tree.file("root-only", "root's");
+  ::chmod(tree.path("root-only").c_str(), 0600);
+  const std::string demo = tree.path("volume/Users/demo");
+  ASSERT_TRUE(asAttacker([&] {
+    return ::mkdir((fake() + "/Plug-Ins").c_str(), 0755) == 0 &&
+           ::symlink(tree.path("root-only").c_str(), (fake() + "/Plug-Ins/Example.pln").c_str()) ==
+               0 &&
+           ::rename((demo + "/Apps").c_str(), (demo + "/Moved").c_str()) == 0 &&
+           ::symlink(fake().c_str(), (demo + "/Apps").c_str()) == 0;
+  }));
+
+  const ProgramRun ran = resolve();
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err,
+            "installpane resolve: not trusted: a folder on the target's way is owned by "
+            "another user: \"" +
+                demo + "\"\n");
+  const ProgramRun script = postInstall();
+  EXPECT_EQ(script.exitCode, 1) << script.err;
+  EXPECT_EQ(readFile(tree.path("root-only")), "root's");
+  EXPECT_FALSE(exists(demo + "/Moved/Plug-Ins"));
+
+  // Where the other user owns the handed folder itself, nothing even needs to be swapped.
+  ASSERT_EQ(::chown(demo.c_str(), 0, 0), 0);
+  ::unlink((demo + "/Apps").c_str());
+  ASSERT_EQ(::rename((demo + "/Moved").c_str(), (demo + "/Apps").c_str()), 0);
+  ASSERT_EQ(::chown((demo + "/Apps").c_str(), kAttacker, kAttacker), 0);
+  EXPECT_EQ(resolve().err,
+            "installpane resolve: not trusted: a folder on the target's way is "
+            "owned by another user: \"" +
+                demo + "/Apps\"\n");
+  EXPECT_EQ(postInstall().exitCode, 1);
+  EXPECT_EQ(readFile(tree.path("root-only")), "root's");
+  EXPECT_FALSE(exists(demo + "/Apps/Plug-Ins"));
+}
+
+// A post-install step that cannot find installpane says so, and installs nothing.
+TEST_F(Resolve, TheExampleSaysWhenInstallpaneIsMissing) {
+  handOff();
+  tree.file("plugin/Example.pln", "plug-in");
+  const ProgramRun ran = runProgram(
+      "/bin/sh", {EXAMPLES_DIR "/post_install.sh", volume(), tree.path("plugin/Example.pln")}, "",
+      {"INSTALLPANE=" + tree.path("no-installpane")});
+  EXPECT_EQ(ran.exitCode, 127);
+  EXPECT_NE(ran.err.find("installpane not found"), std::string::npos) << ran.err;
+  EXPECT_FALSE(exists(handed() + "/Plug-Ins"));
 }
 
 TEST_F(Resolve, TheAutomationAnswersCarryWhatResolveAnswers) {
