@@ -10,7 +10,7 @@ _installpane() {
     cword=$COMP_CWORD
   fi
 
-  local subcommands="facts scan display-name run demo strings resolve help"
+  local subcommands="facts scan display-name run demo strings resolve place help"
   if ((cword == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$subcommands --help -h --version" -- "$cur")
     return
@@ -38,7 +38,7 @@ _installpane() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
-    --depth)
+    --depth | --into)
       return
       ;;
     --format)
@@ -59,11 +59,12 @@ _installpane() {
     demo) options="--keep --bundle --ui --help" ;;
     strings) options="--bundle --help" ;;
     resolve) options="--target --format --help" ;;
+    place) options="--target --into --help --" ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
-  elif [[ $subcommand == facts ]]; then
+  elif [[ $subcommand == facts || $subcommand == place ]]; then
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
   elif [[ $subcommand == scan ]]; then
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")

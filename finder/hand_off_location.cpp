@@ -25,17 +25,51 @@ bool trustsOwner(std::uint32_t owner, std::uint32_t runningUser) {
   return owner == 0 || owner == runningUser;
 }
 
+namespace {
+
+// Whether others than the owner may add, remove and rename entries of a folder of mode at will.
+bool othersMayRename(std::uint32_t mode) {
+  constexpr std::uint32_t kWritableByOthers = 0022;
+  constexpr std::uint32_t kSticky = 01000;
+  return (mode & kWritableByOthers) != 0 && (mode & kSticky) == 0;
+}
+
+}  // namespace
+
 std::optional<platform::HandOffDistrust> handOffFolderFault(std::uint32_t owner, std::uint32_t mode,
                                                             std::uint32_t runningUser,
                                                             std::uint32_t ownerAbove) {
-  constexpr std::uint32_t kWritableByOthers = 0022;
-  constexpr std::uint32_t kSticky = 01000;
   if (!trustsOwner(owner, runningUser) && owner != ownerAbove) {
     return platform::HandOffDistrust::kFolderOwner;
   }
-  if ((mode & kWritableByOthers) != 0 && (mode & kSticky) == 0) {
-    return platform::HandOffDistrust::kFolderWritable;
+  if (othersMayRename(mode)) return platform::HandOffDistrust::kFolderWritable;
+  return std::nullopt;
+}
+
+std::optional<platform::HandOffDistrust> handOffLinkFault(std::uint32_t owner,
+                                                          std::uint64_t hardLinks,
+                                                          std::uint32_t runningUser) {
+  if (!trustsOwner(owner, runningUser)) return platform::HandOffDistrust::kLinkOwner;
+  if (hardLinks > 1) return platform::HandOffDistrust::kLinkHardLinked;
+  return std::nullopt;
+}
+
+std::optional<platform::HandOffDistrust> handOffPathFolderFault(std::uint32_t owner,
+                                                                std::uint32_t mode,
+                                                                std::uint32_t runningUser) {
+  if (!trustsOwner(owner, runningUser)) return platform::HandOffDistrust::kPathFolderOwner;
+  if (othersMayRename(mode)) return platform::HandOffDistrust::kPathFolderWritable;
+  return std::nullopt;
+}
+
+std::optional<platform::HandOffDistrust> handOffPathLinkFault(std::uint32_t owner,
+                                                              std::uint64_t hardLinks,
+                                                              std::uint32_t folderOwner,
+                                                              std::uint32_t runningUser) {
+  if (!trustsOwner(owner, runningUser) && owner != folderOwner) {
+    return platform::HandOffDistrust::kPathLinkOwner;
   }
+  if (hardLinks > 1) return platform::HandOffDistrust::kPathLinkHardLinked;
   return std::nullopt;
 }
 

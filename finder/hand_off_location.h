@@ -53,6 +53,34 @@ inline bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t 
   return !handOffFolderFault(owner, mode, runningUser, ownerAbove);
 }
 
+// Why the hand-off link, of owner and with hardLinks names, cannot be trusted by a reader running
+// as runningUser: it must be root's or that user's own, and have no other name, since whoever made
+// another name of it (as root can, or anyone where fs.protected_hardlinks is off) chose where it
+// lies without being its owner.
+std::optional<platform::HandOffDistrust> handOffLinkFault(std::uint32_t owner,
+                                                          std::uint64_t hardLinks,
+                                                          std::uint32_t runningUser);
+
+// Why a folder on the way from the root to the hand-off link's target, the target itself included,
+// lets someone other than root and runningUser change where the way leads: it must be owned by one
+// of them, and writable by group or others only with the sticky bit. There is no exception for the
+// owner of the folder above: an installer running as root puts files below the target.
+std::optional<platform::HandOffDistrust> handOffPathFolderFault(std::uint32_t owner,
+                                                                std::uint32_t mode,
+                                                                std::uint32_t runningUser);
+
+// Why a symbolic link on that way, of owner and with hardLinks names, in a folder owned by
+// folderOwner, is not followed. It is followed when it is owned by root, by runningUser or by the
+// folder's owner: the rule by which the kernel (fs.protected_symlinks) follows a link in a sticky
+// folder for its follower, held here in every folder whatever the sysctl says; for root it is
+// "root's or the folder owner's". Since the folder is itself root's or the user's, that rule also
+// keeps out a link another user left in a sticky folder. A link with another name is refused as
+// the hand-off link is.
+std::optional<platform::HandOffDistrust> handOffPathLinkFault(std::uint32_t owner,
+                                                              std::uint64_t hardLinks,
+                                                              std::uint32_t folderOwner,
+                                                              std::uint32_t runningUser);
+
 // The same link as the volume's folder, the folders below it and the link's name, for a reader
 // that goes down one component at a time.
 platform::HandOffPlace handOffPlace(std::string_view volumePrefix, std::string_view className);

@@ -23,13 +23,18 @@ HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& b
 HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
                              std::string_view volumePrefix, std::string_view className) {
   const platform::HandOffPlace place = handOffPlace(volumePrefix, className);
-  const platform::HandOffRules rules{trustsOwner, handOffFolderFault, browseTest};
+  const platform::HandOffRules rules{.linkFault = handOffLinkFault,
+                                     .folderFault = handOffFolderFault,
+                                     .pathFolderFault = handOffPathFolderFault,
+                                     .pathLinkFault = handOffPathLinkFault,
+                                     .isInstallation = browseTest};
   const platform::HandOffLinkReading reading = reader.read(place, rules);
   HandOffAnswer answer;
   answer.link = place.linkPath;
   answer.folder = reading.target;
   if (reading.distrust) {
     answer.reason = distrustReason(*reading.distrust, reading.faultyFolder);
+    if (!reading.faultyEntry.empty()) answer.faultyEntry = reading.faultyEntry;
   } else if (reading.bundles.empty() || !browseTest(reading.bundles.back())) {
     answer.reason = distrustReason(installationDistrust(reading.bundles), {});
   } else {
@@ -55,10 +60,23 @@ std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFold
       return "the hand-off link is not a symbolic link";
     case HandOffDistrust::kLinkOwner:
       return "the hand-off link is owned by another user";
+    case HandOffDistrust::kLinkHardLinked:
+      return "the hand-off link has more than one name";
     case HandOffDistrust::kTargetNotAbsolute:
       return "the link's target is not an absolute path";
     case HandOffDistrust::kTargetNotFolder:
       return "the link's target is not an existing folder";
+    case HandOffDistrust::kPathFolderOwner:
+      return "a folder on the target's way is owned by another user";
+    case HandOffDistrust::kPathFolderWritable:
+      return "a folder on the target's way is writable by others and not sticky";
+    case HandOffDistrust::kPathLinkOwner:
+      return "a link on the target's way is owned by another user than its folder's";
+    case HandOffDistrust::kPathLinkHardLinked:
+      return "a link on the target's way has more than one name";
+    case HandOffDistrust::kPathTooManyLinks:
+      return "the target's way passes through more than " +
+             std::to_string(platform::kMostLinksOnTheWay) + " links";
     case HandOffDistrust::kNoInstallation:
       return std::string("the folder holds no bundle with the identifier ") + cCSAppId;
     case HandOffDistrust::kUnsupportedVersion: {

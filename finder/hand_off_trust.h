@@ -17,6 +17,8 @@ struct HandOffAnswer {
   // The link's target as read, trusted or not, once the link itself could be trusted; none before.
   std::optional<std::string> folder;
   std::optional<std::string> reason;  // why the link is not trusted; none when it is
+  // The entry on the way to the target that the reason is about, as walked; none for the others.
+  std::optional<std::string> faultyEntry;
   // The first bundle in the folder, in byte order of names, that passes the browse test.
   std::optional<platform::BundleFacts> installation;
 

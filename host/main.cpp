@@ -14,6 +14,7 @@
 #include "host/messages.h"
 #include "host/output_guard.h"
 #include "host/pane_commands.h"
+#include "host/place_command.h"
 #include "host/program_files.h"
 #include "host/resolve_command.h"
 #include "host/usage.h"
@@ -80,6 +81,18 @@ constexpr host::Subcommand kSubcommands[] = {
      "  --format path  the trusted folder alone on one line, for a shell script\n"
      "example: folder=$(installpane resolve --format path --target /mnt/volume)\n",
      host::resolveCommand},
+    {"place", "copies files and folders into the folder that resolve trusts, through no link",
+     "usage: installpane place [--target VOL] [--into SUBFOLDER] [--] SOURCE...\n"
+     "Resolves the hand-off link of VOL as installpane resolve does and, only when it is trusted,\n"
+     "copies each SOURCE (a file, or a folder with all it holds) into that folder through the\n"
+     "folder resolve checked. Never follows a link below the folder, refuses one where it would\n"
+     "write, makes missing folders with mode 0755 and replaces each file in one step. One line\n"
+     "per entry placed; exits 1 with the reason in one line on stderr when anything fails.\n"
+     "  --target VOL        the volume (default: the root volume)\n"
+     "  --into SUBFOLDER    a folder below the trusted one to copy into, made as needed\n"
+     "  --                  what follows is a SOURCE even when it starts with -\n"
+     "example: installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln\n",
+     host::placeCommand},
 };
 
 const host::Subcommand* subcommandNamed(std::string_view name) {

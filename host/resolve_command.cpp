@@ -41,7 +41,12 @@ Json handOffAnswerJson(const finder::HandOffAnswer& answer) {
               {"folder", orNull(answer.folder)},
               {"trusted", answer.trusted()},
               {"reason", orNull(answer.reason)},
+              {"at", orNull(answer.faultyEntry)},
               {"installation", std::move(installation)}};
+}
+
+std::string distrustText(const finder::HandOffAnswer& answer) {
+  return *answer.reason + (answer.faultyEntry ? ": " + jsonText(*answer.faultyEntry) : "");
 }
 
 int resolveCommand(std::span<const std::string> args) {
@@ -62,7 +67,7 @@ int resolveCommand(std::span<const std::string> args) {
   const finder::HandOffAnswer answer =
       finder::resolveHandOff(linkReader, finder::volumePrefix(target), kPaneClassName);
   if (!answer.trusted()) {
-    std::cerr << "installpane resolve: not trusted: " << *answer.reason << '\n';
+    std::cerr << "installpane resolve: not trusted: " << distrustText(answer) << '\n';
     if (format != "path") print(handOffAnswerJson(answer));
     return kExitNotTrusted;
   }

@@ -10,9 +10,12 @@
 
 namespace host {
 
-// {"link","folder","trusted","reason","installation":{"name","identifier","version"}}, where the
-// installation's name is its bundle's file name.
+// {"link","folder","trusted","reason","at","installation":{"name","identifier","version"}}, where
+// the installation's name is its bundle's file name.
 nlohmann::ordered_json handOffAnswerJson(const finder::HandOffAnswer& answer);
+
+// Why answer, not trusted, is not: the reason, then the entry at fault as a JSON string if any.
+std::string distrustText(const finder::HandOffAnswer& answer);
 
 int resolveCommand(std::span<const std::string> args);
 

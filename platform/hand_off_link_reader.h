@@ -31,15 +31,26 @@ enum class HandOffDistrust {
   kNoLink,           // nothing at the link path
   kNotSymbolicLink,  // something else at the link path
   kLinkOwner,        // the link belongs to someone else
+  kLinkHardLinked,   // the link has more than one name
   kTargetNotAbsolute,
   kTargetNotFolder,     // missing, no folder, or not to be opened
+  kPathFolderOwner,     // a folder on the target's way belongs to someone else
+  kPathFolderWritable,  // others may write a folder on the target's way, and it is not sticky
+  kPathLinkOwner,       // a link on the target's way that root would not follow in a sticky folder
+  kPathLinkHardLinked,  // a link on the target's way has more than one name
+  kPathTooManyLinks,    // more links on the target's way than the kernel follows
   kNoInstallation,      // no bundle in the folder is the target application
   kUnsupportedVersion,  // the target application is there, but in no supported version
 };
 
+// How many symbolic links the way to the target may pass through, as many as the kernel follows.
+inline constexpr int kMostLinksOnTheWay = 40;
+
 struct HandOffLinkReading {
   std::optional<HandOffDistrust> distrust;  // what the file system showed first; none when all held
-  std::string faultyFolder;           // for the folder faults: the folder's path below the volume
+  std::string faultyFolder;  // for the folder faults: the folder's path below the volume
+  // For the faults on the target's way: the absolute path of the entry at fault, as walked.
+  std::string faultyEntry;
   std::optional<std::string> target;  // the link's target, once the link itself was trusted
   // The bundles read in the target folder, in byte order of their names, up to and including the
   // first one accepted.
@@ -49,13 +60,27 @@ struct HandOffLinkReading {
 // What the reader asks on its way down; the rules are platform-free, so the caller gives them. The
 // running user is the one the reader runs as.
 struct HandOffRules {
-  // Whether an entry of owner is the running user's own or root's.
-  std::function<bool(std::uint32_t owner, std::uint32_t runningUser)> trustsOwner;
+  // Why the hand-off link, of owner and with hardLinks names, cannot be trusted (kLinkOwner or
+  // kLinkHardLinked); none when it can.
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint64_t hardLinks,
+                                               std::uint32_t runningUser)>
+      linkFault;
   // Why a folder on the way, of owner and mode inside a folder of ownerAbove, does not keep others
   // from replacing what is in it (kFolderOwner or kFolderWritable); none when it does.
   std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode,
                                                std::uint32_t runningUser, std::uint32_t ownerAbove)>
       folderFault;
+  // Why a folder on the way from the root to the link's target, the target included, of owner and
+  // mode, lets others change what it leads to (kPathFolderOwner or kPathFolderWritable).
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode,
+                                               std::uint32_t runningUser)>
+      pathFolderFault;
+  // Why a symbolic link on that way, of owner and with hardLinks names, in a folder of folderOwner,
+  // is not to be followed (kPathLinkOwner or kPathLinkHardLinked).
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint64_t hardLinks,
+                                               std::uint32_t folderOwner,
+                                               std::uint32_t runningUser)>
+      pathLinkFault;
   // Whether a bundle in the link's target folder is the installation.
   std::function<bool(const BundleFacts&)> isInstallation;
 };

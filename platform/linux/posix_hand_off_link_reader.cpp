@@ -6,33 +6,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <memory>
 #include <utility>
 
-#include "platform/linux/absolute_path.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/path.h"
 
 namespace platform {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  bool valid() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct FolderCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
@@ -62,10 +45,113 @@ std::vector<std::string> subfolderNames(int folder) {
   return names;
 }
 
+// What the open link says, or none when it cannot be read or says nothing.
+std::optional<std::string> linkTarget(int link) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
+  if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return std::nullopt;
+  target.resize(static_cast<std::size_t>(length));
+  return target;
+}
+
+// The components of path in order, the empty ones between repeated slashes left out.
+std::deque<std::string> components(const std::string& path) {
+  std::deque<std::string> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) names.emplace_back(path, start, end - start);
+    start = end + 1;
+  }
+  return names;
+}
+
+// A folder reached on the way, with what was checked of it and its path as walked.
+struct Reached {
+  Descriptor folder;
+  uid_t owner;
+  std::string path;
+};
+
+// Goes from the root to target one entry at a time through descriptors, as the kernel would, but
+// asking rules of every folder and link on the way first: nothing that someone else can change
+// decides where the way leads. A link's target is walked the same way, from the root or from the
+// link's folder; ".." goes back to the folder the way came from. On a fault, reading says which
+// and where, and the descriptor is invalid.
+Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, uid_t user,
+                        HandOffLinkReading& reading, std::string& walkedPath) {
+  const auto refuse = [&reading](HandOffDistrust distrust, const std::string& where) {
+    reading.distrust = distrust;
+    reading.faultyEntry = where;
+    return false;
+  };
+  std::vector<Reached> way;
+  const auto reach = [&](Descriptor folder, const std::string& path) {
+    struct stat info {};
+    if (!folder.valid() || ::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      return refuse(HandOffDistrust::kTargetNotFolder, path);
+    }
+    if (const std::optional<HandOffDistrust> fault =
+            rules.pathFolderFault(info.st_uid, info.st_mode, user)) {
+      return refuse(*fault, path);
+    }
+    way.push_back({std::move(folder), info.st_uid, path});
+    return true;
+  };
+  if (!reach(Descriptor(::open("/", kPassedFolderFlags)), "/")) return Descriptor();
+
+  std::deque<std::string> ahead = components(target);
+  int linksFollowed = 0;
+  while (!ahead.empty()) {
+    const std::string name = std::move(ahead.front());
+    ahead.pop_front();
+    if (name == ".") continue;
+    if (name == "..") {
+      if (way.size() > 1) way.pop_back();
+      continue;
+    }
+    const std::string path = childPath(way.back().path, name);
+    const uid_t folderOwner = way.back().owner;
+    Descriptor next(
+        ::openat(way.back().folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!next.valid() || ::fstat(next.get(), &info) != 0) {
+      refuse(HandOffDistrust::kTargetNotFolder, path);
+      return Descriptor();
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      if (!reach(std::move(next), path)) return Descriptor();
+      continue;
+    }
+    const std::optional<HandOffDistrust> fault =
+        rules.pathLinkFault(info.st_uid, info.st_nlink, folderOwner, user);
+    const std::optional<std::string> leadsTo = linkTarget(next.get());
+    if (fault || ++linksFollowed > kMostLinksOnTheWay || !leadsTo) {
+      refuse(fault     ? *fault
+             : leadsTo ? HandOffDistrust::kPathTooManyLinks
+                       : HandOffDistrust::kTargetNotFolder,
+             path);
+      return Descriptor();
+    }
+    if (leadsTo->front() == '/') way.resize(1);
+    const std::deque<std::string> inserted = components(*leadsTo);
+    ahead.insert(ahead.begin(), inserted.begin(), inserted.end());
+  }
+  walkedPath = way.back().path;
+  return std::move(way.back().folder);
+}
+
 }  // namespace
 
 HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
                                                 const HandOffRules& rules) const {
+  Descriptor unused;
+  return read(place, rules, unused);
+}
+
+HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
+                                                const HandOffRules& rules,
+                                                Descriptor& targetFolder) const {
   HandOffLinkReading reading;
   const auto refuse = [&reading](HandOffDistrust distrust) {
     reading.distrust = distrust;
@@ -103,21 +189,21 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   struct stat entry {};
   if (::fstat(link.get(), &entry) != 0) return refuse(HandOffDistrust::kNoLink);
   if (!S_ISLNK(entry.st_mode)) return refuse(HandOffDistrust::kNotSymbolicLink);
-  if (!rules.trustsOwner(entry.st_uid, user_)) return refuse(HandOffDistrust::kLinkOwner);
-  std::string target(PATH_MAX, '\0');
-  const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
-  if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
-    return refuse(HandOffDistrust::kTargetNotFolder);
+  if (const std::optional<HandOffDistrust> fault =
+          rules.linkFault(entry.st_uid, entry.st_nlink, user_)) {
+    return refuse(*fault);
   }
-  target.resize(static_cast<std::size_t>(length));
-  reading.target = target;
-  if (target.front() != '/') return refuse(HandOffDistrust::kTargetNotAbsolute);
+  std::optional<std::string> target = linkTarget(link.get());
+  if (!target) return refuse(HandOffDistrust::kTargetNotFolder);
+  reading.target = *target;
+  if (target->front() != '/') return refuse(HandOffDistrust::kTargetNotAbsolute);
 
-  // The installation folder is a real path the pane handed over, links in it included; from here
-  // on only its descriptor is used.
-  const Descriptor installation(::open(target.c_str(), kFolderFlags));
+  std::string folderPath;
+  const Descriptor found = walkToTarget(*target, rules, user_, reading, folderPath);
+  if (reading.distrust) return reading;
+  // Opened for listing through the descriptor that was checked, not by its name again.
+  Descriptor installation(::openat(found.get(), ".", kFolderFlags));
   if (!installation.valid()) return refuse(HandOffDistrust::kTargetNotFolder);
-  const std::string folderPath = absolutePath(target).value_or(target);
   for (const std::string& name : subfolderNames(installation.get())) {
     const Descriptor bundle(
         ::openat(installation.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
@@ -129,6 +215,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     reading.bundles.push_back(std::move(*facts));
     if (rules.isInstallation(reading.bundles.back())) break;
   }
+  targetFolder = std::move(installation);
   return reading;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/bundle_reader.h"
 #include "platform/hand_off_link_reader.h"
+#include "platform/linux/descriptor.h"
 
 namespace platform {
 
@@ -19,6 +20,10 @@ class PosixHandOffLinkReader : public HandOffLinkReader {
       : bundleReader_(bundleReader), user_(user) {}
 
   HandOffLinkReading read(const HandOffPlace& place, const HandOffRules& rules) const override;
+  // The same, also giving the target folder as it was checked, open for reading, once the way to
+  // it passed; what is then put into it goes where the answer was about.
+  HandOffLinkReading read(const HandOffPlace& place, const HandOffRules& rules,
+                          Descriptor& targetFolder) const;
 
  private:
   const BundleReader& bundleReader_;

@@ -30,7 +30,7 @@ for h in "${helpers[@]}"; do
 
   # The line to complete, then what it must offer, separated by ";".
   cases=(
-    "installpane |facts;scan;display-name;run;demo;strings;resolve;help;--help;-h;--version"
+    "installpane |facts;scan;display-name;run;demo;strings;resolve;place;help;--help;-h;--version"
     "installpane s|scan;strings"
     "installpane help d|display-name;demo"
     "installpane run --ui |gui;script;terminal"
@@ -40,6 +40,10 @@ for h in "${helpers[@]}"; do
     "installpane resolve --|--format;--help;--target"
     "installpane resolve --format |json;path"
     "installpane resolve --target A|Alpha.app;Another folder"
+    "installpane place --|--;--help;--into;--target"
+    "installpane place --target A|Alpha.app;Another folder"
+    "installpane place --into A|"
+    "installpane place al|alpha.txt"
     "installpane scan --d|--depth"
     "installpane facts al|alpha.txt"
     "installpane facts A|Alpha.app;Another folder"

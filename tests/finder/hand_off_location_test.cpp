@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -56,16 +57,24 @@ TEST(HandOffLocation, AFolderKeepsTheHandOffWhenNoOneElseCanReplaceTheLink) {
     std::uint32_t ownerAbove;
     std::optional<HandOffDistrust> fault;
   } cases[] = {
-      {0, 01777, 0, kKeeps},        {0, 0755, 1000, kKeeps},       {kUser, 0700, 0, kKeeps},
-      {kUser, 01777, 1000, kKeeps}, {0, 0777, 0, kWritable},       {0, 0775, 0, kWritable},
-      {0, 0757, 0, kWritable},      {0, 03777, 0, kKeeps},         {0, 0745, 0, kKeeps},
-      {kUser, 0777, 0, kWritable},  {1000, 0755, 0, kOwner},  // another user's folder on root's
-                                                              // volume
-      {1000, 01777, kUser, kOwner},                           // nor in the pane user's own folder
-      {1000, 0755, 1000, kKeeps},  // the volume's owner made it: they could rename it anyway
-      {1000, 01777, 1000, kKeeps},  {1000, 0777, 1000, kWritable},  // but others still may not
-                                                                    // write it
-      {1000, 0777, 2000, kOwner},                                   // the owner is judged first
+      {0, 01777, 0, kKeeps},
+      {0, 0755, 1000, kKeeps},
+      {kUser, 0700, 0, kKeeps},
+      {kUser, 01777, 1000, kKeeps},
+      {0, 0777, 0, kWritable},
+      {0, 0775, 0, kWritable},
+      {0, 0757, 0, kWritable},
+      {0, 03777, 0, kKeeps},
+      {0, 0745, 0, kKeeps},
+      {kUser, 0777, 0, kWritable},
+      {1000, 0755, 0, kOwner},       // another user's folder on root's
+                                     // volume
+      {1000, 01777, kUser, kOwner},  // nor in the pane user's own folder
+      {1000, 0755, 1000, kKeeps},    // the volume's owner made it: they could rename it anyway
+      {1000, 01777, 1000, kKeeps},
+      {1000, 0777, 1000, kWritable},  // but others still may not
+                                      // write it
+      {1000, 0777, 2000, kOwner},     // the owner is judged first
   };
   for (const auto& c : cases) {
     EXPECT_EQ(finder::handOffFolderFault(c.owner, c.mode, kUser, c.ownerAbove), c.fault)
@@ -80,6 +89,62 @@ TEST(HandOffLocation, AnEntryIsTrustedWhenItIsRootsOrTheUsersOwn) {
   EXPECT_FALSE(finder::trustsOwner(1000, 501));
   EXPECT_TRUE(finder::trustsOwner(0, 0));
   EXPECT_FALSE(finder::trustsOwner(501, 0));
+}
+
+// Below the link nobody's folder above counts: root or the user must own each folder on the way.
+TEST(HandOffLocation, AFolderOnTheTargetsWayIsRootsOrTheUsersAndKeptFromOthers) {
+  constexpr std::uint32_t kUser = 501;
+  using platform::HandOffDistrust;
+  struct Case {
+    std::uint32_t owner, mode;
+    std::optional<HandOffDistrust> fault;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0, 0755, std::nullopt},
+           {kUser, 0700, std::nullopt},
+           {0, 01777, std::nullopt},  // as /tmp: others add only entries of their own
+           {1000, 0755, HandOffDistrust::kPathFolderOwner},
+           {1000, 0700, HandOffDistrust::kPathFolderOwner},
+           {0, 0775, HandOffDistrust::kPathFolderWritable},
+           {0, 0757, HandOffDistrust::kPathFolderWritable},
+           {kUser, 0777, HandOffDistrust::kPathFolderWritable},
+           {1000, 0777, HandOffDistrust::kPathFolderOwner},  // the owner is judged first
+       }) {
+    EXPECT_EQ(finder::handOffPathFolderFault(c.owner, c.mode, kUser), c.fault)
+        << c.owner << " " << std::oct << c.mode;
+  }
+}
+
+TEST(HandOffLocation, ALinkIsFollowedOnlyWhereTheKernelWouldFollowItInAStickyFolder) {
+  constexpr std::uint32_t kUser = 501;
+  using platform::HandOffDistrust;
+  struct Case {
+    std::uint32_t owner, folderOwner, runningUser;
+    std::uint64_t names;
+    std::optional<HandOffDistrust> fault;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0, 0, 0, 1, std::nullopt},
+           {1000, 1000, 0, 1, std::nullopt},  // root follows the folder owner's link
+           {1000, 0, 0, 1, HandOffDistrust::kPathLinkOwner},
+           {kUser, 0, kUser, 1, std::nullopt},  // the follower's own
+           {0, kUser, kUser, 1, std::nullopt},
+           {1000, kUser, kUser, 1, HandOffDistrust::kPathLinkOwner},
+           {0, 0, 0, 2, HandOffDistrust::kPathLinkHardLinked},
+           {1000, 0, 0, 2, HandOffDistrust::kPathLinkOwner},  // the owner is judged first
+       }) {
+    EXPECT_EQ(finder::handOffPathLinkFault(c.owner, c.names, c.folderOwner, c.runningUser), c.fault)
+        << c.owner << " in a folder of " << c.folderOwner << " for " << c.runningUser;
+  }
+}
+
+TEST(HandOffLocation, TheHandOffLinkIsRootsOrTheUsersWithNoOtherName) {
+  using platform::HandOffDistrust;
+  EXPECT_EQ(finder::handOffLinkFault(0, 1, 501), std::nullopt);
+  EXPECT_EQ(finder::handOffLinkFault(501, 1, 501), std::nullopt);
+  EXPECT_EQ(finder::handOffLinkFault(1000, 1, 501), HandOffDistrust::kLinkOwner);
+  EXPECT_EQ(finder::handOffLinkFault(0, 2, 501), HandOffDistrust::kLinkHardLinked);
+  EXPECT_EQ(finder::handOffLinkFault(0, 2, 0), HandOffDistrust::kLinkHardLinked);
 }
 
 TEST(HandOffLocation, ThePlaceIsTheLinkPathOneComponentAtATime) {

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tests/host/script_run.h"
@@ -24,6 +26,11 @@ namespace host_tests {
 namespace {
 
 constexpr uid_t kAttacker = 65534;  // nobody
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool exists(const std::string& path) {
   struct stat info {};
@@ -110,6 +117,8 @@ struct ResolveCase {
   const char* reason;  // none when trusted
   FolderShown folder = FolderShown::kLinked;
   const char* installationName = "InDesign.app";
+  // Below the tree: the entry on the target's way that the reason is about, when it names one.
+  const char* at = nullptr;
 
   friend void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -128,13 +137,16 @@ TEST_P(ResolveTable, AnswersWhetherTheLinkCanBeTrusted) {
   const Answer& answer = answers[0];
   const bool trusted = c.reason == nullptr;
   EXPECT_EQ(json.exitCode, trusted ? 0 : 1);
-  EXPECT_EQ(json.err,
-            trusted ? "" : std::string("installpane resolve: not trusted: ") + c.reason + "\n");
+  const std::string at = c.at ? tree.path(c.at) : "";
+  EXPECT_EQ(json.err, trusted ? ""
+                              : std::string("installpane resolve: not trusted: ") + c.reason +
+                                    (c.at ? ": \"" + at + "\"" : "") + "\n");
   EXPECT_EQ(answer["link"], link());
   EXPECT_EQ(answer["folder"],
             c.folder == FolderShown::kLinked ? Answer(linkedTo) : Answer(nullptr));
   EXPECT_EQ(answer["trusted"], trusted);
   EXPECT_EQ(answer["reason"], trusted ? Answer(nullptr) : Answer(c.reason));
+  EXPECT_EQ(answer["at"], c.at ? Answer(at) : Answer(nullptr));
   const Answer installation{
       {"name", c.installationName}, {"identifier", "com.adobe.InDesign"}, {"version", "10500"}};
   EXPECT_EQ(answer["installation"], trusted ? installation : Answer(nullptr));
@@ -150,86 +162,242 @@ TEST_P(ResolveTable, AnswersWhetherTheLinkCanBeTrusted) {
   EXPECT_FALSE(exists(fake() + "/Plug-Ins")) << "nothing goes into the attacker's folder";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Volumes, ResolveTable,
-    ::testing::Values(
-        ResolveCase{"GoodHandOff", false, [](Resolve&) {}, nullptr},
-        ResolveCase{"TemporaryFolderOnlyItsOwnerWrites", false,
-                    [](Resolve& r) { ::chmod(r.temporary().c_str(), 0755); }, nullptr},
-        ResolveCase{"NoLink", false, [](Resolve& r) { ::unlink(r.link().c_str()); },
-                    "there is no hand-off link", FolderShown::kNone},
-        ResolveCase{"LinkOfAnotherUser", true,
-                    [](Resolve& r) {
-                      r.relink(r.fake());
-                      ASSERT_EQ(::lchown(r.link().c_str(), kAttacker, kAttacker), 0);
-                    },
-                    "the hand-off link is owned by another user", FolderShown::kNone},
-        ResolveCase{"RegularFileAtTheLinkPath", false,
-                    [](Resolve& r) {
-                      ::unlink(r.link().c_str());
-                      r.tree.file("volume/private/tmp/InDesignCC2014", r.fake());
-                    },
-                    "the hand-off link is not a symbolic link", FolderShown::kNone},
-        ResolveCase{"TemporaryFolderIsALink", false,
-                    [](Resolve& r) {
-                      ASSERT_EQ(
-                          ::rename(r.temporary().c_str(), (r.volume() + "/private/t").c_str()), 0);
-                      ASSERT_EQ(::symlink("t", r.temporary().c_str()), 0);
-                    },
-                    "private/tmp is not a real folder", FolderShown::kNone},
-        ResolveCase{"PrivateFolderIsALink", false,
-                    [](Resolve& r) {
-                      const std::string folder = r.volume() + "/private";
-                      ASSERT_EQ(::rename(folder.c_str(), (r.volume() + "/p").c_str()), 0);
-                      ASSERT_EQ(::symlink("p", folder.c_str()), 0);
-                    },
-                    "private is not a real folder", FolderShown::kNone},
-        ResolveCase{"TemporaryFolderWorldWritableNotSticky", false,
-                    [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
-                    "private/tmp is writable by others and not sticky", FolderShown::kNone},
-        ResolveCase{"PrivateFolderWorldWritableNotSticky", false,
-                    [](Resolve& r) { ::chmod((r.volume() + "/private").c_str(), 0777); },
-                    "private is writable by others and not sticky", FolderShown::kNone},
-        ResolveCase{"PrivateFolderOfAnotherUser", true,
-                    [](Resolve& r) {
-                      ASSERT_EQ(::chown((r.volume() + "/private").c_str(), kAttacker, kAttacker),
-                                0);
-                    },
-                    "private is owned by another user", FolderShown::kNone},
-        ResolveCase{
-            "TemporaryFolderOfAnotherUser", true,
-            [](Resolve& r) { ASSERT_EQ(::chown(r.temporary().c_str(), kAttacker, kAttacker), 0); },
-            "private/tmp is owned by another user", FolderShown::kNone},
-        ResolveCase{"RelativeTarget", false,
-                    [](Resolve& r) { r.relink("../../Applications/InDesign"); },
-                    "the link's target is not an absolute path"},
-        ResolveCase{"MissingTarget", false,
-                    [](Resolve& r) { r.relink(r.volume() + "/Applications/Gone"); },
-                    "the link's target is not an existing folder"},
-        ResolveCase{"TargetWithoutInstallation", false,
-                    [](Resolve& r) { r.relink(r.applications()); },
-                    "the folder holds no bundle with the identifier com.adobe.InDesign"},
-        ResolveCase{"InstallationOnlyThroughALink", false,
-                    [](Resolve& r) {
-                      r.tree.link("volume/Linked/InDesign.app", r.handed() + "/InDesign.app");
-                      r.relink(r.tree.path("volume/Linked"));
-                    },
-                    "the folder holds no bundle with the identifier com.adobe.InDesign"},
-        ResolveCase{"BundleOfAnUnsupportedVersion", false,
-                    [](Resolve& r) {
-                      r.tree.bundle("volume/Old/InDesign.app", {.version = "9999"});
-                      r.relink(r.tree.path("volume/Old"));
-                    },
-                    "the folder's com.adobe.InDesign has no version from 10000 to 10999"},
-        ResolveCase{"FirstPassingBundleInByteOrder", false,
-                    [](Resolve& r) {
-                      r.tree.bundle("volume/Two/A.app", {.version = "11000"})
-                          .bundle("volume/Two/B.app")
-                          .bundle("volume/Two/C.app");
-                      r.relink(r.tree.path("volume/Two"));
-                    },
-                    nullptr, FolderShown::kLinked, "B.app"}),
-    [](const ::testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
+                         ::
+                             testing::
+                                 Values(
+                                     ResolveCase{"GoodHandOff", false, [](Resolve&) {}, nullptr},
+                                     ResolveCase{
+                                         "TemporaryFolderOnlyItsOwnerWrites", false,
+                                         [](Resolve& r) { ::chmod(r.temporary().c_str(), 0755); },
+                                         nullptr},
+                                     ResolveCase{"NoLink", false,
+                                                 [](Resolve& r) { ::unlink(r.link().c_str()); },
+                                                 "there is no hand-off link", FolderShown::kNone},
+                                     ResolveCase{"LinkOfAnotherUser", true,
+                                                 [](Resolve& r) {
+                                                   r.relink(r.fake());
+                                                   ASSERT_EQ(::lchown(r.link().c_str(), kAttacker,
+                                                                      kAttacker),
+                                                             0);
+                                                 },
+                                                 "the hand-off link is owned by another user",
+                                                 FolderShown::kNone},
+                                     ResolveCase{"RegularFileAtTheLinkPath", false,
+                                                 [](Resolve& r) {
+                                                   ::unlink(r.link().c_str());
+                                                   r.tree.file("volume/private/tmp/InDesignCC2014",
+                                                               r.fake());
+                                                 },
+                                                 "the hand-off link is not a symbolic link",
+                                                 FolderShown::kNone},
+                                     ResolveCase{
+                                         "TemporaryFolderIsALink", false,
+                                         [](Resolve& r) {
+                                           ASSERT_EQ(::rename(r.temporary().c_str(),
+                                                              (r.volume() + "/private/t").c_str()),
+                                                     0);
+                                           ASSERT_EQ(::symlink("t", r.temporary().c_str()), 0);
+                                         },
+                                         "private/tmp is not a real folder", FolderShown::kNone},
+                                     ResolveCase{
+                                         "PrivateFolderIsALink", false,
+                                         [](Resolve& r) {
+                                           const std::string folder = r.volume() + "/private";
+                                           ASSERT_EQ(::rename(folder.c_str(),
+                                                              (r.volume() + "/p").c_str()),
+                                                     0);
+                                           ASSERT_EQ(::symlink("p", folder.c_str()), 0);
+                                         },
+                                         "private is not a real folder", FolderShown::kNone},
+                                     ResolveCase{
+                                         "TemporaryFolderWorldWritableNotSticky", false,
+                                         [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
+                                         "private/tmp is writable by others and not sticky",
+                                         FolderShown::kNone},
+                                     ResolveCase{"PrivateFolderWorldWritableNotSticky", false,
+                                                 [](Resolve& r) {
+                                                   ::chmod((r.volume() + "/private").c_str(), 0777);
+                                                 },
+                                                 "private is writable by others and not sticky",
+                                                 FolderShown::kNone},
+                                     ResolveCase{
+                                         "PrivateFolderOfAnotherUser", true,
+                                         [](Resolve& r) {
+                                           ASSERT_EQ(::chown((r.volume() + "/private").c_str(),
+                                                             kAttacker, kAttacker),
+                                                     0);
+                                         },
+                                         "private is owned by another user", FolderShown::kNone},
+                                     ResolveCase{"TemporaryFolderOfAnotherUser", true,
+                                                 [](Resolve& r) {
+                                                   ASSERT_EQ(::chown(r.temporary().c_str(),
+                                                                     kAttacker, kAttacker),
+                                                             0);
+                                                 },
+                                                 "private/tmp is owned by another user",
+                                                 FolderShown::kNone},
+                                     ResolveCase{"RelativeTarget", false,
+                                                 [](Resolve& r) {
+                                                   r.relink("../../Applications/InDesign");
+                                                 },
+                                                 "the link's target is not an absolute path"},
+                                     ResolveCase{"MissingTarget", false,
+                                                 [](Resolve& r) {
+                                                   r.relink(r.volume() + "/Applications/Gone");
+                                                 },
+                                                 "the link's target is not an existing folder",
+                                                 FolderShown::kLinked, "InDesign.app",
+                                                 "volume/Applications/Gone"},
+                                     ResolveCase{
+                                         "TargetFolderOfAnotherUser", true,
+                                         [](Resolve& r) {
+                                           ASSERT_EQ(
+                                               ::chown(r.handed().c_str(), kAttacker, kAttacker),
+                                               0);
+                                         },
+                                         "a folder on the target's way is owned by another user",
+                                         FolderShown::kLinked, "InDesign.app",
+                                         "volume/Applications/InDesign"},
+                                     ResolveCase{
+                                         "FolderAboveTheTargetOfAnotherUser", true,
+                                         [](Resolve& r) {
+                                           ASSERT_EQ(::chown(r.applications().c_str(), kAttacker,
+                                                             kAttacker),
+                                                     0);
+                                         },
+                                         "a folder on the target's way is owned by another user",
+                                         FolderShown::kLinked, "InDesign.app",
+                                         "volume/Applications"},
+                                     ResolveCase{
+                                         "TargetFolderWritableByOthers", false,
+                                         [](Resolve& r) { ::chmod(r.handed().c_str(), 0777); },
+                                         "a folder on the target's way is writable by others and "
+                                         "not sticky",
+                                         FolderShown::kLinked, "InDesign.app",
+                                         "volume/Applications/InDesign"},
+                                     ResolveCase{
+                                         "TargetFolderStickyAndWritableByOthers", false,
+                                         [](Resolve& r) { ::chmod(r.handed().c_str(), 01777); },
+                                         nullptr},
+                                     ResolveCase{"HardLinkOfTheLink", false,
+                                                 [](Resolve& r) {
+                                                   ASSERT_EQ(
+                                                       ::link(r.link().c_str(),
+                                                              r.tree.path("second name").c_str()),
+                                                       0);
+                                                 },
+                                                 "the hand-off link has more than one name",
+                                                 FolderShown::kNone},
+                                     ResolveCase{"LinkOnTheWayTheKernelRuleFollows", false,
+                                                 [](Resolve& r) {
+                                                   // The user's own (root's, run as root) link in a
+                                                   // folder anyone may add to.
+                                                   r.tree.folder("volume/Shared");
+                                                   ::chmod(r.tree.path("volume/Shared").c_str(),
+                                                           01777);
+                                                   r.tree.link("volume/Shared/Via",
+                                                               "../Applications/InDesign");
+                                                   r.relink(r.tree.path("volume/Shared/Via"));
+                                                 },
+                                                 nullptr},
+                                     ResolveCase{
+                                         "LinkOnTheWayOfAnotherUser", true,
+                                         [](Resolve& r) {
+                                           r.tree.link("volume/Via", r.handed());
+                                           ASSERT_EQ(::lchown(r.tree.path("volume/Via").c_str(),
+                                                              kAttacker, kAttacker),
+                                                     0);
+                                           r.relink(r.tree.path("volume/Via"));
+                                         },
+                                         "a link on the target's way is owned by another user than "
+                                         "its folder's",
+                                         FolderShown::kLinked, "InDesign.app", "volume/Via"},
+                                     ResolveCase{
+                                         "LinkOfAnotherUserInAStickyFolder", true,
+                                         [](Resolve& r) {
+                                           r.tree.folder("volume/Shared");
+                                           ::chmod(r.tree.path("volume/Shared").c_str(), 01777);
+                                           r.tree.link("volume/Shared/Via", r.handed());
+                                           ASSERT_EQ(
+                                               ::lchown(r.tree.path("volume/Shared/Via").c_str(),
+                                                        kAttacker, kAttacker),
+                                               0);
+                                           r.relink(r.tree.path("volume/Shared/Via"));
+                                         },
+                                         "a link on the target's way is owned by another user than "
+                                         "its folder's",
+                                         FolderShown::kLinked, "InDesign.app", "volume/Shared/Via"},
+                                     ResolveCase{
+                                         "HardLinkOfALinkOnTheWay", false,
+                                         [](Resolve& r) {
+                                           r.tree.link("volume/Via", r.handed());
+                                           ASSERT_EQ(::link(r.tree.path("volume/Via").c_str(),
+                                                            r.tree.path("volume/Also").c_str()),
+                                                     0);
+                                           r.relink(r.tree.path("volume/Via"));
+                                         },
+                                         "a link on the target's way has more than one name",
+                                         FolderShown::kLinked, "InDesign.app", "volume/Via"},
+                                     ResolveCase{
+                                         "LinkLoopOnTheWay", false,
+                                         [](Resolve& r) {
+                                           r.tree.link("volume/Loop", "Loop");
+                                           r.relink(r.tree.path("volume/Loop"));
+                                         },
+                                         "the target's way passes through more than 40 links",
+                                         FolderShown::kLinked, "InDesign.app", "volume/Loop"},
+                                     ResolveCase{"ParentOfALinkIsTheParentOfWhereItLeads", false,
+                                                 [](Resolve& r) {
+                                                   // As the kernel reads it: Fake/.., not the
+                                                   // volume, then Applications.
+                                                   r.tree.link("volume/Via", r.fake());
+                                                   r.relink(r.tree.path(
+                                                       "volume/Via/../Applications/InDesign"));
+                                                 },
+                                                 "the link's target is not an existing folder",
+                                                 FolderShown::kLinked, "InDesign.app",
+                                                 "attacker/Applications"},
+                                     ResolveCase{"DotsAndSlashesInTheTarget", false,
+                                                 [](Resolve& r) {
+                                                   r.tree.folder("volume/Applications/Old");
+                                                   r.relink(r.volume() +
+                                                            "//Applications/./Old/../InDesign/");
+                                                 },
+                                                 nullptr},
+                                     ResolveCase{"TargetWithoutInstallation", false,
+                                                 [](Resolve& r) { r.relink(r.applications()); },
+                                                 "the folder holds no bundle with the identifier "
+                                                 "com.adobe.InDesign"},
+                                     ResolveCase{"InstallationOnlyThroughALink", false,
+                                                 [](Resolve& r) {
+                                                   r.tree.link("volume/Linked/InDesign.app",
+                                                               r.handed() + "/InDesign.app");
+                                                   r.relink(r.tree.path("volume/Linked"));
+                                                 },
+                                                 "the folder holds no bundle with the identifier "
+                                                 "com.adobe.InDesign"},
+                                     ResolveCase{"BundleOfAnUnsupportedVersion", false,
+                                                 [](Resolve& r) {
+                                                   r.tree.bundle("volume/Old/InDesign.app",
+                                                                 {.version = "9999"});
+                                                   r.relink(r.tree.path("volume/Old"));
+                                                 },
+                                                 "the folder's com.adobe.InDesign has no version "
+                                                 "from 10000 to 10999"},
+                                     ResolveCase{"FirstPassingBundleInByteOrder", false,
+                                                 [](Resolve& r) {
+                                                   r.tree
+                                                       .bundle("volume/Two/A.app",
+                                                               {.version = "11000"})
+                                                       .bundle("volume/Two/B.app")
+                                                       .bundle("volume/Two/C.app");
+                                                   r.relink(r.tree.path("volume/Two"));
+                                                 },
+                                                 nullptr, FolderShown::kLinked, "B.app"}),
+                         [](const ::testing::TestParamInfo<ResolveCase>& info) {
+                           return info.param.name;
+                         });
 
 // The attacker runs with its own rights after the pane's hand-off: in a sticky folder it can
 // neither remove nor replace root's link; in a folder open to all it can, and the folder is then
@@ -277,6 +445,68 @@ TEST_F(Resolve, AnAttackerReplacingTheLinkAfterTheHandOffIsNeverTrusted) {
             "installpane resolve: not trusted: the hand-off link is owned by another user\n");
   EXPECT_EQ(postInstall().exitCode, 1);
   EXPECT_FALSE(exists(fake() + "/Plug-Ins"));
+}
+
+// The hand-off names a folder inside another user's folder. That user swaps it for a link to a
+// folder of its own, with a copy that passes the browse test and a Plug-Ins entry leading to a file
+// only root may write: neither resolve nor the example script goes there.
+TEST_F(Resolve, ASwappedFolderInAnotherUsersFolderIsNeverWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the attacker as another user";
+  handOff();
+  tree.bundle("volume/Users/demo/Apps/InDesign.app");
+  relink(tree.path("volume/Users/demo/Apps"));
+  giveTheAttackerItsFolder();
+  ::chmod(volume().c_str(), 0755);
+  for (const char* relative : {"volume/Users", "volume/Users/demo"}) {
+    ::chmod(tree.path(relative).c_str(), 0755);
+  }
+  ASSERT_EQ(::chown(tree.path("volume/Users/demo").c_str(), kAttacker, kAttacker), 0);
+  tree.file("root-only", "root's");
+  ::chmod(tree.path("root-only").c_str(), 0600);
+  const std::string demo = tree.path("volume/Users/demo");
+  ASSERT_TRUE(asAttacker([&] {
+    return ::mkdir((fake() + "/Plug-Ins").c_str(), 0755) == 0 &&
+           ::symlink(tree.path("root-only").c_str(), (fake() + "/Plug-Ins/Example.pln").c_str()) ==
+               0 &&
+           ::rename((demo + "/Apps").c_str(), (demo + "/Moved").c_str()) == 0 &&
+           ::symlink(fake().c_str(), (demo + "/Apps").c_str()) == 0;
+  }));
+
+  const ProgramRun ran = resolve();
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err,
+            "installpane resolve: not trusted: a folder on the target's way is owned by "
+            "another user: \"" +
+                demo + "\"\n");
+  const ProgramRun script = postInstall();
+  EXPECT_EQ(script.exitCode, 1) << script.err;
+  EXPECT_EQ(readFile(tree.path("root-only")), "root's");
+  EXPECT_FALSE(exists(demo + "/Moved/Plug-Ins"));
+
+  // Where the other user owns the handed folder itself, nothing even needs to be swapped.
+  ASSERT_EQ(::chown(demo.c_str(), 0, 0), 0);
+  ::unlink((demo + "/Apps").c_str());
+  ASSERT_EQ(::rename((demo + "/Moved").c_str(), (demo + "/Apps").c_str()), 0);
+  ASSERT_EQ(::chown((demo + "/Apps").c_str(), kAttacker, kAttacker), 0);
+  EXPECT_EQ(resolve().err,
+            "installpane resolve: not trusted: a folder on the target's way is "
+            "owned by another user: \"" +
+                demo + "/Apps\"\n");
+  EXPECT_EQ(postInstall().exitCode, 1);
+  EXPECT_EQ(readFile(tree.path("root-only")), "root's");
+  EXPECT_FALSE(exists(demo + "/Apps/Plug-Ins"));
+}
+
+// A post-install step that cannot find installpane says so, and installs nothing.
+TEST_F(Resolve, TheExampleSaysWhenInstallpaneIsMissing) {
+  handOff();
+  tree.file("plugin/Example.pln", "plug-in");
+  const ProgramRun ran = runProgram(
+      "/bin/sh", {EXAMPLES_DIR "/post_install.sh", volume(), tree.path("plugin/Example.pln")}, "",
+      {"INSTALLPANE=" + tree.path("no-installpane")});
+  EXPECT_EQ(ran.exitCode, 127);
+  EXPECT_NE(ran.err.find("installpane not found"), std::string::npos) << ran.err;
+  EXPECT_FALSE(exists(handed() + "/Plug-Ins"));
 }
 
 TEST_F(Resolve, TheAutomationAnswersCarryWhatResolveAnswers) {

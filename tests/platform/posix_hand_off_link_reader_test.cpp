@@ -2,9 +2,11 @@
 #include "platform/linux/posix_hand_off_link_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/linux/disk_bundle_reader.h"
 #include "tests/support/bundle_tree.h"
@@ -26,11 +28,12 @@ class SwappedFolders : public ::testing::Test {
 
   // Everything on the way is trusted; only the installation is asked.
   static platform::HandOffRules rules(std::function<bool(const BundleFacts&)> isInstallation) {
-    return {[](std::uint32_t, std::uint32_t) { return true; },
-            [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-              return std::optional<platform::HandOffDistrust>();
-            },
-            std::move(isInstallation)};
+    const auto none = [](auto...) { return std::optional<platform::HandOffDistrust>(); };
+    return {.linkFault = none,
+            .folderFault = none,
+            .pathFolderFault = none,
+            .pathLinkFault = none,
+            .isInstallation = std::move(isInstallation)};
   }
 
   HandOffPlace place() const {
@@ -73,6 +76,60 @@ TEST_F(SwappedFolders, ReadingStopsAtTheFirstBundleAccepted) {
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(reading.bundles.size(), 1u);
   EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"));
+}
+
+// The reader asks the link rule with what the link on the target's way shows: its owner, the owner
+// of the folder holding it, and how many names it has. The link lies beside the tree, in the
+// temporary folder (root's, as /tmp is), so that its owner and its folder's differ without root.
+TEST_F(SwappedFolders, ALinkOnTheWayIsAskedAboutWithItsOwnerItsFolderAndItsNames) {
+  const std::string parent = tree.root().substr(0, tree.root().rfind('/'));
+  struct stat folder {};
+  if (::lstat(parent.c_str(), &folder) != 0 || folder.st_uid != 0) {
+    GTEST_SKIP() << "the temporary folder " << parent << " is not root's";
+  }
+  const std::string via = tree.root() + "-via";
+  ASSERT_EQ(::symlink(tree.path("installation").c_str(), via.c_str()), 0);
+  struct Removed {
+    std::string path;
+    ~Removed() { ::unlink(path.c_str()); }
+  } removed{via};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::lchown(via.c_str(), 65534, 65534), 0);
+  }
+  ::unlink(tree.path("volume/private/tmp/Pane").c_str());
+  ASSERT_EQ(::symlink(via.c_str(), tree.path("volume/private/tmp/Pane").c_str()), 0);
+  struct stat link {};
+  ASSERT_EQ(::lstat(via.c_str(), &link), 0);
+
+  struct Asked {
+    std::uint32_t owner, folderOwner, user;
+    std::uint64_t names;
+    bool operator==(const Asked&) const = default;
+  };
+  std::vector<Asked> asked;
+  platform::HandOffRules rules = SwappedFolders::rules([](const BundleFacts&) { return true; });
+  rules.pathLinkFault = [&](std::uint32_t owner, std::uint64_t names, std::uint32_t folderOwner,
+                            std::uint32_t user) -> std::optional<platform::HandOffDistrust> {
+    asked.push_back({owner, folderOwner, user, names});
+    if (names > 1) return platform::HandOffDistrust::kPathLinkHardLinked;
+    return std::nullopt;
+  };
+  const platform::PosixHandOffLinkReader asSomeoneElse{bundles, 4242};
+
+  platform::HandOffLinkReading reading = asSomeoneElse.read(place(), rules);
+  EXPECT_FALSE(reading.distrust);
+  EXPECT_EQ(asked, (std::vector<Asked>{{link.st_uid, 0, 4242, 1}}));
+  ASSERT_EQ(reading.bundles.size(), 1u) << "the link was followed";
+  EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"))
+      << "named by the way it was reached";
+
+  ASSERT_EQ(::link(via.c_str(), tree.path("second name").c_str()), 0);
+  asked.clear();
+  reading = asSomeoneElse.read(place(), rules);
+  EXPECT_EQ(reading.distrust, platform::HandOffDistrust::kPathLinkHardLinked);
+  EXPECT_EQ(reading.faultyEntry, via);
+  EXPECT_EQ(asked, (std::vector<Asked>{{link.st_uid, 0, 4242, 2}}));
+  EXPECT_TRUE(reading.bundles.empty());
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include "platform/linux/folder_placing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct FolderCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+std::string childPath(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? std::string() : folder) + "/" + name;
+}
+
+// The names in the open folder but . and .., in byte order; none when it cannot be listed.
+std::optional<std::vector<std::string>> entryNames(int folder) {
+  const int listing = ::dup(folder);
+  if (listing < 0) return std::nullopt;
+  const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(listing));
+  if (!dir) {
+    ::close(listing);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (errno != 0) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string temporaryName() {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = ".installpane-";
+  for (int i = 0; i < 16; ++i) name += kDigits[random() % 16];
+  return name;
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls)
+    : folder_(std::move(folder)), folderPath_(std::move(folderPath)), calls_(std::move(calls)) {}
+
+bool FolderPlacing::fail(const std::string& reason) {
+  failure_ = reason;
+  return false;
+}
+
+bool FolderPlacing::enter(const std::string& subfolder) {
+  std::size_t start = 0;
+  while (start <= subfolder.size()) {
+    const std::size_t end = std::min(subfolder.find('/', start), subfolder.size());
+    const std::string name = subfolder.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    const std::string path = childPath(folderPath_, name);
+    bool made = false;
+    Descriptor below = folderBelow(folder_.get(), path, name, made);
+    if (!below.valid()) return false;
+    if (made) calls_.placed(path);
+    folder_ = std::move(below);
+    folderPath_ = path;
+  }
+  return true;
+}
+
+bool FolderPlacing::check(const std::string& source) {
+  return placeEntry(AT_FDCWD, source, source, -1, folderPath_, "", false);
+}
+
+bool FolderPlacing::place(const std::string& source) {
+  std::string name = source;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  name = name.substr(name.rfind('/') + 1);
+  if (name.empty() || name == "." || name == "..") {
+    return fail(calls_.quote(source) + " names no file or folder of its own");
+  }
+  return placeEntry(AT_FDCWD, source, source, folder_.get(), folderPath_, name, true);
+}
+
+// Sources are the installer's own: the one named is read as named, links and all, but a link in a
+// folder being placed could lead anywhere, and is refused like anything but files and folders.
+bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
+                               const std::string& sourcePath, int folder,
+                               const std::string& folderPath, const std::string& name, bool write) {
+  const bool named = sourceFolder == AT_FDCWD;
+  struct stat info {};
+  if (::fstatat(sourceFolder, sourceName.c_str(), &info, named ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+    return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return fail(calls_.quote(sourcePath) + " is neither a file nor a folder");
+  }
+  // Without blocking, should a FIFO take the name after the look.
+  const Descriptor source(::openat(sourceFolder, sourceName.c_str(),
+                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | (named ? 0 : O_NOFOLLOW)));
+  struct stat opened {};
+  if (!source.valid() || ::fstat(source.get(), &opened) != 0) {
+    return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
+  }
+  if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+    return fail(calls_.quote(sourcePath) + " changed while it was read");
+  }
+  const std::string path = childPath(folderPath, name);
+  if (S_ISREG(opened.st_mode)) return !write || placeFile(source.get(), opened, folder, path, name);
+
+  Descriptor into;
+  if (write) {
+    bool made = false;
+    into = folderBelow(folder, path, name, made);
+    if (!into.valid()) return false;
+    calls_.placed(path);
+  }
+  const std::optional<std::vector<std::string>> names = entryNames(source.get());
+  if (!names) return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
+  for (const std::string& entry : *names) {
+    if (!placeEntry(source.get(), entry, childPath(sourcePath, entry), into.get(), path, entry,
+                    write)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Written under a temporary name in the same folder and renamed over the name only once all of it
+// is on the disk: the name holds the old file or the whole new one, whatever fails or stops.
+bool FolderPlacing::placeFile(int source, const struct stat& info, int folder,
+                              const std::string& path, const std::string& name) {
+  struct stat there {};
+  if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(there.st_mode)) return fail(calls_.quote(path) + " is a symbolic link");
+    if (!S_ISREG(there.st_mode)) return fail(calls_.quote(path) + " is there and is not a file");
+  } else if (errno != ENOENT) {
+    return fail("cannot read " + calls_.quote(path) + ": " + std::strerror(errno));
+  }
+  std::string temporary;
+  Descriptor out;
+  for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
+    temporary = temporaryName();
+    out = Descriptor(::openat(folder, temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid() && errno != EEXIST) break;
+  }
+  if (!out.valid()) {
+    return fail("cannot write " + calls_.quote(path) + ": " + std::strerror(errno));
+  }
+  const auto abandon = [&](const std::string& why) {
+    out = Descriptor();
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return fail("cannot write " + calls_.quote(path) + ": " + why);
+  };
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    if (calls_.interrupted()) return abandon("interrupted");
+    const ssize_t got = ::read(source, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return abandon(std::string("reading the source: ") + std::strerror(errno));
+    if (got == 0) break;
+    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
+      return abandon(std::strerror(errno));
+    }
+  }
+  const mode_t mode = (info.st_mode & 0111) != 0 ? kPlacedProgramMode : kPlacedFileMode;
+  if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || !out.close()) {
+    return abandon(std::strerror(errno));
+  }
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    return abandon(std::strerror(errno));
+  }
+  ::fsync(folder);
+  calls_.placed(path);
+  return true;
+}
+
+Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const std::string& name,
+                                      bool& made) {
+  struct stat there {};
+  if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) {
+      fail("cannot read " + calls_.quote(path) + ": " + std::strerror(errno));
+      return Descriptor();
+    }
+    made = ::mkdirat(folder, name.c_str(), kPlacedFolderMode) == 0;
+    if (!made && errno != EEXIST) {
+      fail("cannot make " + calls_.quote(path) + ": " + std::strerror(errno));
+      return Descriptor();
+    }
+  } else if (S_ISLNK(there.st_mode)) {
+    fail(calls_.quote(path) + " is a symbolic link");
+    return Descriptor();
+  }
+  Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!below.valid()) {
+    fail(errno == ELOOP     ? calls_.quote(path) + " is a symbolic link"
+         : errno == ENOTDIR ? calls_.quote(path) + " is there and is not a folder"
+                            : "cannot open " + calls_.quote(path) + ": " + std::strerror(errno));
+    return Descriptor();
+  }
+  // The umask has no say in what the installation's folders let others do.
+  if ((made && ::fchmod(below.get(), kPlacedFolderMode) != 0) ||
+      ::fstat(below.get(), &there) != 0) {
+    fail("cannot make " + calls_.quote(path) + ": " + std::strerror(errno));
+    return Descriptor();
+  }
+  if (const std::optional<std::string> fault = calls_.folderFault(there.st_uid, there.st_mode)) {
+    fail(*fault + ": " + calls_.quote(path));
+    return Descriptor();
+  }
+  return below;
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// Files and folders put into a folder held open, as an installer running as root must put them into
+// a folder that others may have had a hand in: never through a symbolic link below it, a file never
+// visible half-written, and folders made with modes of their own whatever the umask.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/linux/descriptor.h"
+
+namespace platform {
+
+inline constexpr mode_t kPlacedFolderMode = 0755;
+// A placed file keeps whether it can be run, and nothing else of its source's mode.
+inline constexpr mode_t kPlacedFileMode = 0644;
+inline constexpr mode_t kPlacedProgramMode = 0755;
+
+// What the placing asks of its caller.
+struct PlacingCalls {
+  // Why an existing folder of owner and mode is not to be placed into; none when it may be.
+  std::function<std::optional<std::string>(uid_t owner, mode_t mode)> folderFault;
+  // Told the path of each entry once it is in place, and of each folder made on the way.
+  std::function<void(const std::string& path)> placed;
+  // Whether to stop, asked between the pieces of a copy.
+  std::function<bool()> interrupted;
+  // A path as the failure texts show it.
+  std::function<std::string(const std::string& path)> quote;
+};
+
+class FolderPlacing {
+ public:
+  // folder is open for reading, and folderPath is the path it is known by.
+  FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls);
+
+  // Goes down to subfolder, a relative path, making each missing folder on the way.
+  bool enter(const std::string& subfolder);
+  // Whether source, read as it is named, is a regular file or a folder holding only such entries
+  // (links among them refused); nothing is written and nothing blocks.
+  bool check(const std::string& source);
+  // Puts source, a file or a folder with all it holds, under its own name into the folder. A file
+  // that is there already is replaced in one step; a folder is merged into.
+  bool place(const std::string& source);
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  bool fail(const std::string& reason);
+  bool placeEntry(int sourceFolder, const std::string& sourceName, const std::string& sourcePath,
+                  int folder, const std::string& folderPath, const std::string& name, bool write);
+  bool placeFile(int source, const struct stat& info, int folder, const std::string& path,
+                 const std::string& name);
+  // The folder name in folder, made with its mode when missing (made then says so), refused when
+  // it is a link, no folder, or one that folderFault refuses.
+  Descriptor folderBelow(int folder, const std::string& path, const std::string& name, bool& made);
+
+  Descriptor folder_;
+  std::string folderPath_;
+  PlacingCalls calls_;
+  std::string failure_;
+};
+
+}  // namespace platform
