@@ -150,6 +150,9 @@ class HandOffAttack : public ::testing::Test {
     const std::string path = tree.path("s/" + relative);
     std::filesystem::create_directories(path);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    // Without root, the test's own folders stand in for root's, as the running user's are trusted
+    // alike.
+    if (::geteuid() != 0 && owner == 0) return;
     ASSERT_EQ(::chown(path.c_str(), owner, owner == 0 ? 0 : bounded::kNogroup), 0);
   }
 
