@@ -244,10 +244,11 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
       out << line(session.answer(text, quit)) << std::endl;
     }
     if (!out) return kExitOutputFailed;
-    if (quit) return session.onSummary() ? kExitFinished : kExitCancelled;
+    if (quit) break;
   }
   if (interruption()) return kExitSignalBase + interruption();
-  return kExitFinished;
+  // Input that ends before the pane was left forward handed nothing off, as quit there would not.
+  return session.onSummary() ? kExitFinished : kExitCancelled;
 }
 
 }  // namespace host

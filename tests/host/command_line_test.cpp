@@ -63,9 +63,19 @@ TEST(Help, APathAfterTheDoubleDashIsAPath) {
   EXPECT_EQ(lines[0]["path"], "--help");
   EXPECT_EQ(lines[1]["path"], "-h");
 
-  const ProgramRun scan = runInstallpane({"scan", "--depth", "2", "--", "-odd"});
+  // From the folder that holds it, as a user would name it.
+  tests::BundleTree tree;
+  tree.bundle("-odd/InDesign.app");
+  const ProgramRun scan = runProgram(
+      "/bin/sh",
+      {"-c", "cd \"$1\" && exec \"$0\" scan --depth 2 -- -odd", INSTALLPANE_PATH, tree.path("")});
   EXPECT_EQ(scan.exitCode, 0) << scan.err;
-  EXPECT_EQ(scan.out, "{\"folder\":\"-odd\",\"depth\":2,\"installations\":[]}\n");
+  const std::vector<nlohmann::ordered_json> scanned = answerLines(scan.out);
+  ASSERT_EQ(scanned.size(), 1u) << scan.out;
+  EXPECT_EQ(scanned[0]["folder"], "-odd");
+  ASSERT_EQ(scanned[0]["installations"].size(), 1u) << scan.out;
+  EXPECT_TRUE(scanned[0]["installations"][0]["folder"].get<std::string>().ends_with("/-odd"))
+      << scan.out;
 }
 
 TEST(Version, IsTheProjectsVersion) {
@@ -75,22 +85,65 @@ TEST(Version, IsTheProjectsVersion) {
 }
 
 TEST(CommandLine, AWrongOneGetsOneLineAndStatus2) {
-  const std::vector<Strings> cases = {
-      {"help", "bogus"},          {"help", "run", "scan"},
-      {"--version", "x"},         {"-x"},
-      {"facts", "-x", "/a"},      {"display-name", "--bogus"},
-      {"scan", "--", "/a", "/b"}, {"run", "--bogus"},
-      {"run", "--ui", "tty"},     {"demo", "--target", "/v"},
-      {"strings", "--keep"},      {"run", "--keep"},
+  tests::BundleTree tree;
+  tree.folder("folder").file("file", "");
+  const std::string folder = tree.path("folder"), file = tree.path("file");
+  const std::string missing = tree.path("missing");
+  const struct {
+    Strings args;
+    std::string named;  // what the line must name, where the mistake is a value
+  } cases[] = {
+      {{"help", "bogus"}, ""},
+      {{"help", "run", "scan"}, ""},
+      {{"--version", "x"}, ""},
+      {{"-x"}, ""},
+      {{"facts", "-x", "/a"}, ""},
+      {{"display-name", "--bogus"}, ""},
+      {{"scan", "--", "/a", "/b"}, ""},
+      {{"run", "--bogus"}, ""},
+      {{"run", "--ui", "tty"}, ""},
+      {{"demo", "--target", "/v"}, ""},
+      {{"strings", "--keep"}, ""},
+      {{"run", "--keep"}, ""},
+      // A search or a scan of nothing would read as a computer without copies.
+      {{"run", "--ui", "script", "--search-root", missing}, missing},
+      {{"run", "--ui", "script", "--search-root", file}, file},
+      {{"run", "--ui", "script", "--search-root", folder, "--search-root", missing}, missing},
+      {{"scan", missing}, missing},
+      {{"scan", file}, file},
+      {{"scan", "--", missing}, missing},
+      {{"scan", "--depth", "-5", folder}, "-5"},
+      {{"scan", "--depth", "-2147483648", folder}, "-2147483648"},
   };
-  for (const Strings& args : cases) {
+  for (const auto& [args, named] : cases) {
     const ProgramRun ran = runInstallpane(args);
     const std::string shown = ::testing::PrintToString(args);
     EXPECT_EQ(ran.exitCode, 2) << shown;
     EXPECT_EQ(ran.out, "") << shown;
     ASSERT_FALSE(ran.err.empty()) << shown;
     EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << shown << ": " << ran.err;
+    EXPECT_NE(ran.err.find(named), std::string::npos) << shown << ": " << ran.err;
   }
+}
+
+// What is refused above is a mistake, not a kind of folder: a link to a folder is one, and a depth
+// of 0 searches none further down.
+TEST(CommandLine, AFolderThroughALinkAndADepthOf0AreFine) {
+  tests::BundleTree tree;
+  tree.bundle("folder/InDesign.app").link("link", "folder");
+  const ProgramRun ran =
+      runInstallpane({"run", "--ui", "script", "--search-root", tree.path("link")}, "enter\n");
+  EXPECT_EQ(ran.exitCode, 3) << ran.err;
+  const std::vector<nlohmann::ordered_json> answers = answerLines(ran.out);
+  ASSERT_EQ(answers.size(), 1u) << ran.out;
+  EXPECT_EQ(answers[0]["items"].size(), 1u) << ran.out;
+
+  const ProgramRun scan = runInstallpane({"scan", "--depth", "0", tree.path("link")});
+  EXPECT_EQ(scan.exitCode, 0) << scan.err;
+  const std::vector<nlohmann::ordered_json> scanned = answerLines(scan.out);
+  ASSERT_EQ(scanned.size(), 1u) << scan.out;
+  EXPECT_EQ(scanned[0]["depth"], 0);
+  EXPECT_EQ(scanned[0]["installations"].size(), 1u) << scan.out;
 }
 
 enum class Output { kFull, kClosed };
@@ -204,13 +257,14 @@ TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
     if (newline) writeAll(fd, "\nstate\n");
   };
 
+  // Each input ends before the summary: a cancelled run, not a failed one.
   const Ended small =
       runWith(args, std::nullopt, [](int fd, pid_t) { writeAll(fd, "type x\nstate\n"); });
   const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, true); });
   const Ended endless = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, false); });
-  ASSERT_EQ(small.exitCode, 0) << small.err;
+  ASSERT_EQ(small.exitCode, 3) << small.err;
   for (const Ended* run : {&ended, &endless}) {
-    EXPECT_EQ(run->exitCode, 0) << run->err;
+    EXPECT_EQ(run->exitCode, 3) << run->err;
     EXPECT_LT(run->peakKiB, small.peakKiB + 4096) << "KiB at peak, against " << small.peakKiB;
     EXPECT_LT(run->outBytes, small.outBytes + 1024);
   }
