@@ -243,10 +243,11 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
       if (echoCommands) out << "> " << text << '\n';
       out << line(session.answer(text, quit)) << std::endl;
     }
-    if (!out) return kExitOutputFailed;
-    if (quit) break;
+    if (!out || quit) break;
   }
+  // A reader that went away fails the write with SIGPIPE, which says more than the failure.
   if (interruption()) return kExitSignalBase + interruption();
+  if (!out) return kExitOutputFailed;
   // Input that ends before the pane was left forward handed nothing off, as quit there would not.
   return session.onSummary() ? kExitFinished : kExitCancelled;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -158,8 +159,12 @@ struct Ended {
 // installpane with args; its standard output /dev/full, closed or (none) a pipe whose bytes are
 // counted, and its standard input the bytes that feed writes to fd, made as they are needed, while
 // child runs.
+// With closeAfter, the pipe is closed once that many bytes came through it, as head -c does; the
+// NAME=VALUE entries of environment are added to the test's own.
 using Feed = std::function<void(int fd, pid_t child)>;
-Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed) {
+Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed,
+              std::optional<std::size_t> closeAfter = std::nullopt,
+              const Strings& environment = {}) {
   std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -178,6 +183,7 @@ Ended runWith(const Strings& args, std::optional<Output> output, const Feed& fee
       ::close(1);
     }
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -193,7 +199,11 @@ Ended runWith(const Strings& args, std::optional<Output> output, const Feed& fee
   std::thread reader([&] {
     char buffer[65536];
     ssize_t got;
-    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0) ended.outBytes += got;
+    while ((!closeAfter || ended.outBytes < *closeAfter) &&
+           (got = ::read(out[0], buffer, closeAfter ? 1 : sizeof buffer)) > 0) {
+      ended.outBytes += got;
+    }
+    ::close(out[0]);
   });
   char buffer[4096];
   ssize_t got;
@@ -204,7 +214,7 @@ Ended runWith(const Strings& args, std::optional<Output> output, const Feed& fee
   writer.join();
   reader.join();
   ::signal(SIGPIPE, previous);
-  for (const int fd : {out[0], err[0]}) ::close(fd);
+  ::close(err[0]);
   if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
   ended.peakKiB = usage.ru_maxrss;
   return ended;
@@ -305,6 +315,39 @@ TEST(Interruption, EndsTheAutomationWith128AndTheSignal) {
     });
     EXPECT_EQ(ended.exitCode, 128 + number) << number << ended.err;
     EXPECT_GT(ended.outBytes, 0u) << "the answer to title";
+  }
+}
+
+// A reader that goes away (a pipe into head) ends the run with 141, as a shell reports SIGPIPE,
+// and the demo still takes its demo computer away unless it is to keep it.
+TEST(Interruption, AReaderThatGoesAwayEndsTheRunWith141AndTheDemoLeavesNothing) {
+  tests::BundleTree tree;
+  tree.folder("search");
+  std::string states;
+  for (int i = 0; i < 1000; ++i) states += "state\n";
+  const struct {
+    Strings args;
+    std::string input;
+  } cases[] = {
+      {{"demo"}, ""},
+      {{"demo", "--keep"}, ""},
+      {{"run", "--ui", "script", "--search-root", tree.path("search")}, states},
+  };
+  int run = 0;
+  for (const auto& [args, input] : cases) {
+    const std::string shown = ::testing::PrintToString(args);
+    const std::string tmp = "tmp" + std::to_string(++run);
+    tree.folder(tmp);
+    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { writeAll(fd, input); },
+                                100, {"TMPDIR=" + tree.path(tmp)});
+    EXPECT_EQ(ended.exitCode, 141) << shown << ended.err;
+    const bool kept = args.back() == "--keep";
+    const auto entries = std::filesystem::directory_iterator(tree.path(tmp));
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), kept ? 1 : 0) << shown;
+    // A kept one is said where it is, on the output that is still there.
+    if (kept) {
+      EXPECT_NE(ended.err.find("The demo computer stays in "), std::string::npos) << shown;
+    }
   }
 }
 
