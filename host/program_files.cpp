@@ -14,7 +14,7 @@ std::string programPath() {
   return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
 }
 
-std::string programFile(const std::string& name) {
+std::string programFile(const std::string& name, const std::string& installedIn) {
   const std::string self = programPath();
   if (self == "installpane") return name;
   const std::filesystem::path folder = std::filesystem::path(self).parent_path();
@@ -22,7 +22,9 @@ std::string programFile(const std::string& name) {
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside.string();
   // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
-  return (folder / INSTALLPANE_MODULES_FROM_PROGRAM / name).lexically_normal().string();
+  return (folder / INSTALLPANE_MODULES_FROM_PROGRAM / installedIn / name)
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace host
