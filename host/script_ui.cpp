@@ -248,7 +248,8 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
   // A reader that went away fails the write with SIGPIPE, which says more than the failure.
   if (interruption()) return kExitSignalBase + interruption();
   if (!out) return kExitOutputFailed;
-  // Input that ends before the pane was left forward handed nothing off, as quit there would not.
+  // Input that ends before the pane was left forward has handed nothing off: a cancellation, as
+  // quit there is.
   return session.onSummary() ? kExitFinished : kExitCancelled;
 }
 
