@@ -1,4 +1,11 @@
 # bash completion for installpane: subcommands, their options, the --ui values and paths.
+# _installpane_paths COMPGEN_FLAG: the files (-f) or folders (-d) that start with $cur, shown and
+# quoted as paths; only here, so that a word is never completed to a folder of the same name.
+_installpane_paths() {
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen "$1" -- "$cur")
+}
+
 _installpane() {
   local cur prev words cword
   if declare -F _init_completion >/dev/null; then
@@ -20,7 +27,7 @@ _installpane() {
   # After "--" every word is a path or a name.
   for ((i = 2; i < cword; i++)); do
     if [[ ${words[i]} == -- ]]; then
-      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      _installpane_paths -f
       return
     fi
   done
@@ -31,11 +38,11 @@ _installpane() {
       return
       ;;
     --target | --search-root)
-      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      _installpane_paths -d
       return
       ;;
     --bundle)
-      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      _installpane_paths -d
       return
       ;;
     --depth | --into)
@@ -65,9 +72,9 @@ _installpane() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ $subcommand == facts || $subcommand == place ]]; then
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    _installpane_paths -f
   elif [[ $subcommand == scan ]]; then
-    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    _installpane_paths -d
   fi
 }
-complete -o filenames -F _installpane installpane
+complete -F _installpane installpane

@@ -68,9 +68,19 @@ int demoCommand(std::span<const std::string> args) {
   options->host.target = demo->chosenVolume;
   options->host.searchRoots = {demo->root};
 
-  const int status = runOnDemo(*options, *demo);
+  const int status = [&] {
+    try {
+      return runOnDemo(*options, *demo);
+    } catch (...) {
+      // Out of memory is still no reason to leave the demo computer behind.
+      if (!options->keep) removeDemoComputer(*demo, error);
+      throw;
+    }
+  }();
   if (options->keep) {
-    std::cout << fill(tr("The demo computer stays in %s"), {demo->root}) << '\n';
+    const std::string kept = fill(tr("The demo computer stays in %s"), {demo->root});
+    // Where the output has gone (a closed pipe), the user still learns where it is.
+    if (!(std::cout << kept << '\n' << std::flush)) std::cerr << kept << '\n';
   } else if (!removeDemoComputer(*demo, error)) {
     std::cerr << error << '\n';
   }

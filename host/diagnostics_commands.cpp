@@ -13,6 +13,7 @@
 #include "host/json_text.h"
 #include "host/messages.h"
 #include "host/usage.h"
+#include "host/wizard.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/text.h"
 
@@ -62,12 +63,13 @@ Json factsOf(const platform::BundleReader& reader, const std::string& path) {
   return out;
 }
 
-// A decimal signed 32-bit integer and nothing else.
+// A decimal 32-bit integer of 0 or more and nothing else: the scan takes a negative depth as 0, so
+// a negative one on the command line is a mistake to point out, not a depth.
 std::optional<std::int32_t> parseDepth(const std::string& text) {
   std::int32_t value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (text.empty() || error != std::errc() || stop != end || value < 0) return std::nullopt;
   return value;
 }
 
@@ -117,9 +119,9 @@ int scanCommand(std::span<const std::string> args) {
       if (depth || i + 1 == args.size()) return usageError(kUsage);
       depth = parseDepth(args[++i]);
       if (!depth) {
-        return usageError(
-            "installpane scan: " +
-            fill(tr("--depth takes a signed 32-bit decimal integer, not %s"), {jsonText(args[i])}));
+        return usageError("installpane scan: " +
+                          fill(tr("--depth takes a whole number from 0 to 2147483647, not %s"),
+                               {jsonText(args[i])}));
       }
     } else if (args[i].starts_with("-") || folder) {
       return usageError(kUsage);
@@ -128,6 +130,12 @@ int scanCommand(std::span<const std::string> args) {
     }
   }
   if (!folder) return usageError(kUsage);
+  // The scan finds nothing in a folder that is not there, which would read as a folder without
+  // copies.
+  std::string problem;
+  if (!canonicalFolder(*folder, problem)) {
+    return usageError("installpane scan: " + jsonText(*folder) + ": " + tr(problem.c_str()));
+  }
   const std::int32_t searchDepth = depth.value_or(cRecursiveDirDepth);
 
   std::vector<std::string> names;

@@ -16,7 +16,9 @@
 namespace host {
 
 int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
-  const std::string path = programFile("installpane-gui.so");
+  // Installed in a folder of its own: CPack would run ldconfig for a module directly below a
+  // library folder, as if it were a library for others to link.
+  const std::string path = programFile("installpane-gui.so", "window");
   // Never closed: Qt does not expect to be unloaded.
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {

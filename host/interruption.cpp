@@ -19,6 +19,9 @@ bool gTerminalSaved = false;
 termios gTerminal{};
 
 void onSignal(int number) {
+  // A closed pipe fails every later write as well; only the first is news, and the way out that it
+  // starts must not be cut short by the writes on it.
+  if (number == SIGPIPE && gWatchers.load() != 0 && gSignal != 0) return;
   if (gWatchers.load() == 0 || gSignal != 0) {
     // A line editor may have left the terminal without echo; the shell gets it back as it was.
     if (gTerminalSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &gTerminal);
@@ -39,7 +42,7 @@ void catchInterruptions() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read waiting for input returns, and its caller sees the signal.
   action.sa_flags = 0;
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &action, nullptr);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(number, &action, nullptr);
 }
 
 WatchInterruptions::WatchInterruptions() { ++gWatchers; }

@@ -1,8 +1,8 @@
-// SIGINT, SIGTERM and SIGHUP end installpane with 128 and the signal's number. A user interface
-// that waits for input (the window included) watches for them, so that it ends the way it would
-// for quit and what the run holds is undone on the way out (the terminal's settings, the demo's
-// computer), and so does the demo from the moment it makes its computer; while none watches, the
-// program ends at once.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE (the reader of the output went away) end installpane with
+// 128 and the signal's number. A user interface that waits for input (the window included) watches
+// for them, so that it ends the way it would for quit and what the run holds is undone on the way
+// out (the terminal's settings, the demo's computer), and so does the demo from the moment it makes
+// its computer; while none watches, the program ends at once.
 #pragma once
 
 namespace host {

@@ -17,7 +17,7 @@ std::string programPath() {
   return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
 }
 
-std::string programFile(const std::string& name) {
+std::string programFile(const std::string& name, const std::string& installedIn) {
   const std::string self = programPath();
   if (self == "installpane") return name;
   const std::filesystem::path folder = std::filesystem::path(self).parent_path();
@@ -25,8 +25,9 @@ std::string programFile(const std::string& name) {
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside.string();
   // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
-  const std::string installed = platform::childPath(
-      platform::childPath(folder.native(), INSTALLPANE_MODULES_FROM_PROGRAM), name);
+  std::string installed = platform::childPath(folder.native(), INSTALLPANE_MODULES_FROM_PROGRAM);
+  if (!installedIn.empty()) installed = platform::childPath(installed, installedIn);
+  installed = platform::childPath(installed, name);
   return platform::absolutePath(installed).value_or(installed);
 }
 

@@ -10,7 +10,8 @@ namespace host {
 std::string programPath();
 
 // The path of the file called name that comes with the program: the one beside the program when
-// there is one there, else the installed one; name itself when the program cannot tell where it is.
-std::string programFile(const std::string& name);
+// there is one there, else the installed one, in the folder installedIn of the program's own
+// folder when one is given; name itself when the program cannot tell where it is.
+std::string programFile(const std::string& name, const std::string& installedIn = "");
 
 }  // namespace host

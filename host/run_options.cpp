@@ -57,18 +57,23 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       return std::nullopt;
     }
     const std::string& value = args[++i];
+    std::string problem;
+    const auto notAFolder = [&] {
+      error = prefix + flag + " " + jsonText(value) + ": " + tr(problem.c_str());
+      return std::nullopt;
+    };
     if (flag == "--bundle") {
       options.host.bundlePath = value;
     } else if (flag == "--target") {
       // The pane sees the volume's folder as one canonical path, and never makes it.
-      std::string problem;
       options.host.target = canonicalFolder(value, problem);
-      if (!options.host.target) {
-        error = prefix + "--target " + jsonText(value) + ": " + tr(problem.c_str());
-        return std::nullopt;
-      }
+      if (!options.host.target) return notAFolder();
     } else if (flag == "--search-root") {
-      options.host.searchRoots.push_back(value);
+      // A search of nothing would look like a computer with no copies installed. The search
+      // follows no link, not even at a root, so a root the user names through one is resolved here.
+      const std::optional<ChosenVolume> root = canonicalFolder(value, problem);
+      if (!root) return notAFolder();
+      options.host.searchRoots.push_back(root->path);
     } else {
       options.ui = value;
       bool found = false;

@@ -244,11 +244,14 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
       if (echoCommands) out << "> " << text << '\n';
       out << line(session.answer(text, quit)) << std::endl;
     }
-    if (!out) return kExitOutputFailed;
-    if (quit) return session.onSummary() ? kExitFinished : kExitCancelled;
+    if (!out || quit) break;
   }
+  // A reader that went away fails the write with SIGPIPE, which says more than the failure.
   if (interruption()) return kExitSignalBase + interruption();
-  return kExitFinished;
+  if (!out) return kExitOutputFailed;
+  // Input that ends before the pane was left forward has handed nothing off: a cancellation, as
+  // quit there is.
+  return session.onSummary() ? kExitFinished : kExitCancelled;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/gui/gui_wizard.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -17,14 +18,28 @@
 #include "host/exit_status.h"
 #include "host/messages.h"
 #include "platform/text.h"
+#include "host/usage.h"
 
 namespace host::gui {
 namespace {
 
-// Qt ends the program when its platform finds no display, so the window asks first.
-bool displayAvailable() {
-  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+enum class Display { kNone, kUnreachable, kThere };
+
+// Qt aborts the program when its platform cannot reach a display, which would leave a demo computer
+// behind, so the window asks first: the X server that DISPLAY names must answer, unless Qt is to
+// use another platform.
+Display displayState() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return Display::kThere;
+  if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qgetenv("XDG_SESSION_TYPE") == "wayland") {
+    return Display::kThere;
+  }
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return Display::kNone;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answered = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answered ? Display::kThere : Display::kUnreachable;
 }
 
 // The family that draws Han characters in the forms of language, from fonts-noto-cjk; none for a
@@ -201,8 +216,16 @@ bool GuiWizard::run(int interruptions) {
 }
 
 int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interruptions) {
-  if (!QApplication::instance() && !displayAvailable()) {
+  const Display display = QApplication::instance() ? Display::kThere : displayState();
+  if (display == Display::kNone) {
     err << "installpane: " << tr("--ui gui needs a display (set DISPLAY), or use --ui terminal")
+        << '\n';
+    return 2;
+  }
+  if (display == Display::kUnreachable) {
+    err << "installpane: "
+        << fill(tr("--ui gui cannot reach the display %s (check DISPLAY), or use --ui terminal"),
+                {jsonText(qgetenv("DISPLAY").toStdString())})
         << '\n';
     return 2;
   }

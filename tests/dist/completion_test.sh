@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The bash completion, driven as bash drives it, with and without the bash-completion package's
-# helpers: subcommands, options, the --ui values and paths.
+# helpers: subcommands, options, the --ui values and paths; and typed with a tab into an
+# interactive bash, from a folder that holds folders named like the words it completes.
 # usage: completion_test.sh COMPLETION_SCRIPT
 source "$(dirname "$0")/common.sh"
 completion=$(realpath "$1")
+typed_line=$(realpath "$(dirname "$0")/typed_line.py")
 
 mkdir -p "$scratch/files/Alpha.app" "$scratch/files/Another folder"
 touch "$scratch/files/alpha.txt" "$scratch/files/-dash.txt"
+# Folders named like a subcommand and a --ui value, where a word must stay a word.
+mkdir -p "$scratch/files/run" "$scratch/files/script"
 
 # complete HELPERS LINE: what completing the last word of LINE offers, one per line, sorted.
 complete_line() {
@@ -61,5 +65,20 @@ for h in "${helpers[@]}"; do
   # A folder for --search-root, never a file.
   got=$(complete_line "$h" "installpane run --search-root a")
   [ -z "$got" ] || fail "with helpers $h, --search-root offers files: $got"
+
+  # What a tab makes of the line: words stay words, paths end in / and are quoted.
+  cases=(
+    "installpane ru|installpane run "
+    "installpane help ru|installpane help run "
+    "installpane run --ui scr|installpane run --ui script "
+    "installpane facts Alp|installpane facts Alpha.app/"
+    "installpane run --target Anot|installpane run --target Another\\ folder/"
+  )
+  for entry in "${cases[@]}"; do
+    line=${entry%%|*}
+    got=$(cd "$scratch/files" && python3 "$typed_line" "$h" "$completion" "$line")
+    [ "$got" = "${entry#*|}" ] ||
+      fail "with helpers $h, a tab after \"$line\" gives [$got], not [${entry#*|}]"
+  done
 done
 finish

@@ -18,8 +18,9 @@ for file in bin/installpane \
   "$modules/InDesignCC2014.bundle/Contents/Linux/InDesignCC2014.so" \
   "$modules/InDesignCC2014.bundle/Contents/Resources/en.lproj/Localizable.strings" \
   "$modules/InDesignCC2014.bundle/Contents/Resources/InDesignCC2014.ui" \
-  "$modules/installpane-gui.so" \
-  share/man/man1/installpane.1 \
+  "$modules/window/installpane-gui.so" \
+  share/man/man1/installpane.1.gz \
+  share/locale/de/LC_MESSAGES/installpane.mo \
   share/bash-completion/completions/installpane \
   share/doc/installpane/LICENSE share/doc/installpane/NOTICE; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"

@@ -18,7 +18,7 @@ subcommands=$(sed -n '/^Subcommands:/,/^$/s/^  \([a-z-]*\) .*/\1/p' <<<"$help")
 for name in $subcommands; do
   grep -q "^\.It Cm $name\( \|$\)" "$manual" || fail "the manual has no entry for $name"
 done
-for status in 0 1 2 3 130; do
+for status in 0 1 2 3 130 141; do
   grep -q "^\.It $status$" "$manual" || fail "the manual's exit statuses lack $status"
 done
 finish

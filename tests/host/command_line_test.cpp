@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -63,9 +64,19 @@ TEST(Help, APathAfterTheDoubleDashIsAPath) {
   EXPECT_EQ(lines[0]["path"], "--help");
   EXPECT_EQ(lines[1]["path"], "-h");
 
-  const ProgramRun scan = runInstallpane({"scan", "--depth", "2", "--", "-odd"});
+  // From the folder that holds it, as a user would name it.
+  tests::BundleTree tree;
+  tree.bundle("-odd/InDesign.app");
+  const ProgramRun scan = runProgram(
+      "/bin/sh",
+      {"-c", "cd \"$1\" && exec \"$0\" scan --depth 2 -- -odd", INSTALLPANE_PATH, tree.path("")});
   EXPECT_EQ(scan.exitCode, 0) << scan.err;
-  EXPECT_EQ(scan.out, "{\"folder\":\"-odd\",\"depth\":2,\"installations\":[]}\n");
+  const std::vector<nlohmann::ordered_json> scanned = answerLines(scan.out);
+  ASSERT_EQ(scanned.size(), 1u) << scan.out;
+  EXPECT_EQ(scanned[0]["folder"], "-odd");
+  ASSERT_EQ(scanned[0]["installations"].size(), 1u) << scan.out;
+  EXPECT_TRUE(scanned[0]["installations"][0]["folder"].get<std::string>().ends_with("/-odd"))
+      << scan.out;
 }
 
 TEST(Version, IsTheProjectsVersion) {
@@ -75,23 +86,66 @@ TEST(Version, IsTheProjectsVersion) {
 }
 
 TEST(CommandLine, AWrongOneGetsOneLineAndStatus2) {
-  const std::vector<Strings> cases = {
-      {"help", "bogus"},           {"help", "run", "scan"},
-      {"--version", "x"},          {"-x"},
-      {"facts", "-x", "/a"},       {"display-name", "--bogus"},
-      {"scan", "--", "/a", "/b"},  {"run", "--bogus"},
-      {"run", "--ui", "tty"},      {"demo", "--target", "/v"},
-      {"strings", "--keep"},       {"run", "--keep"},
-      {"run", "--ui", "terminal"},  // standard input is no terminal here
+  tests::BundleTree tree;
+  tree.folder("folder").file("file", "");
+  const std::string folder = tree.path("folder"), file = tree.path("file");
+  const std::string missing = tree.path("missing");
+  const struct {
+    Strings args;
+    std::string named;  // what the line must name, where the mistake is a value
+  } cases[] = {
+      {{"help", "bogus"}, ""},
+      {{"help", "run", "scan"}, ""},
+      {{"--version", "x"}, ""},
+      {{"-x"}, ""},
+      {{"facts", "-x", "/a"}, ""},
+      {{"display-name", "--bogus"}, ""},
+      {{"scan", "--", "/a", "/b"}, ""},
+      {{"run", "--bogus"}, ""},
+      {{"run", "--ui", "tty"}, ""},
+      {{"demo", "--target", "/v"}, ""},
+      {{"strings", "--keep"}, ""},
+      {{"run", "--keep"}, ""},
+      // A search or a scan of nothing would read as a computer without copies.
+      {{"run", "--ui", "script", "--search-root", missing}, missing},
+      {{"run", "--ui", "script", "--search-root", file}, file},
+      {{"run", "--ui", "script", "--search-root", folder, "--search-root", missing}, missing},
+      {{"scan", missing}, missing},
+      {{"scan", file}, file},
+      {{"scan", "--", missing}, missing},
+      {{"scan", "--depth", "-5", folder}, "-5"},
+      {{"scan", "--depth", "-2147483648", folder}, "-2147483648"},
+      {{"run", "--ui", "terminal"}, ""},  // standard input is no terminal here
   };
-  for (const Strings& args : cases) {
+  for (const auto& [args, named] : cases) {
     const ProgramRun ran = runInstallpane(args);
     const std::string shown = ::testing::PrintToString(args);
     EXPECT_EQ(ran.exitCode, 2) << shown;
     EXPECT_EQ(ran.out, "") << shown;
     ASSERT_FALSE(ran.err.empty()) << shown;
     EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << shown << ": " << ran.err;
+    EXPECT_NE(ran.err.find(named), std::string::npos) << shown << ": " << ran.err;
   }
+}
+
+// What is refused above is a mistake, not a kind of folder: a link to a folder is one, and a depth
+// of 0 searches none further down.
+TEST(CommandLine, AFolderThroughALinkAndADepthOf0AreFine) {
+  tests::BundleTree tree;
+  tree.bundle("folder/InDesign.app").link("link", "folder");
+  const ProgramRun ran =
+      runInstallpane({"run", "--ui", "script", "--search-root", tree.path("link")}, "enter\n");
+  EXPECT_EQ(ran.exitCode, 3) << ran.err;
+  const std::vector<nlohmann::ordered_json> answers = answerLines(ran.out);
+  ASSERT_EQ(answers.size(), 1u) << ran.out;
+  EXPECT_EQ(answers[0]["items"].size(), 1u) << ran.out;
+
+  const ProgramRun scan = runInstallpane({"scan", "--depth", "0", tree.path("link")});
+  EXPECT_EQ(scan.exitCode, 0) << scan.err;
+  const std::vector<nlohmann::ordered_json> scanned = answerLines(scan.out);
+  ASSERT_EQ(scanned.size(), 1u) << scan.out;
+  EXPECT_EQ(scanned[0]["depth"], 0);
+  EXPECT_EQ(scanned[0]["installations"].size(), 1u) << scan.out;
 }
 
 enum class Output { kFull, kClosed };
@@ -106,8 +160,12 @@ struct Ended {
 // installpane with args; its standard output /dev/full, closed or (none) a pipe whose bytes are
 // counted, and its standard input the bytes that feed writes to fd, made as they are needed, while
 // child runs.
+// With closeAfter, the pipe is closed once that many bytes came through it, as head -c does; the
+// NAME=VALUE entries of environment are added to the test's own.
 using Feed = std::function<void(int fd, pid_t child)>;
-Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed) {
+Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed,
+              std::optional<std::size_t> closeAfter = std::nullopt,
+              const Strings& environment = {}) {
   std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -126,6 +184,7 @@ Ended runWith(const Strings& args, std::optional<Output> output, const Feed& fee
       ::close(1);
     }
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -141,7 +200,11 @@ Ended runWith(const Strings& args, std::optional<Output> output, const Feed& fee
   std::thread reader([&] {
     char buffer[65536];
     ssize_t got;
-    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0) ended.outBytes += got;
+    while ((!closeAfter || ended.outBytes < *closeAfter) &&
+           (got = ::read(out[0], buffer, closeAfter ? 1 : sizeof buffer)) > 0) {
+      ended.outBytes += got;
+    }
+    ::close(out[0]);
   });
   char buffer[4096];
   ssize_t got;
@@ -152,7 +215,7 @@ Ended runWith(const Strings& args, std::optional<Output> output, const Feed& fee
   writer.join();
   reader.join();
   ::signal(SIGPIPE, previous);
-  for (const int fd : {out[0], err[0]}) ::close(fd);
+  ::close(err[0]);
   if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
   ended.peakKiB = usage.ru_maxrss;
   return ended;
@@ -205,13 +268,14 @@ TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
     if (newline) writeAll(fd, "\nstate\n");
   };
 
+  // Each input ends before the summary: a cancelled run, not a failed one.
   const Ended small =
       runWith(args, std::nullopt, [](int fd, pid_t) { writeAll(fd, "type x\nstate\n"); });
   const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, true); });
   const Ended endless = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, false); });
-  ASSERT_EQ(small.exitCode, 0) << small.err;
+  ASSERT_EQ(small.exitCode, 3) << small.err;
   for (const Ended* run : {&ended, &endless}) {
-    EXPECT_EQ(run->exitCode, 0) << run->err;
+    EXPECT_EQ(run->exitCode, 3) << run->err;
     EXPECT_LT(run->peakKiB, small.peakKiB + 4096) << "KiB at peak, against " << small.peakKiB;
     EXPECT_LT(run->outBytes, small.outBytes + 1024);
   }
@@ -252,6 +316,39 @@ TEST(Interruption, EndsTheAutomationWith128AndTheSignal) {
     });
     EXPECT_EQ(ended.exitCode, 128 + number) << number << ended.err;
     EXPECT_GT(ended.outBytes, 0u) << "the answer to title";
+  }
+}
+
+// A reader that goes away (a pipe into head) ends the run with 141, as a shell reports SIGPIPE,
+// and the demo still takes its demo computer away unless it is to keep it.
+TEST(Interruption, AReaderThatGoesAwayEndsTheRunWith141AndTheDemoLeavesNothing) {
+  tests::BundleTree tree;
+  tree.folder("search");
+  std::string states;
+  for (int i = 0; i < 1000; ++i) states += "state\n";
+  const struct {
+    Strings args;
+    std::string input;
+  } cases[] = {
+      {{"demo"}, ""},
+      {{"demo", "--keep"}, ""},
+      {{"run", "--ui", "script", "--search-root", tree.path("search")}, states},
+  };
+  int run = 0;
+  for (const auto& [args, input] : cases) {
+    const std::string shown = ::testing::PrintToString(args);
+    const std::string tmp = "tmp" + std::to_string(++run);
+    tree.folder(tmp);
+    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { writeAll(fd, input); },
+                                100, {"TMPDIR=" + tree.path(tmp)});
+    EXPECT_EQ(ended.exitCode, 141) << shown << ended.err;
+    const bool kept = args.back() == "--keep";
+    const auto entries = std::filesystem::directory_iterator(tree.path(tmp));
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), kept ? 1 : 0) << shown;
+    // A kept one is said where it is, on the output that is still there.
+    if (kept) {
+      EXPECT_NE(ended.err.find("The demo computer stays in "), std::string::npos) << shown;
+    }
   }
 }
 

@@ -84,8 +84,8 @@ TEST_F(Automation, QuitEndsTheRunAfterItsAnswer) {
   EXPECT_EQ(answers[0]["cmd"], "quit");
 }
 
-// quit before the pane lets the run go forward is a cancellation; after it, or at the end of the
-// input, the run finished.
+// quit or the end of the input before the pane lets the run go forward is a cancellation, so that
+// a caller can tell that nothing was handed off; after it, the run finished.
 TEST_F(Automation, QuitBeforeTheSummaryCancels) {
   tree.bundle("search/A/InDesign.app");
   const struct {
@@ -96,7 +96,10 @@ TEST_F(Automation, QuitBeforeTheSummaryCancels) {
       {"enter\nforward\nquit\n", 0},
       {"enter\nforward\nenter back\nquit\n", 3},
       {"enter\nforward\n", 0},
-      {"", 0},
+      {"enter\nforward\nenter back\n", 3},
+      {"enter\n", 3},
+      {"enter\nforward\nenter back\nforward\n", 0},
+      {"", 3},
   };
   for (const auto& c : cases) {
     const ProgramRun ran = runInstallpane(

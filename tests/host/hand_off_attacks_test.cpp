@@ -127,8 +127,8 @@ class HandOffAttack : public ::testing::Test {
     const ProgramRun ran = runRaw(
         {"--target", target.empty() ? volume() : target, "--search-root", tree.path("s/search")},
         commands, prelude);
-    EXPECT_EQ(ran.exitCode, 0) << ran.err;
     std::vector<Answer> answers = answerLines(ran.out);
+    EXPECT_EQ(ran.exitCode, automationExitCode(answers)) << ran.err;
     EXPECT_EQ(answers.size(), commands.size()) << ran.out << ran.err;
     answers.resize(commands.size());
     return answers;

@@ -251,8 +251,8 @@ class HostileDiscovery : public ::testing::Test {
         installpane({"run", "--ui", "script", "--target", tree.path("volume"), "--search-root",
                      tree.path("search")},
                     input, user);
-    EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     std::vector<Json> answers = jsonLines(ran.output);
+    EXPECT_EQ(ran.exitCode, host_tests::automationExitCode(answers)) << ran.errors;
     EXPECT_EQ(answers.size(), commands.size()) << ran.output;
     answers.resize(commands.size());
     return answers;

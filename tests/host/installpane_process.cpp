@@ -89,4 +89,16 @@ std::vector<nlohmann::ordered_json> answerLines(const std::string& out) {
   return answers;
 }
 
+int automationExitCode(const std::vector<nlohmann::ordered_json>& answers) {
+  bool onSummary = false;
+  for (const nlohmann::ordered_json& answer : answers) {
+    std::istringstream words(answer.value("cmd", ""));
+    std::string word, argument;
+    words >> word >> argument;
+    if (word == "forward" && answer["result"] == true) onSummary = true;
+    if (word == "enter" && argument == "back" && answer["ok"] == true) onSummary = false;
+  }
+  return onSummary ? 0 : 3;
+}
+
 }  // namespace host_tests

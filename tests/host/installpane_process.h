@@ -25,4 +25,8 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
 // The JSON object on each line of out; a line that is not one fails the calling test.
 std::vector<nlohmann::ordered_json> answerLines(const std::string& out);
 
+// The exit code of an automation run whose input ended after these answers: 0 once the pane let a
+// forward through (and was not entered back again), 3 when the input ended before that.
+int automationExitCode(const std::vector<nlohmann::ordered_json>& answers);
+
 }  // namespace host_tests

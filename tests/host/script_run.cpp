@@ -14,8 +14,8 @@ std::vector<Answer> ScriptRun::run(const std::vector<std::string>& commands,
     if (command.find_first_not_of(" \t") != std::string::npos) ++asked;
   }
   const ProgramRun ran = runInstallpane(args, input);
-  EXPECT_EQ(ran.exitCode, 0) << ran.err;
   std::vector<Answer> answers = answerLines(ran.out);
+  EXPECT_EQ(ran.exitCode, automationExitCode(answers)) << ran.err;
   EXPECT_EQ(answers.size(), asked) << ran.out;
   answers.resize(asked);
   return answers;

@@ -26,7 +26,8 @@ class ScriptRun : public ::testing::Test {
   std::string searchRoot() const { return tree.path("search"); }
 
   // The answers to commands, one per command that is not blank, from a run with the volume as
-  // target and the search root as the only one searched; the run must end with exit code 0.
+  // target and the search root as the only one searched; the run must end with the exit code
+  // automationExitCode gives for its answers.
   std::vector<Answer> run(const std::vector<std::string>& commands,
                           const std::vector<std::string>& moreArgs = {}) const;
 

@@ -43,6 +43,26 @@ TEST(GuiCommandTest, WithoutADisplaySaysSoInOneLine) {
   EXPECT_EQ(run.out, "");
 }
 
+// Qt would abort with lines of its own and leave the demo computer behind.
+TEST(GuiCommandTest, ADisplayThatDoesNotAnswerSaysSoInOneLineAndTheDemoLeavesNothing) {
+  tests::BundleTree tree;
+  tree.folder("tmp");
+  // No X server listens on a display number this high.
+  const std::vector<std::string> environment = {
+      "DISPLAY=:64999", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "LANGUAGE=en",
+      "TMPDIR=" + tree.path("tmp")};
+  for (const char* command : {"run", "demo"}) {
+    SCOPED_TRACE(command);
+    const host_tests::ProgramRun run =
+        host_tests::runInstallpane({command, "--ui", "gui"}, "", environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "installpane: --ui gui cannot reach the display \":64999\" (check DISPLAY), or use "
+              "--ui terminal\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tree.path("tmp")));
+  }
+}
+
 TEST(GuiCommandTest, APaneBundleThatCannotBeLoadedIsAOneLineError) {
   const host_tests::ProgramRun run = host_tests::runInstallpane(
       {"run", "--ui", "gui", "--bundle", "/nowhere/InDesignCC2014.bundle"}, "",
