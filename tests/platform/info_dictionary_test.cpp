@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -526,33 +527,55 @@ TEST(InfoDictionary, ReferencesReadInLinearTime) {
   }
 }
 
-// Long value texts and many short ones are each read in one pass.
+// Long value texts and many short ones are each read in one pass: eight times the text takes
+// about eight times as long, where a second pass over the text would take some sixty-four times.
+// A ratio rather than a deadline, so that a sanitizer's slower code counts alike on both sides.
 TEST(InfoDictionary, ValueTextsReadInLinearTime) {
-  const std::size_t size = (std::size_t{4} << 20) - 300;
+  const auto real = [](std::size_t n) { return "<real>0." + std::string(n, '1') + "e5</real>"; };
+  const auto decimal = [](std::size_t n) {
+    return "<integer>" + std::string(n, '1') + "</integer>";
+  };
+  const auto hexadecimal = [](std::size_t n) {
+    return "<integer>0x" + repeated("f_", n) + "f</integer>";
+  };
+  const auto data = [](std::size_t n) { return "<data>" + repeated("QUJD\n", n) + "</data>"; };
+  const auto date = [](std::size_t n) {
+    return "<date>2014-06-18Z" + std::string(n, 'x') + "</date>";
+  };
+  const auto many = [](std::size_t n) {
+    return "<array>" +
+           repeated(
+               "<integer>-1_0</integer><real>1.5e3</real><date>2014-06-18Z</date>"
+               "<data>QUJD</data>",
+               n) +
+           "</array>";
+  };
   const struct {
     const char* shape;
-    std::string body;
+    std::function<std::string(std::size_t)> body;
     bool reads;
   } cases[] = {
-      {"a long real", "<real>0." + std::string(size, '1') + "e5</real>", true},
-      {"a long decimal integer", "<integer>" + std::string(size, '1') + "</integer>", false},
-      {"a long hexadecimal integer", "<integer>0x" + repeated("f_", size) + "f</integer>", true},
-      {"long data", "<data>" + repeated("QUJD\n", size) + "</data>", true},
-      {"a long date", "<date>2014-06-18Z" + std::string(size, 'x') + "</date>", true},
-      {"many short values",
-       "<array>" +
-           repeated("<integer>-1_0</integer><real>1.5e3</real><date>2014-06-18Z</date>"
-                    "<data>QUJD</data>",
-                    size) +
-           "</array>",
-       true},
+      {"a long real", real, true},
+      {"a long decimal integer", decimal, false},  // past Python's 4,300 digits
+      {"a long hexadecimal integer", hexadecimal, true},
+      {"long data", data, true},
+      {"a long date", date, true},
+      {"many short values", many, true},
   };
-  for (const auto& c : cases) {
-    const std::string bytes = xml("<dict><key>V</key>" + c.body + "</dict>");
+  const auto timed = [](const std::string& body, bool reads) {
+    const std::string bytes = xml("<dict><key>V</key>" + body + "</dict>");
     const auto start = std::chrono::steady_clock::now();
     const auto strings = parseInfoDictionary(bytes);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.shape;
-    EXPECT_EQ(strings.has_value(), c.reads) << c.shape;
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(strings.has_value(), reads);
+    return spent;
+  };
+  const std::size_t size = (std::size_t{4} << 20) - 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const auto eighth = timed(c.body(size / 8), c.reads);
+    const auto whole = timed(c.body(size), c.reads);
+    EXPECT_LT(whole, 20 * eighth + std::chrono::milliseconds(100));
   }
 }
 
