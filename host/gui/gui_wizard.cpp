@@ -13,9 +13,9 @@
 #include <iostream>
 #include <ostream>
 
-#include "host/browse_paths.h"
-#include "host/exit_status.h"
-#include "host/messages.h"
+#include "host/session/browse_paths.h"
+#include "host/session/exit_status.h"
+#include "host/session/messages.h"
 #include "platform/text.h"
 
 namespace host::gui {
