@@ -7,9 +7,9 @@
 
 #include "host/automation/script_dialogs.h"
 #include "host/automation/script_parser.h"
-#include "host/commands/resolve_command.h"
 #include "host/session/control_models.h"
 #include "host/session/exit_status.h"
+#include "host/session/hand_off_answer.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
 #include "host/session/wizard.h"

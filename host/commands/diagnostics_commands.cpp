@@ -10,7 +10,8 @@
 #include "finder/display_name.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
-#include "host/commands/usage.h"
+#include "host/commands/usage_error.h"
+#include "host/session/exit_status.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -95,7 +96,7 @@ std::optional<std::vector<std::string>> operands(std::string_view command,
 
 int factsCommand(std::span<const std::string> args) {
   const std::optional<std::vector<std::string>> paths = operands("facts", args);
-  if (!paths) return kUsageExitStatus;
+  if (!paths) return kExitUsage;
   if (paths->empty()) return usageError(fill(tr("usage: %s"), {"installpane facts [--] PATH..."}));
   const platform::DiskBundleReader reader;
   for (const std::string& path : *paths) print(factsOf(reader, path));
@@ -143,7 +144,7 @@ int scanCommand(std::span<const std::string> args) {
 
 int displayNameCommand(std::span<const std::string> args) {
   const std::optional<std::vector<std::string>> names = operands("display-name", args);
-  if (!names) return kUsageExitStatus;
+  if (!names) return kExitUsage;
   print(Json{{"names", *names}, {"result", finder::getDisplayName(*names)}});
   return 0;
 }

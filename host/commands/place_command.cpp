@@ -7,10 +7,11 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
-#include "host/commands/resolve_command.h"
-#include "host/commands/usage.h"
+#include "host/commands/usage_error.h"
 #include "host/session/exit_status.h"
+#include "host/session/hand_off_answer.h"
 #include "host/session/interruption.h"
+#include "host/session/json_text.h"
 #include "host/session/pane_plugin.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/folder_placing.h"

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "finder/hand_off_location.h"
-#include "host/commands/usage.h"
+#include "finder/hand_off_trust.h"
+#include "host/commands/usage_error.h"
 #include "host/session/exit_status.h"
+#include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
 #include "host/session/pane_plugin.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -19,35 +21,9 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kUsage =
     "usage: installpane resolve [--target VOL] [--format json|path]";
 
-template <typename T>
-Json orNull(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
-std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 
 }  // namespace
-
-Json handOffAnswerJson(const finder::HandOffAnswer& answer) {
-  Json installation = nullptr;
-  if (answer.installation) {
-    installation = Json{{"name", fileName(answer.installation->bundlePath)},
-                        {"identifier", orNull(answer.installation->identifier)},
-                        {"version", orNull(answer.installation->version)}};
-  }
-  return Json{{"link", answer.link},
-              {"folder", orNull(answer.folder)},
-              {"trusted", answer.trusted()},
-              {"reason", orNull(answer.reason)},
-              {"at", orNull(answer.faultyEntry)},
-              {"installation", std::move(installation)}};
-}
-
-std::string distrustText(const finder::HandOffAnswer& answer) {
-  return *answer.reason + (answer.faultyEntry ? ": " + jsonText(*answer.faultyEntry) : "");
-}
 
 int resolveCommand(std::span<const std::string> args) {
   std::optional<std::string> target;

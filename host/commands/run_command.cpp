@@ -3,7 +3,8 @@
 
 #include "host/commands/pane_commands.h"
 #include "host/commands/run_options.h"
-#include "host/commands/usage.h"
+#include "host/commands/usage_error.h"
+#include "host/commands/user_interfaces.h"
 
 namespace host {
 

@@ -2,30 +2,14 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
-#include "host/automation/script_ui.h"
-#include "host/commands/usage.h"
-#include "host/gui/gui_module.h"
+#include "host/commands/usage_error.h"
+#include "host/commands/user_interfaces.h"
+#include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
-#include "host/session/wizard.h"
-#include "host/terminal/terminal_ui.h"
+#include "host/session/target_volume.h"
 
 namespace host {
-
-const std::vector<UiEntry>& userInterfaces() {
-  static const std::vector<UiEntry> kInterfaces = {
-      {"terminal",
-       [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); }},
-      {"script",
-       [](const PaneHostOptions& options) {
-         return runScriptUi(options, std::cin, std::cout, std::cerr);
-       }},
-      {"gui", [](const PaneHostOptions& options) { return runGuiModule(options, std::cerr); }},
-  };
-  return kInterfaces;
-}
 
 std::optional<RunOptions> parseRunOptions(const std::string& command,
                                           std::span<const std::string> args, RunFlags flags,

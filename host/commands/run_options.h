@@ -1,12 +1,9 @@
-// The command line of installpane run and installpane demo, and the user interfaces they start.
+// The command line of installpane run and installpane demo.
 #pragma once
 
-#include <functional>
-#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "host/session/pane_host.h"
 
@@ -32,13 +29,5 @@ struct RunFlags {
 std::optional<RunOptions> parseRunOptions(const std::string& command,
                                           std::span<const std::string> args, RunFlags flags,
                                           std::string& error);
-
-// The user interfaces by name; each runs the pane and gives the program's exit code.
-using UiRunner = std::function<int(const PaneHostOptions& options)>;
-struct UiEntry {
-  std::string name;
-  UiRunner run;
-};
-const std::vector<UiEntry>& userInterfaces();
 
 }  // namespace host

@@ -5,7 +5,7 @@
 #include "host/automation/script_dialogs.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/pane_strings.h"
-#include "host/commands/usage.h"
+#include "host/commands/usage_error.h"
 #include "host/session/control_models.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"

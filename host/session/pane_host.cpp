@@ -4,8 +4,8 @@
 
 #include "finder/hand_off_location.h"
 #include "host/session/messages.h"
+#include "host/session/target_volume.h"
 #include "host/session/watched_metadata_queries.h"
-#include "host/session/wizard.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/event_run_loop.h"
 #include "platform/linux/file_tree_metadata_search.h"

@@ -61,23 +61,8 @@ class Wizard {
   std::string paneTitle_;
 };
 
-// The absolute path of the folder at path, with no ".", ".." or symbolic link left in it, and the
-// folder it leads to now; none, with problem set to a few words that say why, when no folder is
-// there. The pane never makes the target volume, so the host refuses one that is missing.
-std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string& problem);
-
-// Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
-// prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
-std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
-                            const std::string& className);
 // The summary's one line on an answer of resolve in the user's language: "trusted", or "not
 // trusted: " and the reason.
 std::string trustVerdict(const finder::HandOffAnswer& answer);
-
-// Where the hand-off link of a pane of className on the volume at targetVolumePath points; none
-// when no link is there, or the way to it below the volume's folder passes through a link, as the
-// pane never writes one there.
-std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
-                                           const std::string& className);
 
 }  // namespace host

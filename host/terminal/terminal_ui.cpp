@@ -17,8 +17,10 @@
 #include "host/session/exit_status.h"
 #include "host/session/interruption.h"
 #include "host/session/messages.h"
+#include "host/session/target_volume.h"
 #include "host/session/wizard.h"
-#include "host/terminal/terminal_dialogs.h"
+#include "host/terminal/line_editor.h"
+#include "host/terminal/terminal_panels.h"
 #include "host/terminal/terminal_text.h"
 
 namespace host {

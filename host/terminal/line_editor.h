@@ -1,15 +1,11 @@
-// The line input, alerts and open panel of the terminal wizard. The dialogs are modal: they read
-// their own line and return when the user has answered.
+// The terminal wizard's line input: one line read with editing, history and path completion, while
+// the wizard goes on watching what else may happen.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "host/terminal/terminal_text.h"
-#include "platform/alert_panel.h"
-#include "platform/open_panel.h"
 
 namespace host {
 
@@ -38,29 +34,7 @@ std::optional<std::string> readTerminalLine(const std::string& prompt);
 // Sets text aside from the line being edited, runs print, and shows the line again below it.
 void printAboveInput(const std::function<void()>& print);
 
-class TerminalAlertPanel : public platform::AlertPanel {
- public:
-  explicit TerminalAlertPanel(const TerminalStyle& style) : style_(style) {}
-  // A framed box with the default button, dismissed with Enter, drawn again at a new width when
-  // the terminal is resized; gives the default button's 1.
-  int runAlertPanel(const std::string& title, const std::string& message,
-                    const std::optional<std::string>& defaultButton,
-                    const std::optional<std::string>& alternateButton,
-                    const std::optional<std::string>& otherButton) override;
-
- private:
-  TerminalStyle style_;
-};
-
-// Asks for the path of an application bundle, from the start folder set last; an empty answer
-// cancels.
-class TerminalOpenPanels : public platform::OpenPanels {
- public:
-  void setStartFolder(std::string folder) { startFolder_ = std::move(folder); }
-  std::unique_ptr<platform::OpenPanel> openPanel() override;
-
- private:
-  std::string startFolder_;
-};
+// Offers line again with the up arrow.
+void addToHistory(const std::string& line);
 
 }  // namespace host

@@ -1,9 +1,8 @@
-#include "host/terminal/terminal_dialogs.h"
+#include "host/terminal/line_editor.h"
 
 #include <editline/readline.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +15,6 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/interruption.h"
-#include "host/session/messages.h"
 
 namespace host {
 namespace {
@@ -109,47 +107,6 @@ char** completePath(const char* text, int, int) {
   rl_completion_append_character = '\0';
   return rl_completion_matches(text, nextCompletion);
 }
-
-class TerminalOpenPanel : public platform::OpenPanel {
- public:
-  explicit TerminalOpenPanel(std::string startFolder) : startFolder_(std::move(startFolder)) {}
-
-  void setCanChooseFiles(bool) override {}
-  void setAllowsMultipleSelection(bool) override {}
-  void setCanChooseDirectories(bool) override {}
-
-  int runModal() override {
-    const std::string from =
-        startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
-    std::cout << tr("Tab completes; relative paths start in") << ' '
-              << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
-    LineWatch watch;
-    watch.prompt = [](int) {
-      return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
-    };
-    watch.completeFrom = startFolder_;
-    // As in a window's open panel, only something that is there can be chosen.
-    for (;;) {
-      const std::optional<std::string> answer = readTerminalLine(watch);
-      if (!answer) return 0;
-      const std::string path = browsedPath(*answer, startFolder_);
-      if (path.empty()) return 0;
-      add_history(answer->c_str());
-      struct stat entry {};
-      if (::lstat(path.c_str(), &entry) != 0) {
-        std::cout << fill(tr("Nothing is at %s."), {path}) << '\n';
-        continue;
-      }
-      urls_.emplace_back(path);
-      return kModalResponseOK;
-    }
-  }
-  std::vector<platform::URL> URLs() const override { return urls_; }
-
- private:
-  std::string startFolder_;
-  std::vector<platform::URL> urls_;
-};
 
 }  // namespace
 
@@ -252,28 +209,6 @@ std::optional<std::string> readTerminalLine(const std::string& prompt) {
   return readTerminalLine(watch);
 }
 
-int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::string& message,
-                                      const std::optional<std::string>& defaultButton,
-                                      const std::optional<std::string>& /*alternateButton*/,
-                                      const std::optional<std::string>& /*otherButton*/) {
-  // Only the default button is offered: the pane never asks for more, and Enter answers it.
-  const auto draw = [&] {
-    std::cout << '\n';
-    for (const std::string& line :
-         frameAlert(title, message, defaultButton.value_or(tr("OK")), style_, terminalColumns())) {
-      std::cout << line << '\n';
-    }
-  };
-  draw();
-  LineWatch watch;
-  watch.prompt = [](int) { return std::string(tr("Press Enter to continue.")) + " "; };
-  watch.onResize = draw;
-  readTerminalLine(watch);
-  return 1;
-}
-
-std::unique_ptr<platform::OpenPanel> TerminalOpenPanels::openPanel() {
-  return std::make_unique<TerminalOpenPanel>(startFolder_);
-}
+void addToHistory(const std::string& line) { add_history(line.c_str()); }
 
 }  // namespace host
