@@ -29,6 +29,7 @@
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
 #include "host/session/messages.h"
+#include "host/session/target_volume.h"
 #include "host/session/wizard.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
