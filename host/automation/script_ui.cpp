@@ -35,10 +35,6 @@ const char* stepName(Step step) {
   return "";
 }
 
-ordered_json optionalText(const std::optional<std::string>& text) {
-  return text ? ordered_json(*text) : ordered_json(nullptr);
-}
-
 class ScriptSession {
  public:
   explicit ScriptSession(const PaneHostOptions& options)
@@ -163,15 +159,15 @@ class ScriptSession {
     if (error) answer["error"] = *error;
     answer["result"] = result;
     answer["title"] = titled_ ? ordered_json(wizard_->paneTitle()) : ordered_json(nullptr);
-    answer["browseTitle"] = optionalText(button_.title());
+    answer["browseTitle"] = orNull(button_.title());
     answer["items"] = comboBox_.items();
     answer["selected"] = comboBox_.indexOfSelectedItem();
     answer["folders"] = host.installationFolders();
     answer["comboText"] = comboBox_.stringValue();
-    answer["tooltip"] = optionalText(comboBox_.toolTip());
+    answer["tooltip"] = orNull(comboBox_.toolTip());
     answer["pathText"] = pathCell_.title();
-    answer["ppath"] = optionalText(host.section().sharedDictionary().valueForKey("PPATH"));
-    answer["link"] = optionalText(host.handOffLinkTarget());
+    answer["ppath"] = orNull(host.section().sharedDictionary().valueForKey("PPATH"));
+    answer["link"] = orNull(host.handOffLinkTarget());
     answer["resolve"] = handOffAnswerJson(host.handOffAnswer());
     answer["gathering"] = host.gathering();
     answer["queryStarts"] = host.queryStarts();

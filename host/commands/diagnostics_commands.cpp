@@ -22,11 +22,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template <typename T>
-Json orNull(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 
 std::optional<std::string> packageTypeText(std::uint32_t code) {
