@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "host/script_parser.h"
+#include "host/automation/script_parser.h"
 
 namespace {
 

@@ -7,17 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "host/diagnostics_commands.h"
-#include "host/exit_status.h"
-#include "host/help.h"
-#include "host/interruption.h"
-#include "host/messages.h"
-#include "host/output_guard.h"
-#include "host/pane_commands.h"
-#include "host/place_command.h"
-#include "host/program_files.h"
-#include "host/resolve_command.h"
-#include "host/usage.h"
+#include "host/commands/diagnostics_commands.h"
+#include "host/commands/help.h"
+#include "host/commands/pane_commands.h"
+#include "host/commands/place_command.h"
+#include "host/commands/resolve_command.h"
+#include "host/commands/usage_error.h"
+#include "host/session/exit_status.h"
+#include "host/session/interruption.h"
+#include "host/session/json_text.h"
+#include "host/session/messages.h"
+#include "host/session/output_guard.h"
+#include "host/session/program_files.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/browse_paths.h"
 #include "host/gui/ui_text.h"
+#include "host/session/browse_paths.h"
 #include "platform/linux/absolute_path.h"
 #include "platform/linux/untrusted_file.h"
 #include "platform/path.h"

@@ -2,8 +2,8 @@
 #include <iostream>
 #include <type_traits>
 
+#include "host/gui/gui_module.h"
 #include "host/gui/gui_wizard.h"
-#include "host/gui_module.h"
 
 extern "C" __attribute__((visibility("default"))) int installpaneRunGuiWizard(
     const host::PaneHostOptions* options, int interruptions) {

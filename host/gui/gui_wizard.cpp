@@ -14,11 +14,11 @@
 #include <iostream>
 #include <ostream>
 
-#include "host/browse_paths.h"
-#include "host/exit_status.h"
-#include "host/messages.h"
+#include "host/session/browse_paths.h"
+#include "host/session/exit_status.h"
+#include "host/session/messages.h"
 #include "platform/text.h"
-#include "host/usage.h"
+#include "host/session/json_text.h"
 
 namespace host::gui {
 namespace {

@@ -13,8 +13,8 @@
 #include "host/gui/qt_open_panel.h"
 #include "host/gui/view_loader.h"
 #include "host/gui/wizard_window.h"
-#include "host/pane_host.h"
-#include "host/wizard.h"
+#include "host/session/pane_host.h"
+#include "host/session/wizard.h"
 
 namespace host::gui {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "host/messages.h"
+#include "host/session/messages.h"
 #include "platform/text.h"
 
 namespace host::gui {

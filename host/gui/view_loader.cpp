@@ -11,7 +11,7 @@
 #include <QUiLoader>
 
 #include "host/gui/installation_item_delegate.h"
-#include "host/messages.h"
+#include "host/session/messages.h"
 
 namespace host::gui {
 namespace {

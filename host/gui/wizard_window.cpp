@@ -14,11 +14,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "host/browse_paths.h"
 #include "host/gui/bundle_open_dialog.h"
 #include "host/gui/qt_controls.h"
 #include "host/gui/ui_text.h"
-#include "host/messages.h"
+#include "host/session/browse_paths.h"
+#include "host/session/messages.h"
 
 namespace host::gui {
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/wizard.h"
+#include "host/session/wizard.h"
 
 class QLabel;
 class QLineEdit;

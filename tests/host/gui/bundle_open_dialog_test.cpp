@@ -19,8 +19,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/browse_paths.h"
 #include "host/gui/qt_open_panel.h"
+#include "host/session/browse_paths.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/support/fifo_watch.h"

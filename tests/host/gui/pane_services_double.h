@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/host_section.h"
+#include "host/session/host_section.h"
 #include "platform/installer_pane.h"
 
 namespace host::gui::testing {

@@ -24,12 +24,13 @@
 #include <functional>
 #include <sstream>
 
-#include "host/browse_paths.h"
 #include "host/gui/gui_wizard.h"
 #include "host/gui/installation_item_delegate.h"
 #include "host/gui/ui_text.h"
-#include "host/messages.h"
-#include "host/wizard.h"
+#include "host/session/browse_paths.h"
+#include "host/session/messages.h"
+#include "host/session/target_volume.h"
+#include "host/session/wizard.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"

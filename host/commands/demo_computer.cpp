@@ -1,0 +1,290 @@
+#include "host/commands/demo_computer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "host/session/messages.h"
+#include "platform/linux/posix_file_system.h"
+
+namespace host {
+
+struct DemoComputer::Held {
+  std::unique_ptr<platform::PosixFolder> temporary;  // the temporary folder it was made in
+  std::string name;                                  // its name there
+  std::unique_ptr<platform::PosixFolder> root;
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// An open descriptor, closed with the object.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The folder at relative below the folder at, each component made where missing and none reached
+// through a link.
+Descriptor makeFolders(int at, const fs::path& relative) {
+  Descriptor folder(::openat(at, ".", kFolderFlags));
+  for (const fs::path& component : relative) {
+    if (folder.get() < 0) break;
+    const std::string name = component.string();
+    if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return Descriptor();
+    folder = Descriptor(::openat(folder.get(), name.c_str(), kFolderFlags));
+  }
+  return folder;
+}
+
+enum class PlistForm { kXml, kBinary };
+
+struct AppSpec {
+  std::string identifier;
+  std::string version;
+  PlistForm form;
+  bool icon = false;  // an icon of its own in Contents/Resources, named by CFBundleIconFile
+};
+
+// A small picture in the plain PPM format, which any image reader takes: an orange tile with a
+// white band, so that a window can show that the bundle names an icon of its own.
+std::string demoIcon() {
+  constexpr int kSize = 32;
+  std::string image = "P6\n" + std::to_string(kSize) + " " + std::to_string(kSize) + "\n255\n";
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const bool band = y > kSize / 3 && y < 2 * kSize / 3 && x > 4 && x < kSize - 5;
+      image += band ? "\xFF\xFF\xFF" : "\xE0\x6C\x1E";
+    }
+  }
+  return image;
+}
+
+struct PlistDeleter {
+  void operator()(plist_t node) const { plist_free(node); }
+};
+
+// A new file at relative below the folder at, never written through a link.
+bool writeBytes(int at, const fs::path& relative, const char* bytes, std::size_t length) {
+  const Descriptor folder = makeFolders(at, relative.parent_path());
+  if (folder.get() < 0) return false;
+  const Descriptor file(::openat(folder.get(), relative.filename().c_str(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (file.get() < 0) return false;
+  while (length > 0) {
+    const ssize_t wrote = ::write(file.get(), bytes, length);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes += wrote;
+    length -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// An application bundle as the platform lays it out, at relative below the folder at:
+// Contents/Info.plist and Contents/PkgInfo.
+bool writeApplication(int at, const fs::path& bundle, const AppSpec& app) {
+  const std::unique_ptr<void, PlistDeleter> info(plist_new_dict());
+  plist_dict_set_item(info.get(), "CFBundleIdentifier", plist_new_string(app.identifier.c_str()));
+  plist_dict_set_item(info.get(), "CFBundleVersion", plist_new_string(app.version.c_str()));
+  plist_dict_set_item(info.get(), "CFBundlePackageType", plist_new_string("APPL"));
+  plist_dict_set_item(info.get(), "CFBundleName", plist_new_string(bundle.stem().string().c_str()));
+  if (app.icon) {
+    plist_dict_set_item(info.get(), "CFBundleIconFile", plist_new_string("Icon.ppm"));
+    const std::string icon = demoIcon();
+    if (!writeBytes(at, bundle / "Contents" / "Resources" / "Icon.ppm", icon.data(), icon.size()))
+      return false;
+  }
+  char* bytes = nullptr;
+  uint32_t length = 0;
+  bool written = false;
+  if (app.form == PlistForm::kXml) {
+    plist_to_xml(info.get(), &bytes, &length);
+    written = bytes != nullptr && writeBytes(at, bundle / "Contents" / "Info.plist", bytes, length);
+    plist_to_xml_free(bytes);
+  } else {
+    plist_to_bin(info.get(), &bytes, &length);
+    written = bytes != nullptr && writeBytes(at, bundle / "Contents" / "Info.plist", bytes, length);
+    plist_to_bin_free(bytes);
+  }
+  constexpr char kPkgInfo[] = "APPL????";
+  return written && writeBytes(at, bundle / "Contents" / "PkgInfo", kPkgInfo, sizeof kPkgInfo - 1);
+}
+
+std::string randomSuffix() {
+  unsigned char random[6] = {};
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    const auto pid = static_cast<unsigned>(::getpid());
+    random[0] = static_cast<unsigned char>(pid);
+    random[1] = static_cast<unsigned char>(pid >> 8);
+  }
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (unsigned char byte : random) suffix += kLetters[byte % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// A new folder of the running user's, mode 0700, in the temporary folder, held open; its path in
+// path. The temporary folder is taken by its canonical path, so that the paths shown and searched
+// lead through no link. The new folder is made and opened by name in the folder held, and one
+// that is not the folder just made (someone renamed it and put another in its place) is refused.
+std::shared_ptr<DemoComputer::Held> makeTemporaryFolder(std::string& path) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::unique_ptr<char, decltype(&std::free)> canonical(
+      ::realpath(tmp && *tmp ? tmp : "/tmp", nullptr), &std::free);
+  if (!canonical) return nullptr;
+  auto held = std::make_shared<DemoComputer::Held>();
+  held->temporary = platform::openFolderWithoutLinks(canonical.get());
+  if (!held->temporary) return nullptr;
+  for (int attempt = 0;; ++attempt) {
+    held->name = "installpane-demo-" + randomSuffix();
+    if (::mkdirat(held->temporary->descriptor(), held->name.c_str(), 0700) == 0) break;
+    if (errno != EEXIST || attempt == 8) return nullptr;
+  }
+  const int fd = ::openat(held->temporary->descriptor(), held->name.c_str(), kFolderFlags);
+  if (fd < 0) return nullptr;
+  held->root = std::make_unique<platform::PosixFolder>(fd);
+  if (held->root->owner() != ::geteuid() || held->root->mode() != 0700) return nullptr;
+  path = (fs::path(canonical.get()) / held->name).string();
+  return held;
+}
+
+// Empties the folder at, entry by entry, through descriptors only: a link is removed, never
+// followed. The error of the first entry that stays, or 0.
+int removeContents(int at) {
+  const int readable = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return errno;
+  DIR* listing = ::fdopendir(readable);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(readable);
+    return error;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  int failure = 0;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    int error = 0;
+    if (S_ISDIR(st.st_mode)) {
+      const Descriptor folder(::openat(at, name.c_str(), kFolderFlags));
+      error = folder.get() < 0 ? errno : removeContents(folder.get());
+      if (error == 0 && ::unlinkat(at, name.c_str(), AT_REMOVEDIR) != 0) error = errno;
+    } else if (::unlinkat(at, name.c_str(), 0) != 0) {
+      error = errno;
+    }
+    if (failure == 0) failure = error;
+  }
+  return failure;
+}
+
+platform::FolderIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<DemoComputer> buildDemoComputer(std::string& error) {
+  std::string rootPath;
+  const std::shared_ptr<DemoComputer::Held> held = makeTemporaryFolder(rootPath);
+  if (!held) {
+    error = std::string("installpane: ") + tr("cannot make a temporary folder for the demo");
+    return std::nullopt;
+  }
+  const fs::path root = rootPath;
+  const fs::path volume = fs::path("Volumes") / "Studio";
+  const fs::path applications = volume / "Applications";
+  const fs::path supportedInFolder =
+      applications / "Acme InDesign CC 2014" / "Acme InDesign CC 2014.app";
+  const fs::path supportedDirect = applications / "InDesign CC 2014 Reviewer.app";
+  const fs::path unsupportedVersion = applications / "Acme InDesign CC 2015.app";
+  const fs::path lookAlike = applications / "InDesign Server CC 2014.app";
+  const fs::path elsewhere = fs::path("Users") / "demo" / "Desktop" / "InDesign CC 2014.app";
+
+  DemoComputer demo;
+  demo.root = root.string();
+  demo.targetVolume = (root / volume).string();
+  demo.supportedInFolder = (root / supportedInFolder).string();
+  demo.supportedDirect = (root / supportedDirect).string();
+  demo.unsupportedVersion = (root / unsupportedVersion).string();
+  demo.lookAlike = (root / lookAlike).string();
+  demo.elsewhere = (root / elsewhere).string();
+  demo.held = held;
+
+  // Both Info.plist forms occur on real computers; the reader must take either.
+  const int at = held->root->descriptor();
+  const Descriptor volumeFolder = makeFolders(at, volume);
+  struct stat volumeStat {};
+  const bool written =
+      volumeFolder.get() >= 0 && ::fstat(volumeFolder.get(), &volumeStat) == 0 &&
+      writeApplication(at, supportedInFolder, {"com.adobe.InDesign", "10432", PlistForm::kXml}) &&
+      writeApplication(at, supportedDirect,
+                       {"com.adobe.InDesign", "10000", PlistForm::kBinary, /*icon=*/true}) &&
+      writeApplication(at, unsupportedVersion, {"com.adobe.InDesign", "11000", PlistForm::kXml}) &&
+      writeApplication(at, lookAlike, {"com.adobe.InDesignServer", "10432", PlistForm::kBinary}) &&
+      writeApplication(at, elsewhere, {"com.adobe.InDesign", "10999", PlistForm::kXml});
+  if (!written) {
+    error = "installpane: " + fill(tr("cannot write the demo computer in %s"), {demo.root});
+    std::string ignored;
+    removeDemoComputer(demo, ignored);
+    return std::nullopt;
+  }
+  demo.chosenVolume = {demo.targetVolume, identityOf(volumeStat)};
+  return demo;
+}
+
+bool removeDemoComputer(const DemoComputer& demo, std::string& error) {
+  const DemoComputer::Held& held = *demo.held;
+  int failure = removeContents(held.root->descriptor());
+  if (failure == 0) {
+    // Only the folder made goes, whatever its name holds by now.
+    struct stat st {};
+    const int parent = held.temporary->descriptor();
+    if (::fstatat(parent, held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode) || identityOf(st) != held.root->identity()) {
+      failure = ENOENT;
+    } else if (::unlinkat(parent, held.name.c_str(), AT_REMOVEDIR) != 0) {
+      failure = errno;
+    }
+  }
+  if (failure == 0) return true;
+  error = "installpane: cannot remove the demo computer in " + demo.root + ": " +
+          std::strerror(failure);
+  return false;
+}
+
+}  // namespace host

@@ -1,0 +1,155 @@
+#include "host/commands/diagnostics_commands.h"
+
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "finder/applications_scan.h"
+#include "finder/display_name.h"
+#include "finder/installation_rules.h"
+#include "finder/profile.h"
+#include "host/commands/usage_error.h"
+#include "host/session/exit_status.h"
+#include "host/session/json_text.h"
+#include "host/session/messages.h"
+#include "host/session/target_volume.h"
+#include "platform/linux/disk_bundle_reader.h"
+#include "platform/text.h"
+
+namespace host {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
+
+std::optional<std::string> packageTypeText(std::uint32_t code) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto c = static_cast<unsigned char>(code >> shift);
+    if (c < 0x20 || c > 0x7E) return std::nullopt;
+    text += static_cast<char>(c);
+  }
+  return text;
+}
+
+Json factsOf(const platform::BundleReader& reader, const std::string& path) {
+  const std::optional<platform::BundleFacts> bundle = reader.bundleWithPath(path);
+  // No bundle gives the empty facts, which every rule refuses.
+  const platform::BundleFacts facts = bundle.value_or(platform::BundleFacts{});
+  Json out;
+  out["path"] = path;
+  out["bundle"] = bundle.has_value();
+  out["identifier"] = orNull(facts.identifier);
+  out["version"] = orNull(facts.version);
+  out["versionValue"] = facts.version ? platform::leadingIntValue(*facts.version) : 0;
+  out["packageType"] = facts.packageType;
+  out["packageTypeText"] = orNull(packageTypeText(facts.packageType));
+  out["bundlePath"] = bundle ? Json(facts.bundlePath) : Json(nullptr);
+  out["installationFolder"] =
+      bundle ? Json(platform::installationFolder(facts.bundlePath)) : Json(nullptr);
+  out["identityRule"] = finder::identityRule(facts);
+  out["versionRule"] = finder::versionRule(facts);
+  out["typeRule"] = finder::typeRule(facts);
+  out["scanTest"] = finder::scanTest(facts);
+  out["queryResultTest"] = finder::queryResultTest(facts);
+  out["browseTest"] = finder::browseTest(facts);
+  return out;
+}
+
+// A decimal 32-bit integer of 0 or more and nothing else: the scan takes a negative depth as 0, so
+// a negative one on the command line is a mistake to point out, not a depth.
+std::optional<std::int32_t> parseDepth(const std::string& text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < 0) return std::nullopt;
+  return value;
+}
+
+// The operands of args, where every argument that starts with "-" is an unknown option unless a
+// "--" comes before it; none, after the one line on stderr, for an option.
+std::optional<std::vector<std::string>> operands(std::string_view command,
+                                                 std::span<const std::string> args) {
+  std::vector<std::string> found;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
+      usageError("installpane " + std::string(command) + ": unknown option " + jsonText(arg) +
+                 "; an argument that starts with - goes after --");
+      return std::nullopt;
+    } else {
+      found.push_back(arg);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+int factsCommand(std::span<const std::string> args) {
+  const std::optional<std::vector<std::string>> paths = operands("facts", args);
+  if (!paths) return kExitUsage;
+  if (paths->empty()) return usageError(fill(tr("usage: %s"), {"installpane facts [--] PATH..."}));
+  const platform::DiskBundleReader reader;
+  for (const std::string& path : *paths) print(factsOf(reader, path));
+  return 0;
+}
+
+int scanCommand(std::span<const std::string> args) {
+  const std::string kUsage = fill(tr("usage: %s"), {"installpane scan [--depth N] [--] FOLDER"});
+  std::optional<std::string> folder;
+  std::optional<std::int32_t> depth;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+    } else if (optionsEnded) {
+      if (folder) return usageError(kUsage);
+      folder = args[i];
+    } else if (args[i] == "--depth") {
+      if (depth || i + 1 == args.size()) return usageError(kUsage);
+      depth = parseDepth(args[++i]);
+      if (!depth) {
+        return usageError("installpane scan: " +
+                          fill(tr("--depth takes a whole number from 0 to 2147483647, not %s"),
+                               {jsonText(args[i])}));
+      }
+    } else if (args[i].starts_with("-") || folder) {
+      return usageError(kUsage);
+    } else {
+      folder = args[i];
+    }
+  }
+  if (!folder) return usageError(kUsage);
+  // The scan finds nothing in a folder that is not there, which would read as a folder without
+  // copies.
+  std::string problem;
+  if (!canonicalFolder(*folder, problem)) {
+    return usageError("installpane scan: " + jsonText(*folder) + ": " + tr(problem.c_str()));
+  }
+  const std::int32_t searchDepth = depth.value_or(cRecursiveDirDepth);
+
+  std::vector<std::string> names;
+  const std::vector<std::string> folders =
+      finder::getBundles(platform::DiskBundleReader(), *folder, names, searchDepth);
+  Json installations = Json::array();
+  for (std::size_t k = 0; k < folders.size() && k < names.size(); ++k) {
+    installations.push_back(Json{{"name", names[k]}, {"folder", folders[k]}});
+  }
+  print(Json{{"folder", *folder}, {"depth", searchDepth}, {"installations", installations}});
+  return 0;
+}
+
+int displayNameCommand(std::span<const std::string> args) {
+  const std::optional<std::vector<std::string>> names = operands("display-name", args);
+  if (!names) return kExitUsage;
+  print(Json{{"names", *names}, {"result", finder::getDisplayName(*names)}});
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,121 @@
+#include "host/commands/place_command.h"
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "finder/hand_off_location.h"
+#include "finder/hand_off_trust.h"
+#include "host/commands/usage_error.h"
+#include "host/session/exit_status.h"
+#include "host/session/hand_off_answer.h"
+#include "host/session/interruption.h"
+#include "host/session/json_text.h"
+#include "host/session/pane_plugin.h"
+#include "platform/linux/disk_bundle_reader.h"
+#include "platform/linux/folder_placing.h"
+#include "platform/linux/posix_hand_off_link_reader.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: installpane place [--target VOL] [--into SUBFOLDER] [--] SOURCE...";
+
+// The reader resolve uses, keeping the target folder it checked.
+class KeepingReader : public platform::HandOffLinkReader {
+ public:
+  explicit KeepingReader(const platform::PosixHandOffLinkReader& reader) : reader_(reader) {}
+  platform::HandOffLinkReading read(const platform::HandOffPlace& place,
+                                    const platform::HandOffRules& rules) const override {
+    return reader_.read(place, rules, folder_);
+  }
+  platform::Descriptor take() const { return std::move(folder_); }
+
+ private:
+  const platform::PosixHandOffLinkReader& reader_;
+  mutable platform::Descriptor folder_;
+};
+
+// A subfolder stays below the folder: relative, and never going up or standing still.
+bool staysBelow(const std::string& subfolder) {
+  if (subfolder.empty() || subfolder.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= subfolder.size()) {
+    const std::size_t end = std::min(subfolder.find('/', start), subfolder.size());
+    const std::string_view name = std::string_view(subfolder).substr(start, end - start);
+    if (name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+int refuse(const std::string& why) {
+  std::cerr << "installpane place: " << why << '\n';
+  return kExitNotTrusted;
+}
+
+}  // namespace
+
+int placeCommand(std::span<const std::string> args) {
+  std::optional<std::string> target;
+  std::optional<std::string> into;
+  std::vector<std::string> sources;
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (options && args[i] == "--") {
+      options = false;
+    } else if (options && (args[i] == "--target" || args[i] == "--into")) {
+      std::optional<std::string>& value = args[i] == "--target" ? target : into;
+      if (value || i + 1 == args.size() || args[i + 1].empty()) return usageError(kUsage);
+      value = args[++i];
+    } else if (options && args[i].size() > 1 && args[i].front() == '-') {
+      return usageError(kUsage);
+    } else {
+      sources.push_back(args[i]);
+    }
+  }
+  if (sources.empty()) return usageError(kUsage);
+  if (into && !staysBelow(*into)) {
+    return usageError(
+        "installpane place: --into takes a folder below the installation folder, not " +
+        jsonText(*into));
+  }
+
+  const platform::DiskBundleReader bundleReader;
+  const platform::PosixHandOffLinkReader linkReader(bundleReader);
+  const KeepingReader keeping(linkReader);
+  const finder::HandOffAnswer answer =
+      finder::resolveHandOff(keeping, finder::volumePrefix(target), kPaneClassName);
+  if (!answer.trusted()) return refuse("not trusted: " + distrustText(answer));
+
+  const uid_t user = ::geteuid();
+  platform::FolderPlacing placing(
+      keeping.take(), *answer.folder,
+      {.folderFault = [user](uid_t owner, mode_t mode) -> std::optional<std::string> {
+         const std::optional<platform::HandOffDistrust> fault =
+             finder::handOffPathFolderFault(owner, mode, user);
+         return fault ? std::optional(finder::distrustReason(*fault, {})) : std::nullopt;
+       },
+       .placed = [](const std::string& path) { std::cout << "placed " << jsonText(path) << '\n'; },
+       .interrupted = [] { return interruption() != 0; },
+       .quote = [](const std::string& path) { return jsonText(path); }});
+  // Every source is looked at before anything is written, so a wrong one places nothing.
+  for (const std::string& source : sources) {
+    if (!placing.check(source)) return refuse(placing.failure());
+  }
+  // A file size limit fails the write, to be cleaned up, rather than ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const WatchInterruptions watching;
+  if (into && !placing.enter(*into)) return refuse(placing.failure());
+  for (const std::string& source : sources) {
+    if (!placing.place(source)) {
+      refuse(placing.failure());
+      return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
+    }
+  }
+  return kExitFinished;
+}
+
+}  // namespace host

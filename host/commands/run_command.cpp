@@ -1,0 +1,21 @@
+// installpane run [--target DIR] [--search-root DIR]... [--bundle PATH] [--ui terminal|script|gui]
+#include <iostream>
+
+#include "host/commands/pane_commands.h"
+#include "host/commands/run_options.h"
+#include "host/commands/usage_error.h"
+#include "host/commands/user_interfaces.h"
+
+namespace host {
+
+int runCommand(std::span<const std::string> args) {
+  std::string error;
+  const std::optional<RunOptions> options = parseRunOptions("run", args, RunFlags{}, error);
+  if (!options) return usageError(error);
+  for (const UiEntry& entry : userInterfaces()) {
+    if (entry.name == options->ui) return entry.run(options->host);
+  }
+  return 2;
+}
+
+}  // namespace host

@@ -1,0 +1,24 @@
+#include "host/commands/user_interfaces.h"
+
+#include <iostream>
+
+#include "host/automation/script_ui.h"
+#include "host/gui/gui_module.h"
+#include "host/terminal/terminal_ui.h"
+
+namespace host {
+
+const std::vector<UiEntry>& userInterfaces() {
+  static const std::vector<UiEntry> kInterfaces = {
+      {"terminal",
+       [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); }},
+      {"script",
+       [](const PaneHostOptions& options) {
+         return runScriptUi(options, std::cin, std::cout, std::cerr);
+       }},
+      {"gui", [](const PaneHostOptions& options) { return runGuiModule(options, std::cerr); }},
+  };
+  return kInterfaces;
+}
+
+}  // namespace host

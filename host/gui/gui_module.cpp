@@ -1,0 +1,38 @@
+// Linked into installpane, Qt's libraries cost every command about 15 ms and 13 MiB of resident
+// memory at start, the scan and the scripted discovery included; in a module of their own they cost
+// only the window.
+#include "host/gui/gui_module.h"
+
+#include <dlfcn.h>
+
+#include <ostream>
+#include <string>
+
+#include "host/session/exit_status.h"
+#include "host/session/interruption.h"
+#include "host/session/messages.h"
+#include "host/session/program_files.h"
+
+namespace host {
+
+int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
+  // Installed in a folder of its own: CPack would run ldconfig for a module directly below a
+  // library folder, as if it were a library for others to link.
+  const std::string path = programFile("installpane-gui.so", "window");
+  // Never closed: Qt does not expect to be unloaded.
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    err << "installpane: " << fill(tr("cannot load the desktop window: %s"), {::dlerror()}) << "\n";
+    return 2;
+  }
+  const auto entry = reinterpret_cast<GuiModuleEntry>(::dlsym(module, kGuiModuleEntry));
+  if (entry == nullptr) {
+    err << "installpane: " << fill(tr("%s has no %s"), {path, kGuiModuleEntry}) << "\n";
+    return 2;
+  }
+  const WatchInterruptions watch;
+  const int status = entry(&options, interruptionDescriptor());
+  return interruption() != 0 ? kExitSignalBase + interruption() : status;
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// The desktop window, loaded only when it is asked for.
+#pragma once
+
+#include <iosfwd>
+
+#include "host/session/pane_host.h"
+
+namespace host {
+
+// The name under which installpane-gui.so exports its one entry, which runs
+// gui::runGuiWizard(*options, std::cerr, interruptions) and gives its exit code. The module has
+// its own copy of the host's code, so the program's descriptor for signals is handed in.
+inline constexpr const char* kGuiModuleEntry = "installpaneRunGuiWizard";
+using GuiModuleEntry = int (*)(const PaneHostOptions* options, int interruptions);
+
+// Loads the installpane-gui.so that comes with the program and runs the wizard in its window; 2,
+// with one line on err, when the module cannot be loaded. A signal closes the window, and the run
+// ends with 128 and the signal's number.
+int runGuiModule(const PaneHostOptions& options, std::ostream& err);
+
+}  // namespace host

@@ -1,0 +1,35 @@
+#include "host/session/hand_off_answer.h"
+
+#include <optional>
+
+#include "host/session/json_text.h"
+
+namespace host {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+Json handOffAnswerJson(const finder::HandOffAnswer& answer) {
+  Json installation = nullptr;
+  if (answer.installation) {
+    installation = Json{{"name", fileName(answer.installation->bundlePath)},
+                        {"identifier", orNull(answer.installation->identifier)},
+                        {"version", orNull(answer.installation->version)}};
+  }
+  return Json{{"link", answer.link},
+              {"folder", orNull(answer.folder)},
+              {"trusted", answer.trusted()},
+              {"reason", orNull(answer.reason)},
+              {"at", orNull(answer.faultyEntry)},
+              {"installation", std::move(installation)}};
+}
+
+std::string distrustText(const finder::HandOffAnswer& answer) {
+  return *answer.reason + (answer.faultyEntry ? ": " + jsonText(*answer.faultyEntry) : "");
+}
+
+}  // namespace host

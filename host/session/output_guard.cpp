@@ -1,0 +1,39 @@
+#include "host/session/output_guard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace host {
+
+void reserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+bool standardOutputWritten() {
+  errno = 0;
+  std::cout.flush();
+  int why = errno;
+  if (std::cout) {
+    errno = 0;
+    if (std::fflush(stdout) != 0) why = errno;
+  }
+  if (std::cout && std::ferror(stdout) == 0) return true;
+  // An answer that failed earlier leaves no errno to say why.
+  std::cerr << "installpane: cannot write the output"
+            << (why != 0 ? std::string(": ") + std::strerror(why) : std::string()) << '\n';
+  return false;
+}
+
+}  // namespace host

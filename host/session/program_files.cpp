@@ -1,0 +1,34 @@
+#include "host/session/program_files.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/linux/absolute_path.h"
+#include "platform/path.h"
+
+namespace host {
+
+std::string programPath() {
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
+}
+
+std::string programFile(const std::string& name, const std::string& installedIn) {
+  const std::string self = programPath();
+  if (self == "installpane") return name;
+  const std::filesystem::path folder = std::filesystem::path(self).parent_path();
+  const std::filesystem::path beside = folder / name;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside.string();
+  // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
+  std::string installed = platform::childPath(folder.native(), INSTALLPANE_MODULES_FROM_PROGRAM);
+  if (!installedIn.empty()) installed = platform::childPath(installed, installedIn);
+  installed = platform::childPath(installed, name);
+  return platform::absolutePath(installed).value_or(installed);
+}
+
+}  // namespace host

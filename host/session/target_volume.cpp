@@ -1,0 +1,67 @@
+#include "host/session/target_volume.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "finder/hand_off_location.h"
+#include "host/session/messages.h"
+#include "platform/linux/posix_file_system.h"
+
+namespace host {
+
+std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string& problem) {
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    problem = noTr("there is no such folder");
+    return std::nullopt;
+  }
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) {
+    problem = errno == ENOENT ? noTr("there is no such folder") : std::strerror(errno);
+    return std::nullopt;
+  }
+  // Opened the way the hand-off opens it: a path that meets a link by now names no folder.
+  const std::unique_ptr<platform::PosixFolder> folder =
+      platform::openFolderWithoutLinks(resolved.get());
+  if (!folder) {
+    struct stat st {};
+    problem = ::lstat(resolved.get(), &st) == 0 && !S_ISDIR(st.st_mode)
+                  ? noTr("that is not a folder")
+                  : noTr("there is no such folder");
+    return std::nullopt;
+  }
+  return ChosenVolume{resolved.get(), folder->identity()};
+}
+
+std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
+                                           const std::string& className) {
+  const std::string volume = finder::volumeFolderPath(finder::volumePrefix(targetVolumePath));
+  int folder = ::open(volume.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string_view name : {finder::kPrivateFolderName, finder::kTemporaryFolderName}) {
+    if (folder < 0) return std::nullopt;
+    const int next = ::openat(folder, std::string(name).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+  }
+  if (folder < 0) return std::nullopt;
+  char target[PATH_MAX];
+  const ssize_t length = ::readlinkat(folder, className.c_str(), target, sizeof target);
+  ::close(folder);
+  if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
+  return std::string(target, static_cast<std::size_t>(length));
+}
+
+std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
+                            const std::string& className) {
+  return finder::handOffLinkPath(finder::volumePrefix(targetVolumePath), className);
+}
+
+}  // namespace host

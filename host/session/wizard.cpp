@@ -1,0 +1,118 @@
+#include "host/session/wizard.h"
+
+#include "finder/hand_off_location.h"
+#include "host/session/messages.h"
+#include "host/session/target_volume.h"
+
+namespace host {
+namespace {
+constexpr std::int32_t kForward = 0;
+constexpr std::int32_t kBackward = 1;
+}  // namespace
+
+Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
+               const platform::HandOffLinkReader& linkReader)
+    : pane_(pane), section_(section), linkReader_(linkReader) {}
+
+std::string Wizard::stepTitle() const {
+  switch (step_) {
+    case Step::kIntroduction:
+      return tr("Introduction");
+    case Step::kPane:
+      return paneTitle_;
+    case Step::kSummary:
+      return tr("Summary");
+    case Step::kFinished:
+      return tr("Finished");
+  }
+  return {};
+}
+
+const std::string& Wizard::refreshPaneTitle() {
+  paneTitle_ = pane_.title();
+  return paneTitle_;
+}
+
+bool Wizard::goForward() {
+  switch (step_) {
+    case Step::kIntroduction:
+      step_ = Step::kPane;
+      refreshPaneTitle();
+      pane_.didEnterPane(kForward);
+      return true;
+    case Step::kPane:
+      if (!pane_.shouldExitPane(kForward)) return false;
+      step_ = Step::kSummary;
+      return true;
+    case Step::kSummary:
+      step_ = Step::kFinished;
+      return true;
+    case Step::kFinished:
+      return false;
+  }
+  return false;
+}
+
+bool Wizard::goBack() {
+  switch (step_) {
+    case Step::kPane:
+      if (!pane_.shouldExitPane(kBackward)) return false;
+      step_ = Step::kIntroduction;
+      return true;
+    case Step::kSummary:
+      step_ = Step::kPane;
+      refreshPaneTitle();
+      pane_.didEnterPane(kBackward);
+      return true;
+    case Step::kIntroduction:
+    case Step::kFinished:
+      return false;
+  }
+  return false;
+}
+
+std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
+  if (step_ != Step::kIntroduction) return noTr("the destination changes only on the introduction");
+  std::optional<ChosenVolume> chosen;
+  if (targetVolumePath) {
+    std::string problem;
+    chosen = canonicalFolder(*targetVolumePath, problem);
+    if (!chosen) return problem;
+  }
+  section_.installerState().setTargetVolume(std::move(chosen));
+  return std::nullopt;
+}
+
+std::optional<std::string> Wizard::destination() const {
+  return section_.installerState().targetVolumePath();
+}
+
+std::optional<std::string> Wizard::chosenFolder() const {
+  return section_.sharedDictionary().valueForKey("PPATH");
+}
+
+std::string Wizard::closingLine() const {
+  const std::optional<std::string> folder = chosenFolder();
+  return folder ? fill(tr("The installation goes on with %s."), {*folder})
+                : std::string(tr("The installation goes on without a folder."));
+}
+
+std::string Wizard::handOffLinkPath() const {
+  return host::handOffLinkPath(destination(), pane_.className());
+}
+
+std::optional<std::string> Wizard::handOffLinkTarget() const {
+  return readHandOffLink(destination(), pane_.className());
+}
+
+finder::HandOffAnswer Wizard::handOffAnswer() const {
+  return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),
+                                pane_.className());
+}
+
+std::string trustVerdict(const finder::HandOffAnswer& answer) {
+  // The reason stays as resolve gives it, a fixed text that scripts may match.
+  return answer.trusted() ? tr("trusted") : fill(tr("not trusted: %s"), {*answer.reason});
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+// The installer's steps around the pane, independent of how they are shown: an introduction (where
+// the destination may change), the pane, and a summary. Every user interface drives one of these.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "finder/hand_off_trust.h"
+#include "host/session/host_section.h"
+#include "platform/installer_pane.h"
+
+namespace host {
+
+class Wizard {
+ public:
+  enum class Step { kIntroduction, kPane, kSummary, kFinished };
+
+  // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
+  // each time the step is shown. linkReader reads the hand-off link back as the rest of the
+  // installation does.
+  Wizard(platform::InstallerPane& pane, HostSection& section,
+         const platform::HandOffLinkReader& linkReader);
+
+  Step step() const { return step_; }
+  // The title of the current step; the pane's step shows the title the pane gave.
+  std::string stepTitle() const;
+  // The title the pane gave when last asked; empty before.
+  const std::string& paneTitle() const { return paneTitle_; }
+  // Asks the pane for its title again, as a host does when it rebuilds the step.
+  const std::string& refreshPaneTitle();
+
+  // Continue. From the introduction it enters the pane; from the pane it leaves forward when the
+  // pane lets it; from the summary it finishes. False when the step stayed.
+  bool goForward();
+  // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
+  // it enters the pane again. False when the step stayed.
+  bool goBack();
+
+  // Only on the introduction, as an installer offers it. A path becomes the canonical path of its
+  // folder (canonicalFolder); where none is, or on another step, the destination stays and the
+  // answer is a few words that say why.
+  std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
+  std::optional<std::string> destination() const;
+
+  // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
+  // the file system.
+  std::optional<std::string> chosenFolder() const;
+  // The line every user interface leaves behind once the summary is passed: where the installation
+  // goes on, in the user's language.
+  std::string closingLine() const;
+  std::string handOffLinkPath() const;
+  std::optional<std::string> handOffLinkTarget() const;
+  // Whether the rest of the installation can trust that link, as installpane resolve answers.
+  finder::HandOffAnswer handOffAnswer() const;
+
+ private:
+  platform::InstallerPane& pane_;
+  HostSection& section_;
+  const platform::HandOffLinkReader& linkReader_;
+  Step step_ = Step::kIntroduction;
+  std::string paneTitle_;
+};
+
+// The summary's one line on an answer of resolve in the user's language: "trusted", or "not
+// trusted: " and the reason.
+std::string trustVerdict(const finder::HandOffAnswer& answer);
+
+}  // namespace host

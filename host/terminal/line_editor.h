@@ -1,0 +1,40 @@
+// The terminal wizard's line input: one line read with editing, history and path completion, while
+// the wizard goes on watching what else may happen.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// What else a line being read waits for. Each callback runs with the line being typed set aside,
+// so that what it prints comes above the prompt, which is then shown again with the typed text.
+struct LineWatch {
+  // The prompt, asked again after each callback with the number of ticks so far.
+  std::function<std::string(int tick)> prompt;
+  // A descriptor to watch while reading, and what to do when it is readable; none when -1.
+  int wakeDescriptor = -1;
+  std::function<void()> onWake;
+  // The terminal changed its size.
+  std::function<void()> onResize;
+  // Called every tickMilliseconds while keepTicking is true, to animate the prompt.
+  int tickMilliseconds = 120;
+  std::function<bool()> keepTicking;
+  // Tab completion of the whole line as one path, from this folder when it is relative; off when
+  // none.
+  std::optional<std::string> completeFrom;
+};
+
+// A line read with editing; none at the end of input.
+std::optional<std::string> readTerminalLine(const LineWatch& watch);
+std::optional<std::string> readTerminalLine(const std::string& prompt);
+
+// Sets text aside from the line being edited, runs print, and shows the line again below it.
+void printAboveInput(const std::function<void()>& print);
+
+// Offers line again with the up arrow.
+void addToHistory(const std::string& line);
+
+}  // namespace host

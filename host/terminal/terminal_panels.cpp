@@ -1,0 +1,81 @@
+#include "host/terminal/terminal_panels.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "host/session/browse_paths.h"
+#include "host/session/messages.h"
+#include "host/terminal/line_editor.h"
+
+namespace host {
+namespace {
+
+class TerminalOpenPanel : public platform::OpenPanel {
+ public:
+  explicit TerminalOpenPanel(std::string startFolder) : startFolder_(std::move(startFolder)) {}
+
+  void setCanChooseFiles(bool) override {}
+  void setAllowsMultipleSelection(bool) override {}
+  void setCanChooseDirectories(bool) override {}
+
+  int runModal() override {
+    const std::string from =
+        startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
+    std::cout << tr("Tab completes; relative paths start in") << ' '
+              << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
+    LineWatch watch;
+    watch.prompt = [](int) {
+      return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
+    };
+    watch.completeFrom = startFolder_;
+    // As in a window's open panel, only something that is there can be chosen.
+    for (;;) {
+      const std::optional<std::string> answer = readTerminalLine(watch);
+      if (!answer) return 0;
+      const std::string path = browsedPath(*answer, startFolder_);
+      if (path.empty()) return 0;
+      addToHistory(*answer);
+      struct stat entry {};
+      if (::lstat(path.c_str(), &entry) != 0) {
+        std::cout << fill(tr("Nothing is at %s."), {path}) << '\n';
+        continue;
+      }
+      urls_.emplace_back(path);
+      return kModalResponseOK;
+    }
+  }
+  std::vector<platform::URL> URLs() const override { return urls_; }
+
+ private:
+  std::string startFolder_;
+  std::vector<platform::URL> urls_;
+};
+
+}  // namespace
+
+int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::string& message,
+                                      const std::optional<std::string>& defaultButton,
+                                      const std::optional<std::string>& /*alternateButton*/,
+                                      const std::optional<std::string>& /*otherButton*/) {
+  // Only the default button is offered: the pane never asks for more, and Enter answers it.
+  const auto draw = [&] {
+    std::cout << '\n';
+    for (const std::string& line :
+         frameAlert(title, message, defaultButton.value_or(tr("OK")), style_, terminalColumns())) {
+      std::cout << line << '\n';
+    }
+  };
+  draw();
+  LineWatch watch;
+  watch.prompt = [](int) { return std::string(tr("Press Enter to continue.")) + " "; };
+  watch.onResize = draw;
+  readTerminalLine(watch);
+  return 1;
+}
+
+std::unique_ptr<platform::OpenPanel> TerminalOpenPanels::openPanel() {
+  return std::make_unique<TerminalOpenPanel>(startFolder_);
+}
+
+}  // namespace host

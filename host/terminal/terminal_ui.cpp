@@ -1,0 +1,389 @@
+#include "host/terminal/terminal_ui.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/session/browse_paths.h"
+#include "host/session/control_models.h"
+#include "host/session/exit_status.h"
+#include "host/session/interruption.h"
+#include "host/session/messages.h"
+#include "host/session/target_volume.h"
+#include "host/session/wizard.h"
+#include "host/terminal/line_editor.h"
+#include "host/terminal/terminal_panels.h"
+#include "host/terminal/terminal_text.h"
+
+namespace host {
+namespace {
+
+// The word that asks for no target volume: the installation then goes onto this computer's own.
+constexpr std::string_view kNoDestination = "none";
+
+using Step = Wizard::Step;
+
+constexpr int kSpinnerMilliseconds = 120;
+
+// pattern with its "%d" replaced by number, so that translations may place the number.
+std::string withNumber(const char* pattern, std::uint64_t number) {
+  std::string text = pattern;
+  if (const std::size_t at = text.find("%d"); at != std::string::npos) {
+    text.replace(at, 2, std::to_string(number));
+  }
+  return text;
+}
+
+class TerminalWizard {
+ public:
+  TerminalWizard(const PaneHostOptions& options, const TerminalStyle& style)
+      : style_(style),
+        alerts_(style),
+        opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
+    if (opened_.host) {
+      wizard_.emplace(opened_.host->pane(), opened_.host->section(),
+                      opened_.host->handOffLinkReader());
+      wizard_->refreshPaneTitle();
+    }
+  }
+
+  const std::string& openError() const { return opened_.error; }
+  bool opened() const { return opened_.host != nullptr; }
+
+  // The program's exit code: finished, cancelled (q or the end of input) or the signal's.
+  int run() {
+    show();
+    while (wizard_->step() != Step::kFinished) {
+      const std::optional<std::string> line = nextLine();
+      if (interruption()) return kExitSignalBase + interruption();
+      if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
+    }
+    std::cout << shownText(wizard_->closingLine()) << '\n';
+    return kExitFinished;
+  }
+
+ private:
+  PaneHost& host() { return *opened_.host; }
+
+  bool searching() const { return wizard_->step() == Step::kPane && opened_.host->gathering(); }
+
+  // Shows the current step in full, at the terminal's width now.
+  void show() {
+    std::cout << '\n' << style_.bold("== " + shownText(wizard_->stepTitle()) + " ") << '\n';
+    switch (wizard_->step()) {
+      case Step::kIntroduction:
+        showIntroduction();
+        break;
+      case Step::kPane:
+        showPane();
+        break;
+      case Step::kSummary:
+        showSummary();
+        break;
+      case Step::kFinished:
+        break;
+    }
+    // Not flushed: it shows with the prompt, once the line editor holds the terminal.
+  }
+
+  void showIntroduction() {
+    const std::optional<std::string> destination = wizard_->destination();
+    std::cout << tr("This step asks into which installed copy of the application the plug-in "
+                    "goes.")
+              << '\n'
+              << fill(tr("Destination: %s"),
+                      {destination ? shownText(*destination) : tr("(none: the root volume)")})
+              << "\n\n"
+              // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
+              << style_.dim(keyHints({{"c", tr("continue")},
+                                      {"d", tr("change the destination")},
+                                      {"?", tr("help")},
+                                      {"q", tr("quit")}}))
+              << '\n';
+  }
+
+  void showPane() {
+    const std::size_t columns = terminalColumns();
+    const std::vector<std::string>& items = comboBox_.items();
+    // While the pass gathers the list is about to be replaced; saying it is empty would mislead.
+    if (searching()) {
+      std::cout << "  " << tr("Searching… the list follows when the search has finished.") << '\n';
+    } else if (items.empty()) {
+      std::cout << "  " << tr("(no installation listed)") << '\n';
+    }
+    const std::vector<std::string> folders = host().installationFolders();
+    for (std::size_t i = 0; i < items.size() && !searching(); ++i) {
+      const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
+      std::string entry = std::to_string(i + 1) + ") " + shownText(items[i]);
+      // The folder tells copies of one name apart; it gets what the name leaves of the line.
+      if (i < folders.size()) {
+        const std::string separator = " — ";
+        const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
+        if (used + 8 <= columns)
+          entry += separator + elideMiddle(shownText(folders[i]), columns - used - 1);
+      }
+      std::cout << (selected ? "> " + style_.accent(entry) : "  " + entry) << '\n';
+    }
+    const std::string folderLabel = std::string(tr("Folder:")) + " ";
+    std::cout << folderLabel
+              << elideMiddle(shownText(pathCell_.title()),
+                             columns > displayWidth(folderLabel) + 1
+                                 ? columns - displayWidth(folderLabel) - 1
+                                 : 1)
+              << "\n\n";
+    std::vector<KeyHint> keys;
+    if (!items.empty() && !searching()) {
+      keys.push_back({items.size() == 1 ? "1" : "1-" + std::to_string(items.size()), tr("choose")});
+    }
+    keys.push_back({"b", button_.title() ? shownText(*button_.title()) : tr("Browse")});
+    keys.push_back({"c", tr("continue")});
+    keys.push_back({"g", tr("go back")});
+    keys.push_back({"?", tr("help")});
+    keys.push_back({"q", tr("quit")});
+    std::cout << style_.dim(keyHints(keys)) << '\n';
+  }
+
+  void showSummary() {
+    const std::vector<std::string> labels =
+        alignedLabels({tr("Chosen folder (PPATH):"), tr("Hand-off link:"),
+                       std::string("  ") + tr("points at:"), tr("Checked by resolve:")});
+    // Each path gets what its label leaves of the line.
+    const std::size_t columns = terminalColumns();
+    const std::size_t labelWidth = displayWidth(labels[0]);
+    const auto path = [&](const std::string& text) {
+      return elideMiddle(shownText(text), columns > labelWidth + 1 ? columns - labelWidth - 1 : 1);
+    };
+    std::cout
+        << labels[0] << path(wizard_->chosenFolder().value_or(tr("(none)"))) << '\n'
+        << labels[1] << path(wizard_->handOffLinkPath()) << '\n'
+        << labels[2] << path(wizard_->handOffLinkTarget().value_or(tr("(no link)"))) << '\n'
+        << labels[3] << shownText(trustVerdict(wizard_->handOffAnswer())) << "\n\n"
+        << style_.dim(keyHints(
+               {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
+        << '\n';
+  }
+
+  void showHelp() {
+    std::cout << '\n' << style_.bold(tr("Keys")) << '\n';
+    const auto key = [](const char* keys, const char* what) {
+      std::cout << "  " << keys
+                << std::string(10 - std::min<std::size_t>(9, displayWidth(keys)), ' ');
+      const std::vector<std::string> lines =
+          wrapText(what, terminalColumns() > 16 ? terminalColumns() - 13 : 3);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::cout << (i == 0 ? "" : std::string(12, ' ')) << lines[i] << '\n';
+      }
+    };
+    key("1, 2, …", tr("choose that entry of the list (on the pane's step)"));
+    key("b", tr("browse for the application: Tab completes paths, also with spaces; ~ is your "
+                "home folder; a relative path starts in the destination's Applications folder; "
+                "an empty line cancels"));
+    key("c", tr("continue; on the pane's step it waits for a search under way to finish"));
+    key("g", tr("go back"));
+    key("d", tr("change the destination (on the introduction)"));
+    key("? h", tr("this help"));
+    key("q", tr("quit"));
+  }
+
+  std::string spinner(int tick) const {
+    static const char* const kUnicode[] = {"⠋", "⠙", "⠹", "⠸", "⠼", "⠴", "⠦", "⠧", "⠇", "⠏"};
+    static const char* const kAscii[] = {"|", "/", "-", "\\"};
+    return style_.unicode ? kUnicode[tick % 10] : kAscii[tick % 4];
+  }
+
+  // "Searching… ⠋ 1234 folders looked at", as the prompt and while waiting to leave.
+  std::string progress(int tick) {
+    return std::string(tr("Searching…")) + " " + spinner(tick) + " " +
+           withNumber(trn("%d folder looked at", "%d folders looked at",
+                          static_cast<unsigned long>(host().foldersSearched())),
+                      host().foldersSearched());
+  }
+
+  std::string prompt(int tick) {
+    if (searching()) return progress(tick) + " > ";
+    return "> ";
+  }
+
+  // The next line the user enters; meanwhile the run loop runs, and the pane's step is shown again
+  // when a discovery pass ends or the terminal is resized. None at the end of input.
+  std::optional<std::string> nextLine() {
+    LineWatch watch;
+    watch.prompt = [this](int tick) { return prompt(tick); };
+    watch.wakeDescriptor = host().wakeDescriptor();
+    watch.onWake = [this] {
+      const bool wasSearching = searching();
+      host().runPending();
+      if (wasSearching && !searching()) printAboveInput([this] { show(); });
+    };
+    watch.onResize = [this] { show(); };
+    watch.tickMilliseconds = kSpinnerMilliseconds;
+    watch.keepTicking = [this] { return searching(); };
+    return readTerminalLine(watch);
+  }
+
+  // Leaving forward asks the pane only once the pass under way has listed what it found, so
+  // that the pane never says nothing was found about copies it is about to list.
+  void waitForSearch() {
+    int tick = 0;
+    const int wake = host().wakeDescriptor();
+    while (host().gathering()) {
+      std::cout << '\r' << progress(tick++) << "\033[K" << std::flush;
+      pollfd fd{wake, POLLIN, 0};
+      if (wake < 0 || ::poll(&fd, 1, kSpinnerMilliseconds) > 0) host().runPending();
+    }
+    std::cout << "\r\033[K" << std::flush;
+  }
+
+  // False when the user quits.
+  bool handle(const std::string& line) {
+    if (line == "q") return false;
+    if (line == "?" || line == "h" || line == "help") {
+      showHelp();
+      show();
+      return true;
+    }
+    switch (wizard_->step()) {
+      case Step::kIntroduction:
+        if (line == "c") {
+          wizard_->goForward();
+          openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
+        } else if (line == "d") {
+          changeDestination();
+        } else {
+          return unknown(line);
+        }
+        break;
+      case Step::kPane:
+        if (line == "c") {
+          waitForSearch();
+          wizard_->goForward();
+        } else if (line == "g") {
+          wizard_->goBack();
+        } else if (line == "b") {
+          host().browseButtonAction();
+        } else if (!choose(line)) {
+          return unknown(line);
+        }
+        break;
+      case Step::kSummary:
+        if (line == "c") {
+          wizard_->goForward();
+          return true;
+        }
+        if (line != "g") return unknown(line);
+        wizard_->goBack();
+        break;
+      case Step::kFinished:
+        return false;
+    }
+    show();
+    return true;
+  }
+
+  // A number picks its entry, as a click in the combo box's list would.
+  bool choose(const std::string& line) {
+    if (line.empty() || line.size() > 9 ||
+        line.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    const long number = std::stol(line);
+    if (!comboBox_.userChoose(number - 1)) {
+      std::cout << fill(tr("No entry %s."), {line}) << '\n';
+      return true;
+    }
+    host().comboBoxAction();
+    return true;
+  }
+
+  // A destination where no folder is is refused, and asked for again. An empty line keeps the
+  // destination, as it cancels a browse; the root volume is taken only when asked for by name
+  // and confirmed, so that no stray key sends the installation there.
+  void changeDestination() {
+    for (;;) {
+      const std::optional<std::string> answer = readTerminalLine(
+          std::string(tr("Destination volume (none for this computer's own volume, empty keeps "
+                         "it):")) +
+          " ");
+      if (!answer) return;
+      const std::optional<std::string> typed = destinationPath(*answer);
+      if (!typed) return;
+      const bool none = *typed == kNoDestination;
+      // The root folder named as a path is the root volume too.
+      std::string unused;
+      const std::optional<ChosenVolume> folder =
+          none ? std::nullopt : canonicalFolder(*typed, unused);
+      const bool rootVolume = none || (folder && folder->path == "/");
+      if (rootVolume && !confirmRootVolume()) return;
+      const std::optional<std::string> problem =
+          wizard_->setDestination(none ? std::nullopt : typed);
+      if (!problem) return;
+      // The wizard's reasons are English for the automation interface; here they are shown.
+      std::cout << fill(tr("The destination must be a folder that exists, and %s."),
+                        {tr(problem->c_str())})
+                << '\n';
+    }
+  }
+
+  bool confirmRootVolume() {
+    const std::optional<std::string> answer = readTerminalLine(
+        std::string(tr("The plug-in would go onto this computer's own volume. Type y to "
+                       "confirm:")) +
+        " ");
+    return answer && trimmed(*answer) == "y";
+  }
+
+  bool unknown(const std::string& line) {
+    if (!line.empty())
+      std::cout << fill(tr("Unknown key \"%s\"."), {shownText(line)}) << ' '
+                << tr("? shows the keys.") << '\n';
+    show();
+    return true;
+  }
+
+  TerminalStyle style_;
+  TerminalAlertPanel alerts_;
+  TerminalOpenPanels openPanels_;
+  ComboBoxModel comboBox_;
+  ButtonModel button_;
+  TextCellModel pathCell_;
+  PaneHost::Opened opened_;
+  std::optional<Wizard> wizard_;
+};
+
+}  // namespace
+
+int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
+  // Keys typed ahead into a pipe would all be taken by the first prompt's line editor.
+  if (::isatty(STDIN_FILENO) == 0) {
+    err << "installpane: "
+        << tr("--ui terminal needs a terminal on standard input; --ui script reads commands from "
+              "lines")
+        << '\n';
+    return kExitUsage;
+  }
+  // The terminal's character set decides the alert's frame and how readline takes multibyte input.
+  std::setlocale(LC_CTYPE, "");
+  TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
+  if (!wizard.opened()) {
+    err << shownText(wizard.openError()) << '\n';
+    return kExitUsage;
+  }
+  // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
+  std::fflush(stdout);
+  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+  // The texts are UTF-8 whatever the locale; libedit must be able to decode them in its prompts,
+  // which it cannot in the C locale (it crashes on such a prompt), so it gets UTF-8's.
+  if (std::string_view(::nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+  const WatchInterruptions watch;
+  return wizard.run();
+}
+
+}  // namespace host

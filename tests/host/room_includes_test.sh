@@ -1,0 +1,66 @@
+#!/bin/bash
+# The include check on small trees: each case is one file with one include, which the check must
+# let through or refuse.
+# usage: room_includes_test.sh CHECK SCRATCH
+set -u
+check=${1:?usage: room_includes_test.sh CHECK SCRATCH}
+scratch=${2:?usage: room_includes_test.sh CHECK SCRATCH}
+rm -rf "$scratch"
+mkdir -p "$scratch" || exit 1
+trap 'rm -rf "$scratch"' EXIT
+
+# expected | file | its include line
+cases=(
+  'allowed|host/main.cpp|#include "host/commands/help.h"'
+  'allowed|host/main.cpp|#include "host/session/exit_status.h"'
+  'allowed|host/main.cpp|#include "host/terminal/terminal_text.h"'
+  'allowed|host/commands/run.cpp|#include "host/terminal/terminal_ui.h"'
+  'allowed|host/commands/run.cpp|#include "host/gui/gui_module.h"'
+  'allowed|host/terminal/ui.cpp|#include "host/session/wizard.h"'
+  'allowed|host/gui/window.cpp|#include "platform/linux/absolute_path.h"'
+  'allowed|host/session/loader.cpp|#include "pane/plugin_exports.h"'
+  'allowed|host/terminal/editor.cpp|#include <editline/readline.h>'
+  'allowed|pane/browse.cpp|#include "finder/display_name.h"'
+  'allowed|host/terminal/ui.cpp|// #include "host/automation/script_ui.h" once was here'
+  'refused|host/terminal/ui.cpp|#include "host/automation/script_ui.h"'
+  'refused|host/automation/ui.cpp|#include "host/terminal/terminal_text.h"'
+  'refused|host/gui/window.cpp|#include "host/commands/run_options.h"'
+  'refused|host/session/wizard.cpp|#include "host/terminal/terminal_ui.h"'
+  'refused|host/session/wizard.h|#include "host/commands/help.h"'
+  'refused|host/commands/run.cpp|#include "host/main.cpp"'
+  'refused|host/terminal/ui.cpp|#include "pane/in_design_cc2014.h"'
+  'refused|host/session/loader.cpp|#include "pane/in_design_cc2014.h"'
+  'refused|platform/linux/log.cpp|#include "host/session/messages.h"'
+  'refused|finder/profile.h|#include "pane/plugin_exports.h"'
+  'refused|host/wizard.cpp|#include "host/session/messages.h"'
+  'refused|host/terminal/ui.cpp|#include "../automation/script_ui.h"'
+  'refused|host/terminal/ui.cpp|#include "script_ui.h"'
+  'refused|host/terminal/ui.cpp|#include "host/terminal/../automation/script_ui.h"'
+  'refused|host/terminal/ui.cpp|  #  include <host/automation/script_ui.h>'
+)
+
+failures=0
+# A tree with no sources at all, as a wrong ROOT would give, passes nothing.
+mkdir -p "$scratch/empty"
+if bash "$check" "$scratch/empty" >/dev/null 2>&1; then
+  echo "FAIL: a tree without sources passed"
+  failures=$((failures + 1))
+fi
+
+for entry in "${cases[@]}"; do
+  IFS='|' read -r expected file line <<<"$entry"
+  tree=$scratch/tree
+  rm -rf "$tree"
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '%s\n' "$line" >"$tree/$file"
+  if output=$(bash "$check" "$tree" 2>&1); then got=allowed; else got=refused; fi
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: $file with '$line': $got, expected $expected${output:+: $output}"
+    failures=$((failures + 1))
+  elif [ "$got" = refused ] && [ -z "$output" ]; then
+    echo "FAIL: $file with '$line': refused without saying where"
+    failures=$((failures + 1))
+  fi
+done
+
+[ "$failures" -eq 0 ]

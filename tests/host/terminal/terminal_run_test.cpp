@@ -1,0 +1,464 @@
+// The terminal wizard driven through a pseudo-terminal, as a person at a terminal drives it.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "host/terminal/terminal_text.h"
+#include "tests/host/installpane_process.h"
+#include "tests/host/script_run.h"
+
+namespace host_tests {
+namespace {
+
+// Wide enough that no path under any TMPDIR is elided, for the tests that look for whole paths;
+// the tests of elision and wrapping give their own width.
+constexpr unsigned short kWideTerminal = 1024;
+
+class TerminalSession {
+ public:
+  // The child speaks English unless environment names a language: the caller's own locale
+  // variables are dropped.
+  explicit TerminalSession(
+      const std::vector<std::string>& args, unsigned short columns = kWideTerminal,
+      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    std::vector<std::string> argv{INSTALLPANE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = columns;
+    child_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      std::vector<char*> pointers;
+      for (std::string& arg : argv) pointers.push_back(arg.data());
+      pointers.push_back(nullptr);
+      ::setenv("TERM", "xterm", 1);
+      ::setenv("NO_COLOR", "1", 1);
+      for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+      ::execv(pointers[0], pointers.data());
+      ::_exit(127);
+    }
+  }
+  ~TerminalSession() {
+    if (child_ > 0 && exitCode_ < 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    if (terminal_ >= 0) ::close(terminal_);
+  }
+
+  // Reads until the output so far holds text; false after a few seconds without it.
+  bool waitFor(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (output_.find(text, seen_) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd fd{terminal_, POLLIN, 0};
+      if (::poll(&fd, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(terminal_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      output_.append(buffer, static_cast<std::size_t>(got));
+    }
+    seen_ = output_.find(text, seen_) + text.size();
+    return true;
+  }
+  // The terminal takes a new width, as when its window is resized; the program is told by SIGWINCH.
+  void resize(unsigned short columns) {
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = columns;
+    ASSERT_EQ(::ioctl(terminal_, TIOCSWINSZ, &size), 0);
+  }
+  // The lines of output from where the last waitFor began its search up to what it found.
+  std::vector<std::string> linesBefore(const std::string& text) const {
+    const std::size_t end = output_.rfind(text);
+    const std::size_t start = output_.rfind("\n== ", end);
+    std::vector<std::string> lines;
+    std::istringstream in(output_.substr(start == std::string::npos ? 0 : start, end));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  void type(const std::string& keys) {
+    ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  int exitCode() {
+    int status = 0;
+    if (::waitpid(child_, &status, 0) == child_ && WIFEXITED(status))
+      exitCode_ = WEXITSTATUS(status);
+    return exitCode_;
+  }
+  const std::string& output() const { return output_; }
+  void signal(int number) const { ::kill(child_, number); }
+
+ private:
+  pid_t child_ = -1;
+  int terminal_ = -1;
+  int exitCode_ = -1;
+  std::string output_;
+  std::size_t seen_ = 0;
+};
+
+class TerminalWizard : public ScriptRun {};
+
+TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
+  tree.bundle("search/A/InDesign.app")
+      .bundle("search/B/InDesign.app")
+      .bundle("other/Plain.app", {.identifier = "x.y"});
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  // The pane's step is shown again with its entries when the search has gathered.
+  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("search/B")))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("2\r");
+  ASSERT_TRUE(session.waitFor("Folder: " + tree.path("search/B"))) << session.output();
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type(tree.path("other/Plain.app") + "\r");
+  ASSERT_TRUE(session.waitFor(paneText("Error"))) << session.output();
+  ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/B"))) << session.output();
+  ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
+  session.type("c\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
+// A folder named to erase the entry above it and write its own text there, and one holding a
+// right-to-left override, a one-byte CSI and a stray byte: each is shown escaped, in its place,
+// and the lines keep to the terminal's width.
+TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
+  const std::string erasing = "x\r\x1b[2K  (no other copy found)\x1b[8m";
+  const std::string reordering =
+      "y\xe2\x80\xae"
+      "ppa.\xc2\x9b"
+      "2J\xff";
+  tree.bundle("search/" + erasing + "/InDesign.app")
+      .bundle("search/" + reordering + "/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 120);
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  const std::string shownErasing = "x\\r\\033[2K  (no other copy found)\\033[8m";
+  const std::string shownReordering = "y\\u202eppa.\\u009b2J\\377";
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  const std::vector<std::string> lines = session.linesBefore("1-2 choose");
+  std::size_t listed = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(host::displayWidth(line), 120u) << line;
+    for (const std::string& name : {shownErasing, shownReordering}) {
+      if (line.find(" — " + tree.path("search/") + name) != std::string::npos) ++listed;
+    }
+  }
+  EXPECT_EQ(listed, 2u) << session.output();
+
+  session.type("1\r");
+  ASSERT_TRUE(session.waitFor("Folder: ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("Checked by resolve:")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("The installation goes on with ")) << session.output();
+  EXPECT_EQ(session.exitCode(), 0);
+
+  const std::string& output = session.output();
+  for (const std::string& raw :
+       {std::string("\x1b[2K"), std::string("\x1b[8m"), std::string("\xe2\x80\xae"),
+        std::string("\xc2\x9b"), std::string("\xff"), std::string("x\r")}) {
+    EXPECT_EQ(output.find(raw), std::string::npos) << ::testing::PrintToString(raw);
+  }
+  // The chosen folder, in the summary and the last line, is shown the same escaped way.
+  const auto shownOnce = [&](const std::string& before, const std::string& after) {
+    int found = 0;
+    for (const std::string& name : {shownErasing, shownReordering}) {
+      if (output.find(before + tree.path("search/") + name + after) != std::string::npos) ++found;
+    }
+    return found == 1;
+  };
+  EXPECT_TRUE(shownOnce("Chosen folder (PPATH): ", "\r\n")) << output;
+  EXPECT_TRUE(shownOnce("The installation goes on with ", ".")) << output;
+}
+
+// A destination where no folder is is refused, and the user is asked again; a path with dots
+// becomes the folder's own path.
+TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
+  tree.folder("other");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("d change the destination")) << session.output();
+  session.type("d\r");
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("nowhere") + "\r");
+  ASSERT_TRUE(session.waitFor("must be a folder that exists, and there is no such folder"))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("volume/../other/.") + "\r");
+  ASSERT_TRUE(session.waitFor("Destination: " + tree.path("other") + "\r")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// One stray Enter once re-targeted the installation at this computer's own volume.
+TEST_F(TerminalWizard, TheRootVolumeIsTakenOnlyByNameAndConfirmed) {
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  const std::string kept = "Destination: " + volume() + "\r";
+  const std::string root = "Destination: (none: the root volume)";
+  ASSERT_TRUE(session.waitFor(kept)) << session.output();
+  const struct {
+    const char* answers;
+    const std::string& destination;
+  } cases[] = {
+      {"\r", kept},         // an empty line keeps the destination
+      {"none\rn\r", kept},  // no confirmation
+      {"/\r\r", kept},      // the root folder by its path asks too
+      {"none\ry\r", root},  // named and confirmed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    session.type("d\r");
+    ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+    session.type(c.answers);
+    ASSERT_TRUE(session.waitFor(c.destination)) << session.output();
+  }
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// Copies of one name are told apart by their folders, which share their start and differ at the
+// end.
+TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
+  tree.bundle("search/A long folder name for the first copy/InDesign.app")
+      .bundle("search/A long folder name for the second copy/InDesign.app")
+      .bundle("other/Plain.app", {.identifier = "x.y"});
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 60);
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+
+  const auto entryLines = [&](std::size_t columns) {
+    std::vector<std::string> entries;
+    for (const std::string& line : session.linesBefore("1-2 choose")) {
+      if (line.starts_with("> 1) ") || line.starts_with("  2) ")) {
+        EXPECT_LE(host::displayWidth(line), columns) << line;
+        entries.push_back(line);
+      }
+    }
+    return entries;
+  };
+  std::vector<std::string> entries = entryLines(60);
+  ASSERT_EQ(entries.size(), 2u) << session.output();
+  EXPECT_TRUE(entries[0].starts_with("> 1) InDesign CC 2014 — " + tree.root().substr(0, 5)));
+  EXPECT_TRUE(entries[0].ends_with("first copy")) << entries[0];
+  EXPECT_TRUE(entries[1].ends_with("second copy")) << entries[1];
+  EXPECT_NE(entries[0].find("…"), std::string::npos);
+
+  session.resize(44);
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  entries = entryLines(44);
+  ASSERT_EQ(entries.size(), 2u) << session.output();
+  EXPECT_TRUE(entries[1].ends_with("copy")) << entries[1];
+  // An alert is framed to the new width too.
+  session.type("b\r");
+  // Wider than the terminal, the prompt is wrapped where the line editor chooses.
+  ASSERT_TRUE(session.waitFor("Path of the application bundle")) << session.output();
+  session.type(tree.path("other/Plain.app") + "\r");
+  ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
+  int frameLines = 0;
+  for (const std::string& line : session.linesBefore("[ OK ]")) {
+    if (!line.starts_with("┌") && !line.starts_with("│")) continue;
+    ++frameLines;
+    EXPECT_LE(host::displayWidth(line), 44u) << line;
+  }
+  EXPECT_GE(frameLines, 3);
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopies) {
+  tree.bundle("search/A/InDesign.app");
+  for (int i = 0; i < 50; ++i) tree.folder("search/filler/" + std::to_string(i));
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  // Continue on the introduction and at once on the pane's step, while its pass still gathers.
+  session.type("c\rc\r");
+  ASSERT_TRUE(session.waitFor("Searching…")) << session.output();
+  ASSERT_TRUE(session.waitFor("folders looked at")) << session.output();
+  ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/A"))) << session.output();
+  EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
+  EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
+  tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type(" b \r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  // Relative to the destination's Applications folder; each Tab completes one name with spaces.
+  // The line editor redraws only what a completion changed: the bytes need not hold the line.
+  session.type("My\t");
+  ASSERT_TRUE(session.waitFor("Apps/")) << session.output();
+  session.type("\t");
+  ASSERT_TRUE(session.waitFor("InDesign Copy.app/")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(
+      session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("volume/Applications/My Apps")))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+
+  // A relative path with dots is made absolute and normalised before the pane sees it.
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("./My Apps/../../Applications/My Apps/InDesign Copy.app\r");
+  ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+TEST_F(TerminalWizard, BrowsingToWhereNothingIsSaysSoAndAsksAgain) {
+  tree.bundle("search/A/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type(tree.path("nowhere/InDesign.app") + "\r");
+  ASSERT_TRUE(session.waitFor("Nothing is at " + tree.path("nowhere/InDesign.app") + "."))
+      << session.output();
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  EXPECT_EQ(session.output().find(paneText("ErrorAppNotSelected")), std::string::npos);
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// lnk leads to other/deep: the bundle typed as lnk/../X.app is the one in other, and so is the
+// folder handed over.
+TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBundle) {
+  tree.bundle("search/A/InDesign.app").bundle("volume/other/X.app").folder("volume/other/deep");
+  tree.link("volume/Applications/lnk", "../other/deep");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("lnk/../X.app\r");
+  const std::string holder = tree.path("volume/other");
+  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("Folder: " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("points at:           " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
+  session.type("c\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
+TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  for (const char* asked : {"?", " h", "help "}) {
+    session.type(std::string(asked) + "\r");
+    ASSERT_TRUE(session.waitFor("Keys")) << asked << session.output();
+    ASSERT_TRUE(session.waitFor("q         quit")) << asked << session.output();
+  }
+  EXPECT_EQ(session.output().find("Unknown key"), std::string::npos);
+  session.type("  q  \r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// Leaving before the end is a cancellation the installer's caller can tell from finishing.
+TEST_F(TerminalWizard, QuitOrEndOfInputCancels) {
+  for (const char* keys : {"q\r", "\x04"}) {
+    SCOPED_TRACE(::testing::PrintToString(keys));
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+    ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+    session.type(keys);
+    EXPECT_EQ(session.exitCode(), 3);
+  }
+}
+
+// Ctrl-C at the terminal ends the run with 130, the terminal's settings back as they were and the
+// demo's computer taken away.
+TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
+  tests::BundleTree tree;
+  TerminalSession session({"demo", "--ui", "terminal"}, 80, {{"TMPDIR", tree.root()}});
+  ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("g go back")) << session.output();
+  session.signal(SIGINT);
+  EXPECT_EQ(session.exitCode(), 130) << session.output();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
+}
+
+struct LanguageCase {
+  const char* language;
+  const char* introductionKeys;
+  const char* paneTitle;
+  const char* paneKeys;
+  const char* summaryLabel;
+};
+
+class TerminalWizardInLanguage : public TerminalWizard,
+                                 public ::testing::WithParamInterface<LanguageCase> {};
+
+// The wizard's own texts and the pane's come in the one language, with the keys unchanged.
+TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
+  tree.bundle("search/A/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()},
+                          kWideTerminal, {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
+  ASSERT_TRUE(session.waitFor(GetParam().introductionKeys)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor(std::string("== ") + GetParam().paneTitle)) << session.output();
+  ASSERT_TRUE(session.waitFor(GetParam().paneKeys)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor(std::string(GetParam().summaryLabel) + " " + tree.path("search/A")))
+      << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TerminalWizardInLanguage,
+    ::testing::Values(
+        LanguageCase{"de", "c fortfahren   d Ziel ändern   ? Hilfe   q beenden",
+                     "Installation von InDesign CC 2014 auswählen",
+                     "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   ? Hilfe   q beenden",
+                     "Gewählter Ordner (PPATH):"},
+        LanguageCase{"ja", "c 続ける   d インストール先を変更   ? ヘルプ   q 終了",
+                     "インストール済みの InDesign CC 2014 を選択",
+                     "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
+                     "選択したフォルダ（PPATH）："},
+        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
+                     "اختر تثبيت InDesign CC 2014",
+                     "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
+                     "المجلد المختار (PPATH):"}),
+    [](const auto& info) { return std::string(info.param.language); });
+
+}  // namespace
+}  // namespace host_tests

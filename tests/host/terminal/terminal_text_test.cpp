@@ -1,0 +1,198 @@
+#include "host/terminal/terminal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace host {
+namespace {
+
+std::string withoutColour(const std::string& line) {
+  std::string plain;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\033') {
+      i = line.find('m', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    plain += line[i];
+  }
+  return plain;
+}
+
+struct WidthCase {
+  const char* text;
+  std::size_t columns;
+};
+
+class DisplayWidth : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(DisplayWidth, CountsTheColumnsATerminalGives) {
+  EXPECT_EQ(displayWidth(GetParam().text), GetParam().columns) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DisplayWidth,
+    testing::Values(WidthCase{"InDesign", 8}, WidthCase{"D\xC3\xA9p\xC3\xB4t", 5},
+                    // Japanese and full-width forms take two columns each.
+                    WidthCase{"\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC", 6},
+                    WidthCase{"\xEF\xBC\xA1", 2},
+                    // e and a combining acute accent; a Hangul syllable in jamo.
+                    WidthCase{"e\xCC\x81", 1}, WidthCase{"\xE1\x84\x80\xE1\x85\xA1", 2},
+                    // Arabic and Hebrew letters, and a right-to-left mark, which takes none.
+                    WidthCase{"\xD8\xAE\xD8\xB7\xD8\xA3", 3}, WidthCase{"\xE2\x80\x8F", 0},
+                    // A stray byte shows as one U+FFFD.
+                    WidthCase{"a\xFF"
+                              "b",
+                              3}));
+
+TEST(ElideMiddle, KeepsBothEndsWithinTheWidth) {
+  const std::string path = "/Volumes/Studio/Applications/Acme InDesign CC 2014";
+  EXPECT_EQ(elideMiddle(path, 80), path);
+  EXPECT_EQ(elideMiddle(path, path.size()), path);
+  const std::string shown = elideMiddle(path, 21);
+  EXPECT_EQ(shown, "/Volumes/S…gn CC 2014");
+  EXPECT_EQ(displayWidth(shown), 21u);
+  EXPECT_EQ(elideMiddle(path, 1), "…");
+  EXPECT_EQ(elideMiddle(path, 0), "");
+}
+
+TEST(ElideMiddle, NeverSplitsAWideCharacterOrLeavesAMarkWithoutItsBase) {
+  // "/デスクトップ/Copy" with an accent after the last but one letter's base.
+  const std::string path =
+      "/\xE3\x83\x87\xE3\x82\xB9\xE3\x82\xAF\xE3\x83\x88\xE3\x83\x83\xE3\x83\x97/"
+      "Cope\xCC\x81y";
+  for (std::size_t width = 1; width < displayWidth(path); ++width) {
+    const std::string shown = elideMiddle(path, width);
+    EXPECT_LE(displayWidth(shown), width) << shown;
+    EXPECT_GE(displayWidth(shown) + 1, width) << shown;
+    EXPECT_NE(shown.find("…"), std::string::npos);
+    // Cut only between characters: the two halves are what the path starts and ends with.
+    const std::size_t dots = shown.find("…");
+    EXPECT_TRUE(path.starts_with(shown.substr(0, dots))) << shown;
+    EXPECT_TRUE(path.ends_with(shown.substr(dots + std::string("…").size()))) << shown;
+    EXPECT_FALSE(shown.substr(dots + std::string("…").size()).starts_with("\xCC\x81")) << shown;
+  }
+}
+
+TEST(AlignedLabels, PadToTheWidestByColumnsNotBytes) {
+  const auto labels = alignedLabels({"選択したフォルダ：", "参照先：", "Link:"});
+  for (const std::string& label : labels) EXPECT_EQ(displayWidth(label), 19u) << label;
+  EXPECT_EQ(labels[2], "Link:" + std::string(14, ' '));
+}
+
+TEST(KeyHints, KeyThenActionThreeSpacesApart) {
+  EXPECT_EQ(keyHints({{"1-3", "選択"}, {"c", "weiter"}}), "1-3 選択   c weiter");
+}
+
+TEST(WrapText, BreaksTextWithoutSpacesWithinTheWidth) {
+  const std::string text =
+      "インストール済みの InDesign CC 2014 "
+      "が見つかりませんでした。「参照」をクリックしてください。";
+  const auto lines = wrapText(text, 20);
+  ASSERT_GE(lines.size(), 3u);
+  const auto withoutSpaces = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(displayWidth(line), 20u) << line;
+    joined += line;
+  }
+  EXPECT_EQ(withoutSpaces(joined), withoutSpaces(text));
+}
+
+TEST(WrapText, KeepsEveryWordAndFitsTheWidth) {
+  const std::string text =
+      "The application bundle you chose is not a supported installation of InDesign CC 2014.";
+  const auto lines = wrapText(text, 20);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(displayWidth(line), 20u) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, text);
+}
+
+TEST(WrapText, BreaksTextWithoutSpacesByColumns) {
+  // Japanese has no spaces between words: ten characters of two columns in lines of seven.
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "\xE3\x81\x82";
+  const auto lines = wrapText(text, 7);
+  ASSERT_EQ(lines.size(), 4u);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(displayWidth(lines[i]), 6u);
+  EXPECT_EQ(displayWidth(lines.back()), 2u);
+  // A line narrower than one character still ends.
+  EXPECT_EQ(wrapText("\xE3\x81\x82\xE3\x81\x82", 1).size(), 2u);
+}
+
+TEST(WrapText, CutsAWordLongerThanTheLineWithoutSplittingACharacter) {
+  const std::string path = "/Volumes/D\xC3\xA9p\xC3\xB4t/Applications/InDesign.app";
+  const auto lines = wrapText(path, 10);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(displayWidth(line), 10u);
+    joined += line;
+  }
+  EXPECT_EQ(joined, path);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "/Volumes/D");
+  EXPECT_TRUE(lines[1].starts_with("\xC3\xA9p\xC3\xB4t")) << lines[1];
+}
+
+struct FrameCase {
+  const char* name;
+  TerminalStyle style;
+  std::string title;
+  std::string message;
+  std::size_t columns = kTerminalColumns;
+};
+
+class FrameAlert : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameAlert, IsAClosedBoxWithinTheTerminal) {
+  const FrameCase& c = GetParam();
+  const auto lines = frameAlert(c.title, c.message, "OK", c.style, c.columns);
+  ASSERT_GE(lines.size(), 4u);
+  const std::size_t width = displayWidth(withoutColour(lines.front()));
+  EXPECT_LE(width, c.columns);
+  std::string inside;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(displayWidth(withoutColour(line)), width) << line;
+    inside += withoutColour(line);
+  }
+  EXPECT_NE(inside.find(c.title.substr(0, 10)), std::string::npos);
+  EXPECT_NE(inside.find("[ OK ]"), std::string::npos);
+  EXPECT_NE(withoutColour(lines[lines.size() - 2]).find("[ OK ]"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alerts, FrameAlert,
+    testing::Values(FrameCase{"Short", {false, false}, "Error", "No link."},
+                    FrameCase{"Coloured",
+                              {true, true},
+                              "Warning",
+                              "This installation of InDesign CC 2014 is already in the list."},
+                    FrameCase{"Long", {false, true}, std::string(100, 'T'), std::string(300, 'm')},
+                    FrameCase{"Empty", {false, false}, "", ""},
+                    FrameCase{"Narrow", {false, true}, "Warning", std::string(120, 'm'), 40},
+                    // "エラー" and a Japanese sentence, whose characters take two columns each.
+                    FrameCase{"Japanese",
+                              {false, true},
+                              "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC",
+                              [] {
+                                std::string text;
+                                for (int i = 0; i < 60; ++i) text += "\xE3\x81\x82";
+                                return text;
+                              }(),
+                              50},
+                    FrameCase{"Arabic",
+                              {false, true},
+                              "تحذير",
+                              "تثبيت InDesign CC 2014 هذا موجود في القائمة بالفعل. اختره من هناك.",
+                              80}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace host
