@@ -1,6 +1,8 @@
 #include "host/resolve_command.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "finder/hand_off_location.h"
@@ -8,6 +10,7 @@
 #include "host/json_text.h"
 #include "host/pane_plugin.h"
 #include "host/usage.h"
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
 
@@ -27,6 +30,16 @@ Json orNull(const std::optional<T>& value) {
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
+
+// The volume as one absolute path, so that the answer names the same place from any working
+// folder: canonical where it exists, else absolute as it reads.
+std::optional<std::string> absoluteVolume(const std::optional<std::string>& target) {
+  if (!target) return target;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target->c_str(), nullptr),
+                                                             &std::free);
+  if (resolved) return std::string(resolved.get());
+  return platform::absolutePath(*target).value_or(*target);
+}
 
 }  // namespace
 
@@ -64,8 +77,8 @@ int resolveCommand(std::span<const std::string> args) {
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
-  const finder::HandOffAnswer answer =
-      finder::resolveHandOff(linkReader, finder::volumePrefix(target), kPaneClassName);
+  const finder::HandOffAnswer answer = finder::resolveHandOff(
+      linkReader, finder::volumePrefix(absoluteVolume(target)), kPaneClassName);
   if (!answer.trusted()) {
     std::cerr << "installpane resolve: not trusted: " << distrustText(answer) << '\n';
     if (format != "path") print(handOffAnswerJson(answer));
