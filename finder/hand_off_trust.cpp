@@ -48,6 +48,8 @@ std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFold
   switch (distrust) {
     case HandOffDistrust::kVolumeNotFolder:
       return "the volume is not a folder";
+    case HandOffDistrust::kFolderMissing:
+      return folder + " is missing";
     case HandOffDistrust::kFolderNotReal:
       return folder + " is not a real folder";
     case HandOffDistrust::kFolderOwner:

@@ -25,7 +25,8 @@ struct HandOffPlace {
 // Why a hand-off link is not trusted, in the order the checks are made.
 enum class HandOffDistrust {
   kVolumeNotFolder,
-  kFolderNotReal,    // a folder on the way is missing, a symbolic link or no folder
+  kFolderMissing,    // nothing at all where a folder on the way should be
+  kFolderNotReal,    // a folder on the way is a symbolic link or no folder
   kFolderOwner,      // the folder holding the link belongs to someone else
   kFolderWritable,   // others may write the folder holding the link, and it is not sticky
   kNoLink,           // nothing at the link path

@@ -1,6 +1,8 @@
 #include "host/commands/resolve_command.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "finder/hand_off_location.h"
@@ -10,6 +12,7 @@
 #include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
 #include "host/session/pane_plugin.h"
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
 
@@ -22,6 +25,16 @@ constexpr std::string_view kUsage =
     "usage: installpane resolve [--target VOL] [--format json|path]";
 
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
+
+// The volume as one absolute path, so that the answer names the same place from any working
+// folder: canonical where it exists, else absolute as it reads.
+std::optional<std::string> absoluteVolume(const std::optional<std::string>& target) {
+  if (!target) return target;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target->c_str(), nullptr),
+                                                             &std::free);
+  if (resolved) return std::string(resolved.get());
+  return platform::absolutePath(*target).value_or(*target);
+}
 
 }  // namespace
 
@@ -40,8 +53,8 @@ int resolveCommand(std::span<const std::string> args) {
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
-  const finder::HandOffAnswer answer =
-      finder::resolveHandOff(linkReader, finder::volumePrefix(target), kPaneClassName);
+  const finder::HandOffAnswer answer = finder::resolveHandOff(
+      linkReader, finder::volumePrefix(absoluteVolume(target)), kPaneClassName);
   if (!answer.trusted()) {
     std::cerr << "installpane resolve: not trusted: " << distrustText(answer) << '\n';
     if (format != "path") print(handOffAnswerJson(answer));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <deque>
 #include <memory>
@@ -170,9 +171,12 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     reading.faultyFolder += (reading.faultyFolder.empty() ? "" : "/") + name;
     Descriptor next(::openat(folder.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
     struct stat info {};
-    if (!next.valid() || ::fstat(next.get(), &info) != 0) {
-      return refuse(HandOffDistrust::kFolderNotReal);
+    if (!next.valid()) {
+      // Missing is no sign of anyone's doing: a volume no hand-off has been made on yet.
+      return refuse(errno == ENOENT ? HandOffDistrust::kFolderMissing
+                                    : HandOffDistrust::kFolderNotReal);
     }
+    if (::fstat(next.get(), &info) != 0) return refuse(HandOffDistrust::kFolderNotReal);
     if (const std::optional<HandOffDistrust> fault =
             rules.folderFault(info.st_uid, info.st_mode, user_, above.st_uid)) {
       return refuse(*fault);

@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "tests/host/script_run.h"
@@ -210,6 +213,33 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                            ASSERT_EQ(::symlink("p", folder.c_str()), 0);
                                          },
                                          "private is not a real folder", FolderShown::kNone},
+                                     ResolveCase{"PrivateFolderMissing", false,
+                                                 [](Resolve& r) {
+                                                   std::filesystem::remove_all(r.volume() +
+                                                                               "/private");
+                                                 },
+                                                 "private is missing", FolderShown::kNone},
+                                     ResolveCase{"TemporaryFolderMissing", false,
+                                                 [](Resolve& r) {
+                                                   std::filesystem::remove_all(r.temporary());
+                                                 },
+                                                 "private/tmp is missing", FolderShown::kNone},
+                                     ResolveCase{
+                                         "PrivateFolderIsADanglingLink", false,
+                                         [](Resolve& r) {
+                                           const std::string folder = r.volume() + "/private";
+                                           std::filesystem::remove_all(folder);
+                                           ASSERT_EQ(::symlink("gone", folder.c_str()), 0);
+                                         },
+                                         "private is not a real folder", FolderShown::kNone},
+                                     ResolveCase{"FileWherePrivateGoes", false,
+                                                 [](Resolve& r) {
+                                                   const std::string folder =
+                                                       r.volume() + "/private";
+                                                   std::filesystem::remove_all(folder);
+                                                   r.tree.file("volume/private", "");
+                                                 },
+                                                 "private is not a real folder", FolderShown::kNone},
                                      ResolveCase{
                                          "TemporaryFolderWorldWritableNotSticky", false,
                                          [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
@@ -512,7 +542,7 @@ TEST_F(Resolve, TheExampleSaysWhenInstallpaneIsMissing) {
 TEST_F(Resolve, TheAutomationAnswersCarryWhatResolveAnswers) {
   const std::vector<Answer> answers = run({"enter", "forward"});
   ASSERT_EQ(answers.size(), 2u);
-  EXPECT_EQ(answers[0]["resolve"]["reason"], "private is not a real folder")
+  EXPECT_EQ(answers[0]["resolve"]["reason"], "private is missing")
       << "before the hand-off there is no private folder";
   const std::vector<Answer> resolved = answerLines(resolve().out);
   ASSERT_EQ(resolved.size(), 1u);
@@ -532,6 +562,38 @@ TEST_F(Resolve, APathWithALineBreakIsGivenOnlyAsJson) {
   EXPECT_EQ(path.out, "");
   EXPECT_EQ(path.err,
             "installpane resolve: the folder's path holds a line break; use --format json\n");
+}
+
+// A script gets back the volume it meant, whatever folder it ran from and however it wrote it.
+TEST_F(Resolve, ARelativeTargetIsAnsweredAsItsCanonicalPath) {
+  handOff();
+  tree.link("v", "volume");
+  tree.folder("elsewhere");
+  // The working folder as the program sees it: the canonical path of the tree.
+  const std::unique_ptr<char, decltype(&std::free)> root(::realpath(tree.root().c_str(), nullptr),
+                                                         &std::free);
+  ASSERT_TRUE(root);
+  const std::string link = std::string(root.get()) + "/volume/private/tmp/InDesignCC2014";
+  struct Case {
+    const char* from;
+    const char* target;
+    std::string link;
+    int exitCode;
+  };
+  for (const Case& c :
+       {Case{"", "volume", link, 0}, Case{"", "./volume/", link, 0}, Case{"", "v", link, 0},
+        Case{"elsewhere", "../v/../volume", link, 0}, Case{"volume", ".", link, 0},
+        Case{"elsewhere", "../nothing here",
+             std::string(root.get()) + "/nothing here/private/tmp/InDesignCC2014", 1}}) {
+    SCOPED_TRACE(std::string(c.from) + ": " + c.target);
+    const ProgramRun ran =
+        runProgram("/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" resolve --target \"$2\"",
+                               tree.path(c.from), INSTALLPANE_PATH, c.target});
+    EXPECT_EQ(ran.exitCode, c.exitCode) << ran.err;
+    const std::vector<Answer> answers = answerLines(ran.out);
+    ASSERT_EQ(answers.size(), 1u) << ran.out;
+    EXPECT_EQ(answers[0]["link"], c.link);
+  }
 }
 
 TEST_F(Resolve, AVolumeThatIsNoFolderIsNotTrusted) {
