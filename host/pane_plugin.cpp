@@ -70,8 +70,7 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
     return failure(bundlePath, fill(tr("its library has no %s"), {kInstallerPaneFactoryName}));
   }
   return PanePluginLoad{
-      std::unique_ptr<PanePlugin>(new PanePlugin(handle, *principalClass, factory)),
-      {}};
+      std::unique_ptr<PanePlugin>(new PanePlugin(handle, *principalClass, factory)), {}};
 }
 
 std::string defaultPaneBundlePath() { return programFile("InDesignCC2014.bundle"); }
