@@ -13,10 +13,6 @@ std::string privateFolderPath(std::string_view volumePrefix) {
   return std::string(volumePrefix) + "/" + std::string(kPrivateFolderName);
 }
 
-std::string temporaryFolderPath(std::string_view volumePrefix) {
-  return privateFolderPath(volumePrefix) + "/" + std::string(kTemporaryFolderName);
-}
-
 std::string volumeFolderPath(std::string_view volumePrefix) {
   return volumePrefix.empty() ? "/" : std::string(volumePrefix);
 }

@@ -19,8 +19,6 @@ std::string volumePrefix(const std::optional<std::string>& targetVolumePath);
 
 // The volume prefix followed by "/private".
 std::string privateFolderPath(std::string_view volumePrefix);
-// The volume prefix followed by "/private/tmp".
-std::string temporaryFolderPath(std::string_view volumePrefix);
 // The volume prefix, "/private/tmp/" and the pane's class name.
 std::string handOffLinkPath(std::string_view volumePrefix, std::string_view className);
 // The same below the volume's folder: "private/tmp/" and the class name.

@@ -1,8 +1,8 @@
 // Browsing: the user adds an installation that discovery did not list by choosing its bundle.
 #include "finder/display_name.h"
+#include "finder/installation_list.h"
 #include "finder/installation_rules.h"
 #include "pane/in_design_cc2014.h"
-#include "platform/text.h"
 
 void InDesignCC2014::browseBtnClick(platform::Control& /*sender*/) {
   const std::unique_ptr<platform::OpenPanel> panel = platform().openPanels.openPanel();
@@ -31,13 +31,9 @@ void InDesignCC2014::browseBtnClick(platform::Control& /*sender*/) {
     showPaneAlert("Error", "ErrorAppNotSelected");
     return;
   }
-  if (mBundles) {
-    for (const std::string& listed : *mBundles) {
-      if (platform::equalsIgnoringCase(listed, folder)) {
-        showPaneAlert("Warning", "ErrorAppAlreadyExists");
-        return;
-      }
-    }
+  if (mBundles && finder::listsFolder(*mBundles, folder)) {
+    showPaneAlert("Warning", "ErrorAppAlreadyExists");
+    return;
   }
 
   const std::string name = finder::getDisplayName(uiCSInstallations->objectValues());
@@ -48,7 +44,7 @@ void InDesignCC2014::browseBtnClick(platform::Control& /*sender*/) {
   } else {
     mBundles.emplace({folder});
   }
-  mChoiceMade = true;
+  noteUserChoice();
   if (const std::optional<std::string> selected = selectedInstallationFolder()) {
     showSelection(*selected);
   }

@@ -1,24 +1,12 @@
 // Entering the pane and the discovery pass that lists the installations of the target volume.
-#include <cstddef>
-
 #include "finder/applications_scan.h"
 #include "finder/display_name.h"
 #include "finder/hand_off_location.h"
+#include "finder/installation_list.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
 #include "pane/in_design_cc2014.h"
 #include "platform/text.h"
-
-namespace {
-
-bool listsFolder(const std::vector<std::string>& folders, const std::string& folder) {
-  for (const std::string& listed : folders) {
-    if (platform::equalsIgnoringCase(listed, folder)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string InDesignCC2014::volumePrefix() const {
   return finder::volumePrefix(section().installerState().targetVolumePath());
@@ -68,22 +56,24 @@ std::unique_ptr<platform::MetadataQuery> InDesignCC2014::createQuery() {
 void InDesignCC2014::discoveredFiles(const platform::Notification& /*notification*/) {
   if (!mQuery) return;
   mQuery->disableUpdates();
-  const std::vector<platform::MetadataItem> results = mQuery->results();
+  listPass(collectPass(mQuery->results()));
+  // Updates stay disabled: the pass reads the results once, and what changes on disk after the
+  // gathering does not reach the list.
+  mQuery->stopQuery();
+}
 
-  // The reset emptied the combo box: whatever it holds now the user added by browsing while this
-  // pass gathered, in step with mBundles.
-  const bool holdsBrowsedEntries = uiCSInstallations->numberOfItems() > 0;
-  const std::vector<std::string> browsedFolders =
-      holdsBrowsedEntries ? mBundles.value_or(std::vector<std::string>{})
-                          : std::vector<std::string>{};
-
-  mBundles.emplace();
-  mDisplayList.emplace();
+// The installations of one pass, named among themselves: the query's results that qualify or, when
+// the query returned nothing at all, the target volume's Applications folder.
+finder::InstallationList InDesignCC2014::collectPass(
+    const std::vector<platform::MetadataItem>& results) const {
+  finder::InstallationList pass;
   if (results.empty()) {
-    mBundles = finder::getBundles(platform().bundleReader, mVolume.value_or("") + "/Applications",
-                                  *mDisplayList, cRecursiveDirDepth);
+    pass.folders =
+        finder::getBundles(platform().bundleReader, mVolume.value_or("") + "/Applications",
+                           pass.names, cRecursiveDirDepth);
+    return pass;
   }
-  finder::DisplayNameFold names(*mDisplayList);
+  finder::DisplayNameFold names;
   for (const platform::MetadataItem& result : results) {
     const std::optional<std::string> path = result.valueForAttribute(platform::kMDItemPath);
     if (!path) continue;
@@ -96,56 +86,41 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
                                       .packageType = bundle->packageType,
                                       .bundlePath = *path};
     if (!finder::queryResultTest(facts)) continue;
-    mDisplayList->push_back(names.appendNext());
-    mBundles->push_back(platform::installationFolder(*path));
+    pass.names.push_back(names.appendNext());
+    pass.folders.push_back(platform::installationFolder(*path));
   }
-
-  // A pass that lists nothing changes nothing, browsed entries included.
-  if (mBundles->empty()) {
-    if (holdsBrowsedEntries) mBundles = browsedFolders;
-    mQuery->stopQuery();
-    return;
-  }
-  const std::vector<std::string> newItems =
-      holdsBrowsedEntries ? mergeIntoBrowsedEntries(browsedFolders) : *mDisplayList;
-  uiCSInstallations->addItemsWithObjectValues(newItems);
-  // After a choice (see mChoiceMade) a finish only adds entries: selecting entry 0 would throw the
-  // choice away and leave "PPATH" and the link apart.
-  if (mChoiceMade) {
-    mQuery->stopQuery();
-    return;
-  }
-  if (uiCSInstallations->numberOfItems() > 0) {
-    uiCSInstallations->selectItemAtIndex(0);
-    if (const std::optional<std::string> folder = selectedInstallationFolder()) {
-      uiCSInstallations->setToolTip(*folder);
-      section().sharedDictionary().setValueForKey(*folder, "PPATH");
-      mPathOfSelectedApp->setTitle(*folder);
-    }
-  } else {
-    uiCSInstallations->setToolTip(std::nullopt);
-    mPathOfSelectedApp->setTitle("");
-  }
-  mQuery->stopQuery();
+  return pass;
 }
 
-// A browse while the pass gathered has put entries in the combo box that this pass knows nothing
-// of. They stay in front, as they are; the pass's entries follow, except those whose folder the
-// user has already added (ignoring case). Each appended entry is named over the combo box's items
-// so far, so all names stay unique. Replaces mBundles with the browsed folders followed by the
-// appended ones, so item i still belongs to folder i; mDisplayList keeps the pass's own names.
-// Gives the names to append to the combo box.
-std::vector<std::string> InDesignCC2014::mergeIntoBrowsedEntries(
-    const std::vector<std::string>& browsedFolders) {
-  std::vector<std::string> names = uiCSInstallations->objectValues();
-  const std::size_t browsedCount = names.size();
-  finder::DisplayNameFold fold(names);
-  std::vector<std::string> folders = browsedFolders;
-  for (const std::string& folder : *mBundles) {
-    if (listsFolder(browsedFolders, folder)) continue;
-    names.push_back(fold.appendNext());
-    folders.push_back(folder);
+void InDesignCC2014::listPass(finder::InstallationList pass) {
+  // The reset emptied the combo box: whatever it holds now the user added by browsing while this
+  // pass gathered, in step with mBundles. Those entries stay in front, as they are.
+  finder::InstallationList listed;
+  if (uiCSInstallations->numberOfItems() > 0) {
+    listed = {uiCSInstallations->objectValues(), mBundles.value_or(std::vector<std::string>{})};
   }
-  mBundles = std::move(folders);
-  return {names.begin() + static_cast<std::ptrdiff_t>(browsedCount), names.end()};
+  mDisplayList = std::move(pass.names);
+  // A pass that lists nothing changes nothing, browsed entries included.
+  if (pass.folders.empty()) {
+    mBundles = std::move(listed.folders);
+    return;
+  }
+  finder::InstallationList added = finder::unlistedEntries(listed, pass.folders);
+  mBundles = std::move(listed.folders);
+  mBundles->insert(mBundles->end(), added.folders.begin(), added.folders.end());
+  uiCSInstallations->addItemsWithObjectValues(added.names);
+  // After a choice a finish only adds entries: selecting entry 0 would throw the choice away and
+  // leave "PPATH" and the link apart.
+  if (mChoiceMade) return;
+  if (uiCSInstallations->numberOfItems() <= 0) {
+    uiCSInstallations->setToolTip(std::nullopt);
+    mPathOfSelectedApp->setTitle("");
+    return;
+  }
+  uiCSInstallations->selectItemAtIndex(0);
+  if (const std::optional<std::string> folder = selectedInstallationFolder()) {
+    uiCSInstallations->setToolTip(*folder);
+    section().sharedDictionary().setValueForKey(*folder, "PPATH");
+    mPathOfSelectedApp->setTitle(*folder);
+  }
 }

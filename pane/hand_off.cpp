@@ -9,7 +9,7 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   platform::SharedDictionary& shared = section().sharedDictionary();
   if (const std::optional<std::string> folder = selectedInstallationFolder()) {
     shared.setValueForKey(*folder, "PPATH");
-    mChoiceMade = true;
+    noteUserChoice();
   }
   if (direction != 0) return true;
   if (uiCSInstallations->numberOfItems() <= 0) {
@@ -55,7 +55,7 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   if (!target) return refuseHandOff();
   const int made = fileSystem.replaceWithLink(*temporaryFolder, *target, className());
   if (made == 0) {
-    mChoiceMade = true;
+    noteUserChoice();
     return true;
   }
   // The earlier entry could not be taken away: the line an unlink that failed would give.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finder/installation_list.h"
 #include "platform/installer_pane.h"
 
 class InDesignCC2014 : public platform::InstallerPane {
@@ -56,11 +57,13 @@ class InDesignCC2014 : public platform::InstallerPane {
   // The link cannot be made: the line, the alert, and the user stays on the step.
   bool refuseHandOff();
   std::string volumePrefix() const;
-  std::vector<std::string> mergeIntoBrowsedEntries(const std::vector<std::string>& browsedFolders);
+  finder::InstallationList collectPass(const std::vector<platform::MetadataItem>& results) const;
+  void listPass(finder::InstallationList pass);
 
-  // Since the last reset, the user has chosen or browsed to an entry, or left the pane, either way,
-  // with an entry selected, which hands it over: a discovery finish never overrides that choice.
-  // Leaving with nothing selected chooses nothing, so a later finish selects its first entry and
-  // writes "PPATH" as any finish does.
+  // The user has chosen or browsed to an entry, or left the pane, either way, with an entry
+  // selected, which hands it over: until the next reset a discovery finish never overrides that
+  // choice. Leaving with nothing selected chooses nothing, so a later finish selects its first
+  // entry and writes "PPATH" as any finish does.
+  void noteUserChoice() { mChoiceMade = true; }
   bool mChoiceMade = false;
 };

@@ -26,7 +26,7 @@ std::string InDesignCC2014::title() {
 void InDesignCC2014::installationChanged(platform::Control& /*sender*/) {
   const std::optional<std::string> folder = selectedInstallationFolder();
   if (!folder) return;
-  mChoiceMade = true;
+  noteUserChoice();
   showSelection(*folder);
 }
 

@@ -24,8 +24,6 @@ std::string missing(const QString& path, const char* kind, const char* name) {
   return fill(tr("the view description %s has no %s named %s"), {path.toStdString(), kind, name});
 }
 
-std::string refused(const char* name) { return fill(tr("the pane has no outlet %s"), {name}); }
-
 // The form's texts (its labels and tooltips) are translated in the wizard's catalogue, where
 // xgettext puts them (po/qt-designer.its); the loader asks the application's translators.
 class CatalogueTranslator : public QTranslator {
@@ -89,16 +87,6 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   });
   delete widget_;
   widget_ = widget.release();
-  return std::nullopt;
-}
-
-std::optional<std::string> connectPaneForm(PaneForm& form, platform::InstallerPane& pane) {
-  if (!pane.connectOutlet(kInstallations, form.installations())) return refused(kInstallations);
-  if (!pane.connectOutlet(kBrowse, form.browseButton())) return refused(kBrowse);
-  if (!pane.connectOutlet(kFolder, form.folderField())) return refused(kFolder);
-  form.sendActionsTo([&pane](std::string_view action, platform::Control& sender) {
-    pane.sendAction(action, sender);
-  });
   return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-// Loads a pane's view description from its bundle, and connects it to the pane by name.
+// Loads a pane's view description from its bundle and binds its controls by name.
 #pragma once
 
 #include <QPointer>
@@ -51,9 +51,5 @@ class PaneForm {
   QtTextFieldCell folder_;
   ActionSink sink_;
 };
-
-// Hands the three controls to the pane by their names with connectOutlet and sends the controls'
-// actions to the pane. Gives the name of an outlet the pane refused, as a one-line reason.
-std::optional<std::string> connectPaneForm(PaneForm& form, platform::InstallerPane& pane);
 
 }  // namespace host::gui

@@ -20,12 +20,8 @@ PanePluginLoad failure(const std::string& bundlePath, const std::string& why) {
 
 }  // namespace
 
-PanePlugin::PanePlugin(void* handle, std::string bundlePath, std::string principalClass,
-                       void* factory)
-    : handle_(handle),
-      bundlePath_(std::move(bundlePath)),
-      principalClass_(std::move(principalClass)),
-      factory_(factory) {}
+PanePlugin::PanePlugin(void* handle, std::string principalClass, void* factory)
+    : handle_(handle), principalClass_(std::move(principalClass)), factory_(factory) {}
 
 PanePlugin::~PanePlugin() { ::dlclose(handle_); }
 
@@ -36,8 +32,6 @@ std::unique_ptr<platform::InstallerPane> PanePlugin::createPane(
   if (pane && pane->className() != principalClass_) pane.reset();
   return pane;
 }
-
-const void* PanePlugin::symbol(const char* name) const { return ::dlsym(handle_, name); }
 
 PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
   const std::filesystem::path bundle(bundlePath);
@@ -76,8 +70,7 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
     return failure(bundlePath, fill(tr("its library has no %s"), {kInstallerPaneFactoryName}));
   }
   return PanePluginLoad{
-      std::unique_ptr<PanePlugin>(new PanePlugin(handle, bundlePath, *principalClass, factory)),
-      {}};
+      std::unique_ptr<PanePlugin>(new PanePlugin(handle, *principalClass, factory)), {}};
 }
 
 std::string defaultPaneBundlePath() { return programFile("InDesignCC2014.bundle"); }

@@ -22,22 +22,16 @@ class PanePlugin {
   PanePlugin(const PanePlugin&) = delete;
   PanePlugin& operator=(const PanePlugin&) = delete;
 
-  // The class that the bundle's Info.plist names as its principal class.
-  const std::string& principalClass() const { return principalClass_; }
-  const std::string& bundlePath() const { return bundlePath_; }
-
   // A pane on services, which must outlive it; none when the library gives none or one of another
   // class than the bundle names.
   std::unique_ptr<platform::InstallerPane> createPane(const platform::PaneServices& services) const;
-  // An exported symbol of the library, or null.
-  const void* symbol(const char* name) const;
 
  private:
   friend PanePluginLoad loadPanePlugin(const std::string& bundlePath);
-  PanePlugin(void* handle, std::string bundlePath, std::string principalClass, void* factory);
+  PanePlugin(void* handle, std::string principalClass, void* factory);
 
   void* handle_;
-  std::string bundlePath_;
+  // The class that the bundle's Info.plist names as its principal class.
   std::string principalClass_;
   void* factory_;
 };

@@ -40,8 +40,6 @@ class FileTreeMetadataQueries : public MetadataQueries {
 
   std::unique_ptr<MetadataQuery> newQuery() override;
 
-  const std::vector<std::string>& roots() const { return roots_; }
-
   // How many folders the pass begun last by any of these queries has read so far, for a user
   // interface to show progress; 0 before the first pass. Called on the run loop's thread.
   std::uint64_t foldersRead() const;

@@ -374,38 +374,42 @@ int FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
   return openat(base, path, kFlags);
 }
 
-void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
-                        std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates) {
-  if (isPseudoByName(folder.path)) return;
-  Start& start = starts_[folder.start];
+// The folder opened, or -1 when it is not to be read now: a pseudo file system, a start swapped
+// since it was chosen, or a folder across a mount or shown by some start too, which is put off.
+int FileTreeWalk::openForReading(const Folder& folder) {
+  const Start& start = starts_[folder.start];
   bool acrossMount = false;
   const int fd = open(folder, acrossMount);
   if (acrossMount) putOff(PutOff{folder.path, {}, false, folder.parentTested});
-  if (fd < 0) return;
+  if (fd < 0) return -1;
   struct stat status;
   if (fstat(fd, &status) != 0) {
     close(fd);
-    return;
+    return -1;
   }
   const Identity identity{status.st_dev, status.st_ino};
   if (folder.isStart) {
     struct statfs fileSystem;
-    // A start that was swapped since it was chosen is not read.
     if (!(identity == start.identity) ||
         (fstatfs(fd, &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type))) {
       close(fd);
-      return;
+      return -1;
     }
   } else if (status.st_dev != start.identity.device || watched_.contains(identity)) {
     // Across a mount without openat2 to tell, or a folder some start or mount shows too.
     close(fd);
     putOff(PutOff{folder.path, identity, true, folder.parentTested});
-    return;
+    return -1;
   }
-  if (entered_) entered_(folder.path);
+  return fd;
+}
 
-  bool hasInfoPlist = false;
-  std::uint32_t contents = Batch::kNoChild;
+// Reads the entries of the folder open at fd into children and bundles, and tells what it holds
+// that makes it or its parent a candidate.
+FileTreeWalk::Listing FileTreeWalk::list(int fd, const Folder& folder, char* buffer,
+                                         std::unique_ptr<Batch>& children,
+                                         std::unique_ptr<Batch>& bundles) {
+  Listing listing;
   for (;;) {
     if (cancelled()) break;
     const ssize_t length = getdents64(fd, buffer, kEntryBufferSize);
@@ -417,7 +421,7 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batc
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
       const unsigned char type = entryType(fd, name, entry->d_type);
       if (type == DT_REG) {
-        if (std::strcmp(name, "Info.plist") == 0) hasInfoPlist = true;
+        if (std::strcmp(name, "Info.plist") == 0) listing.hasInfoPlist = true;
         continue;
       }
       if (type != DT_DIR) continue;
@@ -430,25 +434,37 @@ void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batc
         batch->bundles = bundle;
       }
       if (!bundle && std::strcmp(name, "Contents") == 0) {
-        contents = static_cast<std::uint32_t>(batch->offsets.size());
+        listing.contents = static_cast<std::uint32_t>(batch->offsets.size());
       }
       batch->offsets.push_back(static_cast<std::uint32_t>(batch->names.size()));
       batch->names.append(name, std::strlen(name) + 1);
     }
   }
+  return listing;
+}
+
+void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
+                        std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates) {
+  if (isPseudoByName(folder.path)) return;
+  const int fd = openForReading(folder);
+  if (fd < 0) return;
+  if (entered_) entered_(folder.path);
+
+  const Listing listing = list(fd, folder, buffer, children, bundles);
+  Start& start = starts_[folder.start];
   if (folder.isStart && children) {
     start.fd = fd;  // published to the children's readers by give()
   } else {
     close(fd);
   }
 
-  if (!hasInfoPlist) return;
+  if (!listing.hasInfoPlist) return;
   if (!(folder.isStart && start.isRoot) && lastComponent(folder.path) == "Contents") {
     if (!folder.parentTested) candidates.push_back(parentPath(folder.path));
     return;
   }
   candidates.push_back(folder.path);
-  if (contents != Batch::kNoChild) children->testedContents = contents;
+  if (listing.contents != Batch::kNoChild) children->testedContents = listing.contents;
 }
 
 }  // namespace platform

@@ -116,8 +116,17 @@ class FileTreeWalk {
   bool beginNextRound();
   void give(std::unique_ptr<Batch> folders, std::unique_ptr<Batch> bundles);
   void putOff(PutOff folder);
+  // What a folder's entries say of it.
+  struct Listing {
+    bool hasInfoPlist = false;
+    std::uint32_t contents = Batch::kNoChild;  // its Contents subfolder in the children's batch
+  };
+
   void read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
             std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates);
+  int openForReading(const Folder& folder);
+  Listing list(int fd, const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
+               std::unique_ptr<Batch>& bundles);
   int open(const Folder& folder, bool& acrossMount);
   std::uint32_t addStart(std::string path, bool isRoot, bool parentTested);
 

@@ -31,63 +31,89 @@ std::uint64_t readBigEndian(const unsigned char* at, std::size_t width) {
   return value;
 }
 
-// Walks the object graph of a binary list once, each object visited a single time, and reckons the
-// size and depth of the tree libplist would expand it into. Refuses cycles and references out of
-// range as libplist does, and anything shaped too large.
-bool binaryShapeWithinLimits(std::string_view bytes) {
-  constexpr std::size_t kHeader = 8;
-  constexpr std::size_t kTrailer = 32;
-  if (bytes.size() < kHeader + kTrailer) return false;
+constexpr std::size_t kHeader = 8;
+constexpr std::size_t kTrailer = 32;
+
+// What the trailer of a binary list says of its objects.
+struct BinaryLayout {
+  const unsigned char* data;
+  std::size_t offsetWidth;
+  std::size_t refWidth;
+  std::uint64_t objectCount;
+  std::uint64_t top;
+  std::uint64_t table;  // the offset table, which follows the last object
+};
+
+// The trailer's account of the objects, refused when its widths, table or top object lie out of
+// range.
+std::optional<BinaryLayout> binaryLayout(std::string_view bytes) {
+  if (bytes.size() < kHeader + kTrailer) return std::nullopt;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* trailer = data + bytes.size() - kTrailer;
-  const std::size_t offsetWidth = trailer[6];
-  const std::size_t refWidth = trailer[7];
-  const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
-  const std::uint64_t top = readBigEndian(trailer + 16, 8);
-  const std::uint64_t table = readBigEndian(trailer + 24, 8);
+  const BinaryLayout layout{.data = data,
+                            .offsetWidth = trailer[6],
+                            .refWidth = trailer[7],
+                            .objectCount = readBigEndian(trailer + 8, 8),
+                            .top = readBigEndian(trailer + 16, 8),
+                            .table = readBigEndian(trailer + 24, 8)};
   const std::uint64_t tableEnd = bytes.size() - kTrailer;
-  if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8) return false;
-  if (table < kHeader || table > tableEnd) return false;
-  if (objectCount == 0 || objectCount > (tableEnd - table) / offsetWidth || top >= objectCount) {
-    return false;
+  if (layout.offsetWidth < 1 || layout.offsetWidth > 8 || layout.refWidth < 1 ||
+      layout.refWidth > 8) {
+    return std::nullopt;
   }
+  if (layout.table < kHeader || layout.table > tableEnd) return std::nullopt;
+  if (layout.objectCount == 0 ||
+      layout.objectCount > (tableEnd - layout.table) / layout.offsetWidth ||
+      layout.top >= layout.objectCount) {
+    return std::nullopt;
+  }
+  return layout;
+}
 
-  struct Refs {
-    std::uint64_t at = 0;
-    std::uint64_t count = 0;
-  };
-  // The references an object holds; none for a scalar. Objects lie between header and table.
-  auto refsOf = [&](std::uint64_t object) -> std::optional<Refs> {
-    const std::uint64_t offset = readBigEndian(data + table + object * offsetWidth, offsetWidth);
-    if (offset < kHeader || offset >= table) return std::nullopt;
-    const unsigned marker = data[offset];
-    const unsigned kind = marker >> 4;
-    const bool array = kind == 0xA || kind == 0xC;
-    const bool dictionary = kind == 0xD;
-    if (!array && !dictionary) return Refs{};
-    std::uint64_t count = marker & 0xF;
-    std::uint64_t at = offset + 1;
-    if (count == 0xF) {  // the count follows as an integer object
-      if (at >= table) return std::nullopt;
-      const unsigned countMarker = data[at];
-      if ((countMarker >> 4) != 0x1 || (countMarker & 0xF) > 3) return std::nullopt;
-      const std::size_t width = std::size_t{1} << (countMarker & 0xF);
-      if (width >= table - at) return std::nullopt;
-      count = readBigEndian(data + at + 1, width);
-      at += 1 + width;
-    }
-    if (dictionary) {  // keys, then values
-      if (count > std::numeric_limits<std::uint64_t>::max() / 2) return std::nullopt;
-      count *= 2;
-    }
-    if (count > (table - at) / refWidth) return std::nullopt;
-    return Refs{at, count};
-  };
+struct Refs {
+  std::uint64_t at = 0;
+  std::uint64_t count = 0;
+};
 
+// The references an object holds; none for a scalar. Objects lie between header and table.
+std::optional<Refs> refsOf(const BinaryLayout& layout, std::uint64_t object) {
+  const unsigned char* data = layout.data;
+  const std::uint64_t table = layout.table;
+  const std::uint64_t offset =
+      readBigEndian(data + table + object * layout.offsetWidth, layout.offsetWidth);
+  if (offset < kHeader || offset >= table) return std::nullopt;
+  const unsigned marker = data[offset];
+  const unsigned kind = marker >> 4;
+  const bool array = kind == 0xA || kind == 0xC;
+  const bool dictionary = kind == 0xD;
+  if (!array && !dictionary) return Refs{};
+  std::uint64_t count = marker & 0xF;
+  std::uint64_t at = offset + 1;
+  if (count == 0xF) {  // the count follows as an integer object
+    if (at >= table) return std::nullopt;
+    const unsigned countMarker = data[at];
+    if ((countMarker >> 4) != 0x1 || (countMarker & 0xF) > 3) return std::nullopt;
+    const std::size_t width = std::size_t{1} << (countMarker & 0xF);
+    if (width >= table - at) return std::nullopt;
+    count = readBigEndian(data + at + 1, width);
+    at += 1 + width;
+  }
+  if (dictionary) {  // keys, then values
+    if (count > std::numeric_limits<std::uint64_t>::max() / 2) return std::nullopt;
+    count *= 2;
+  }
+  if (count > (table - at) / layout.refWidth) return std::nullopt;
+  return Refs{at, count};
+}
+
+// Walks the object graph once, each object visited a single time, and reckons the size and depth
+// of the tree libplist would expand it into. Refuses cycles and references out of range as
+// libplist does, and anything shaped too large.
+bool treeWithinLimits(const BinaryLayout& layout) {
   enum : std::uint8_t { kUnseen, kOnPath, kDone };
-  std::vector<std::uint8_t> state(objectCount, kUnseen);
-  std::vector<std::uint64_t> nodes(objectCount, 0);
-  std::vector<std::uint32_t> height(objectCount, 0);
+  std::vector<std::uint8_t> state(layout.objectCount, kUnseen);
+  std::vector<std::uint64_t> nodes(layout.objectCount, 0);
+  std::vector<std::uint32_t> height(layout.objectCount, 0);
   struct Frame {
     std::uint64_t object;
     Refs refs;
@@ -97,7 +123,7 @@ bool binaryShapeWithinLimits(std::string_view bytes) {
   };
   std::vector<Frame> path;
   auto enter = [&](std::uint64_t object) {
-    const std::optional<Refs> refs = refsOf(object);
+    const std::optional<Refs> refs = refsOf(layout, object);
     if (!refs || path.size() >= kMaxNesting) return false;
     state[object] = kOnPath;
     path.push_back(Frame{object, *refs});
@@ -109,14 +135,14 @@ bool binaryShapeWithinLimits(std::string_view bytes) {
     return parent.nodes <= kMaxNodes && parent.height <= kMaxNesting;
   };
 
-  if (!enter(top)) return false;
+  if (!enter(layout.top)) return false;
   while (!path.empty()) {
     Frame& frame = path.back();
     if (frame.next < frame.refs.count) {
-      const std::uint64_t child =
-          readBigEndian(data + frame.refs.at + frame.next * refWidth, refWidth);
+      const std::uint64_t child = readBigEndian(
+          layout.data + frame.refs.at + frame.next * layout.refWidth, layout.refWidth);
       ++frame.next;
-      if (child >= objectCount || state[child] == kOnPath) return false;
+      if (child >= layout.objectCount || state[child] == kOnPath) return false;
       if (state[child] == kUnseen) {
         if (!enter(child)) return false;
       } else if (!addChild(frame, nodes[child], height[child])) {
@@ -132,6 +158,11 @@ bool binaryShapeWithinLimits(std::string_view bytes) {
     if (!path.empty() && !addChild(path.back(), done.nodes, done.height)) return false;
   }
   return true;
+}
+
+bool binaryShapeWithinLimits(std::string_view bytes) {
+  const std::optional<BinaryLayout> layout = binaryLayout(bytes);
+  return layout && treeWithinLimits(*layout);
 }
 
 std::optional<std::string> stringValue(plist_t dictionary, const char* key) {

@@ -74,6 +74,52 @@ struct Reached {
   std::string path;
 };
 
+// Notes the fault and the entry it lies in; false, so that the walk stops.
+bool refuseEntry(HandOffLinkReading& reading, HandOffDistrust distrust, const std::string& where) {
+  reading.distrust = distrust;
+  reading.faultyEntry = where;
+  return false;
+}
+
+// Takes folder, reached at path, as the next folder of the way, when it is a folder the rules
+// trust.
+bool reachFolder(std::vector<Reached>& way, Descriptor folder, const std::string& path,
+                 const HandOffRules& rules, uid_t user, HandOffLinkReading& reading) {
+  struct stat info {};
+  if (!folder.valid() || ::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return refuseEntry(reading, HandOffDistrust::kTargetNotFolder, path);
+  }
+  if (const std::optional<HandOffDistrust> fault =
+          rules.pathFolderFault(info.st_uid, info.st_mode, user)) {
+    return refuseEntry(reading, *fault, path);
+  }
+  way.push_back({std::move(folder), info.st_uid, path});
+  return true;
+}
+
+// What the link open as link, met at path in a folder of folderOwner as the linksFollowed-th link
+// of the way, leads to; none when the rules do not let the walk follow it.
+std::optional<std::string> followedLink(int link, const struct stat& info, const std::string& path,
+                                        uid_t folderOwner, int linksFollowed,
+                                        const HandOffRules& rules, uid_t user,
+                                        HandOffLinkReading& reading) {
+  if (const std::optional<HandOffDistrust> fault =
+          rules.pathLinkFault(info.st_uid, info.st_nlink, folderOwner, user)) {
+    refuseEntry(reading, *fault, path);
+    return std::nullopt;
+  }
+  std::optional<std::string> leadsTo = linkTarget(link);
+  if (!leadsTo) {
+    refuseEntry(reading, HandOffDistrust::kTargetNotFolder, path);
+    return std::nullopt;
+  }
+  if (linksFollowed > kMostLinksOnTheWay) {
+    refuseEntry(reading, HandOffDistrust::kPathTooManyLinks, path);
+    return std::nullopt;
+  }
+  return leadsTo;
+}
+
 // Goes from the root to target one entry at a time through descriptors, as the kernel would, but
 // asking rules of every folder and link on the way first: nothing that someone else can change
 // decides where the way leads. A link's target is walked the same way, from the root or from the
@@ -81,25 +127,10 @@ struct Reached {
 // and where, and the descriptor is invalid.
 Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, uid_t user,
                         HandOffLinkReading& reading, std::string& walkedPath) {
-  const auto refuse = [&reading](HandOffDistrust distrust, const std::string& where) {
-    reading.distrust = distrust;
-    reading.faultyEntry = where;
-    return false;
-  };
   std::vector<Reached> way;
-  const auto reach = [&](Descriptor folder, const std::string& path) {
-    struct stat info {};
-    if (!folder.valid() || ::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      return refuse(HandOffDistrust::kTargetNotFolder, path);
-    }
-    if (const std::optional<HandOffDistrust> fault =
-            rules.pathFolderFault(info.st_uid, info.st_mode, user)) {
-      return refuse(*fault, path);
-    }
-    way.push_back({std::move(folder), info.st_uid, path});
-    return true;
-  };
-  if (!reach(Descriptor(::open("/", kPassedFolderFlags)), "/")) return Descriptor();
+  if (!reachFolder(way, Descriptor(::open("/", kPassedFolderFlags)), "/", rules, user, reading)) {
+    return Descriptor();
+  }
 
   std::deque<std::string> ahead = components(target);
   int linksFollowed = 0;
@@ -112,34 +143,45 @@ Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, ui
       continue;
     }
     const std::string path = childPath(way.back().path, name);
-    const uid_t folderOwner = way.back().owner;
     Descriptor next(
         ::openat(way.back().folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!next.valid() || ::fstat(next.get(), &info) != 0) {
-      refuse(HandOffDistrust::kTargetNotFolder, path);
+      refuseEntry(reading, HandOffDistrust::kTargetNotFolder, path);
       return Descriptor();
     }
     if (!S_ISLNK(info.st_mode)) {
-      if (!reach(std::move(next), path)) return Descriptor();
+      if (!reachFolder(way, std::move(next), path, rules, user, reading)) return Descriptor();
       continue;
     }
-    const std::optional<HandOffDistrust> fault =
-        rules.pathLinkFault(info.st_uid, info.st_nlink, folderOwner, user);
-    const std::optional<std::string> leadsTo = linkTarget(next.get());
-    if (fault || ++linksFollowed > kMostLinksOnTheWay || !leadsTo) {
-      refuse(fault     ? *fault
-             : leadsTo ? HandOffDistrust::kPathTooManyLinks
-                       : HandOffDistrust::kTargetNotFolder,
-             path);
-      return Descriptor();
-    }
+    const std::optional<std::string> leadsTo = followedLink(
+        next.get(), info, path, way.back().owner, ++linksFollowed, rules, user, reading);
+    if (!leadsTo) return Descriptor();
     if (leadsTo->front() == '/') way.resize(1);
     const std::deque<std::string> inserted = components(*leadsTo);
     ahead.insert(ahead.begin(), inserted.begin(), inserted.end());
   }
   walkedPath = way.back().path;
   return std::move(way.back().folder);
+}
+
+// The bundles of the target folder open as installation, at folderPath, in byte order of their
+// names, up to the first that the rules take for an installation.
+std::vector<BundleFacts> bundlesUpToInstallation(const BundleReader& reader, int installation,
+                                                 const std::string& folderPath,
+                                                 const HandOffRules& rules) {
+  std::vector<BundleFacts> bundles;
+  for (const std::string& name : subfolderNames(installation)) {
+    const Descriptor bundle(::openat(installation, name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
+    if (!bundle.valid()) continue;
+    std::optional<BundleFacts> facts =
+        reader.bundleWithPath("/proc/self/fd/" + std::to_string(bundle.get()));
+    if (!facts) continue;
+    facts->bundlePath = childPath(folderPath, name);
+    bundles.push_back(std::move(*facts));
+    if (rules.isInstallation(bundles.back())) break;
+  }
+  return bundles;
 }
 
 }  // namespace
@@ -208,17 +250,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   // Opened for listing through the descriptor that was checked, not by its name again.
   Descriptor installation(::openat(found.get(), ".", kFolderFlags));
   if (!installation.valid()) return refuse(HandOffDistrust::kTargetNotFolder);
-  for (const std::string& name : subfolderNames(installation.get())) {
-    const Descriptor bundle(
-        ::openat(installation.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
-    if (!bundle.valid()) continue;
-    std::optional<BundleFacts> facts =
-        bundleReader_.bundleWithPath("/proc/self/fd/" + std::to_string(bundle.get()));
-    if (!facts) continue;
-    facts->bundlePath = childPath(folderPath, name);
-    reading.bundles.push_back(std::move(*facts));
-    if (rules.isInstallation(reading.bundles.back())) break;
-  }
+  reading.bundles = bundlesUpToInstallation(bundleReader_, installation.get(), folderPath, rules);
   targetFolder = std::move(installation);
   return reading;
 }

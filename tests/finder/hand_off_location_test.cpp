@@ -37,7 +37,6 @@ TEST(HandOffLocation, PathsArePlainConcatenations) {
   EXPECT_EQ(finder::handOffLinkPath("/Volumes/Data", "InDesignCC2014"),
             "/Volumes/Data/private/tmp/InDesignCC2014");
   EXPECT_EQ(finder::privateFolderPath("/Volumes/Data"), "/Volumes/Data/private");
-  EXPECT_EQ(finder::temporaryFolderPath(""), "/private/tmp");
   EXPECT_EQ(finder::handOffLinkBelowVolume("InDesignCC2014"), "private/tmp/InDesignCC2014");
   EXPECT_EQ(finder::volumeFolderPath(""), "/");
   EXPECT_EQ(finder::volumeFolderPath("/Volumes/Data/"), "/Volumes/Data/");

@@ -7,8 +7,8 @@
 namespace {
 
 using finder::BundleFacts;
+using finder::kPackageTypeAPPL;
 
-constexpr std::uint32_t kAPPL = 0x4150504C;
 constexpr std::uint32_t kBNDL = 0x424E444C;
 
 TEST(InstallationRules, DecideEachRuleAndTest) {
@@ -17,21 +17,23 @@ TEST(InstallationRules, DecideEachRuleAndTest) {
     std::uint32_t packageType;
     bool identity, versionOk, type, scan, queryResult, browse;
   } cases[] = {
-      {"com.adobe.InDesign", "10500", kAPPL, true, true, true, true, true, true},
-      {"COM.ADOBE.INDESIGN", "10500", kAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign.helper", "10500", kAPPL, false, true, true, false, true, false},
-      {"com.adobe.Illustrator", "10500", kAPPL, false, true, true, false, true, false},
-      {std::nullopt, "10500", kAPPL, false, true, true, false, true, false},
-      {"com.adobe.InDesign", "10000", kAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign", "10999", kAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign", "9999", kAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "11000", kAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "10500.3", kAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign", "10.5", kAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "", kAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", std::nullopt, kAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "-10500", kAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "10000500", kAPPL, true, false, true, false, false, false},
+      {"com.adobe.InDesign", "10500", kPackageTypeAPPL, true, true, true, true, true, true},
+      {"COM.ADOBE.INDESIGN", "10500", kPackageTypeAPPL, true, true, true, true, true, true},
+      {"com.adobe.InDesign.helper", "10500", kPackageTypeAPPL, false, true, true, false, true,
+       false},
+      {"com.adobe.Illustrator", "10500", kPackageTypeAPPL, false, true, true, false, true, false},
+      {std::nullopt, "10500", kPackageTypeAPPL, false, true, true, false, true, false},
+      {"com.adobe.InDesign", "10000", kPackageTypeAPPL, true, true, true, true, true, true},
+      {"com.adobe.InDesign", "10999", kPackageTypeAPPL, true, true, true, true, true, true},
+      {"com.adobe.InDesign", "9999", kPackageTypeAPPL, true, false, true, false, false, false},
+      {"com.adobe.InDesign", "11000", kPackageTypeAPPL, true, false, true, false, false, false},
+      {"com.adobe.InDesign", "10500.3", kPackageTypeAPPL, true, true, true, true, true, true},
+      {"com.adobe.InDesign", "10.5", kPackageTypeAPPL, true, false, true, false, false, false},
+      {"com.adobe.InDesign", "", kPackageTypeAPPL, true, false, true, false, false, false},
+      {"com.adobe.InDesign", std::nullopt, kPackageTypeAPPL, true, false, true, false, false,
+       false},
+      {"com.adobe.InDesign", "-10500", kPackageTypeAPPL, true, false, true, false, false, false},
+      {"com.adobe.InDesign", "10000500", kPackageTypeAPPL, true, false, true, false, false, false},
       {"com.adobe.InDesign", "10500", 0, true, true, false, false, false, true},
       {"com.adobe.InDesign", "10500", kBNDL, true, true, false, false, false, true},
   };

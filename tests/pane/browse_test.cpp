@@ -71,7 +71,8 @@ TEST_F(BrowseRefusal, InTheOrderOfTheChecks) {
        application("/X/InDesign.app", std::nullopt, 0, std::nullopt), kAppNotSelected},
       {"no version string", chooseX, application("/X/InDesign.app", std::nullopt), kAppNotSelected},
       {"another identifier", chooseX,
-       application("/X/InDesign.app", "10500", kAPPL, "com.example.editor"), kAppNotSelected},
+       application("/X/InDesign.app", "10500", kPackageTypeAPPL, "com.example.editor"),
+       kAppNotSelected},
       {"version below", chooseX, application("/X/InDesign.app", "9999"), kAppNotSelected},
       {"version above", chooseX, application("/X/InDesign.app", "11000"), kAppNotSelected},
       {"not supported comes before already listed", chooseA, application("/A/InDesign.app", "9100"),
@@ -97,7 +98,7 @@ TEST(Browse, AcceptsByIdentityAndVersionWhateverThePackageType) {
   };
   const std::vector<Case> cases = {
       {"identifier in other letter case",
-       application("/X/InDesign.app", "10500", kAPPL, "COM.Adobe.indesign"), "/X"},
+       application("/X/InDesign.app", "10500", kPackageTypeAPPL, "COM.Adobe.indesign"), "/X"},
       {"lowest version", application("/X/InDesign.app", "10000"), "/X"},
       {"highest version", application("/X/InDesign.app", "10999"), "/X"},
       {"another package type", application("/X/InDesign.app", "10500", kFMWK), "/X"},

@@ -88,8 +88,8 @@ TEST(DiscoveryCases, JudgesEachResultByVersionAndTypeAlone) {
   };
   const std::vector<Case> cases = {
       {"the identifier is not read: the query has fixed it",
-       {application("/A/X.app", "10200", kAPPL, std::nullopt),
-        application("/B/X.app", "10200", kAPPL, "com.example.other")},
+       {application("/A/X.app", "10200", kPackageTypeAPPL, std::nullopt),
+        application("/B/X.app", "10200", kPackageTypeAPPL, "com.example.other")},
        {"/A/X.app", "/B/X.app"},
        {"/A", "/B"}},
       {"versions at both ends pass, outside them fail",

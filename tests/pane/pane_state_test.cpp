@@ -139,7 +139,7 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
   PaneFixture f;
   f.pane->shouldExitPane(0);  // nothing listed
   f.reader.add(application("/A/InDesign.app"));
-  f.reader.add(application("/B/Other.app", "10500", kAPPL, "com.example.other"));
+  f.reader.add(application("/B/Other.app", "10500", kPackageTypeAPPL, "com.example.other"));
   f.browseTo("/B/Other.app");
   f.browseTo("/A/InDesign.app");
   f.browseTo("/A/InDesign.app");

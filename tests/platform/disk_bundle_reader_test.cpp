@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "finder/installation_rules.h"
 #include "tests/support/bundle_tree.h"
 
 namespace {
 
+using finder::kPackageTypeAPPL;
 using platform::BundleFacts;
 using platform::DiskBundleReader;
 using tests::BundleContents;
 using tests::BundleTree;
 using tests::PlistFormat;
 
-constexpr std::uint32_t kAPPL = 0x4150504C;
 constexpr std::uint32_t kBNDL = 0x424E444C;
 constexpr std::uint32_t kFMWK = 0x464D574B;
 
@@ -34,13 +35,13 @@ TEST(DiskBundleReader, ReadsTheFactsOfABundle) {
     std::optional<std::string> identifier, version;
     std::uint32_t packageType;
   } cases[] = {
-      {"xml", {}, "com.adobe.InDesign", "10500", kAPPL},
-      {"binary", {.format = PlistFormat::binary}, "com.adobe.InDesign", "10500", kAPPL},
+      {"xml", {}, "com.adobe.InDesign", "10500", kPackageTypeAPPL},
+      {"binary", {.format = PlistFormat::binary}, "com.adobe.InDesign", "10500", kPackageTypeAPPL},
       {"flat",
        {.packageType = "APPL", .pkgInfo = std::nullopt, .flat = true},
        "com.adobe.InDesign",
        "10500",
-       kAPPL},
+       kPackageTypeAPPL},
       {"pkginfo first",
        {.packageType = "APPL", .pkgInfo = "BNDL????"},
        "com.adobe.InDesign",
@@ -62,12 +63,12 @@ TEST(DiskBundleReader, ReadsTheFactsOfABundle) {
        "10500",
        0},
       {"no type", {.pkgInfo = std::nullopt}, "com.adobe.InDesign", "10500", 0},
-      {"no identifier", {.identifier = std::nullopt}, std::nullopt, "10500", kAPPL},
+      {"no identifier", {.identifier = std::nullopt}, std::nullopt, "10500", kPackageTypeAPPL},
       {"no version",
        {.version = std::nullopt, .format = PlistFormat::binary},
        "com.adobe.InDesign",
        std::nullopt,
-       kAPPL},
+       kPackageTypeAPPL},
   };
   const DiskBundleReader reader;
   for (const auto& c : cases) {

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <set>
 
-#include "tests/host/gui/pane_services_double.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"
 
@@ -23,47 +22,16 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-// Takes its three outlets by name, as the pane does, and records the actions it is sent.
-class RecordingPane : public platform::InstallerPane {
- public:
-  explicit RecordingPane(const platform::PaneServices& services, std::string refuse = {})
-      : InstallerPane(services, std::make_unique<testing::EmptyBundle>()),
-        refuse_(std::move(refuse)) {}
-
-  std::string title() override { return "Pane"; }
-  void didEnterPane(std::int32_t) override {}
-  bool shouldExitPane(std::int32_t) override { return true; }
-  std::string className() const override { return "InDesignCC2014"; }
-
-  bool connectOutlet(std::string_view outlet, platform::ComboBox& control) override {
-    return take(outlet, "uiCSInstallations", combo, control);
-  }
-  bool connectOutlet(std::string_view outlet, platform::Button& control) override {
-    return take(outlet, "uiBrowseBtn", button, control);
-  }
-  bool connectOutlet(std::string_view outlet, platform::TextFieldCell& control) override {
-    return take(outlet, "mPathOfSelectedApp", cell, control);
-  }
-  bool sendAction(std::string_view action, platform::Control& sender) override {
-    actions.emplace_back(action);
-    senders.push_back(&sender);
-    return true;
-  }
-
-  platform::ComboBox* combo = nullptr;
-  platform::Button* button = nullptr;
-  platform::TextFieldCell* cell = nullptr;
+// The actions the form's controls send, with their senders.
+struct SentActions {
   std::vector<std::string> actions;
   std::vector<platform::Control*> senders;
-
- private:
-  template <typename Control>
-  bool take(std::string_view outlet, std::string_view name, Control*& field, Control& control) {
-    if (outlet != name || outlet == refuse_) return false;
-    field = &control;
-    return true;
+  PaneForm::ActionSink sink() {
+    return [this](std::string_view action, platform::Control& sender) {
+      actions.emplace_back(action);
+      senders.push_back(&sender);
+    };
   }
-  std::string refuse_;
 };
 
 // A pane bundle whose Resources hold a view description.
@@ -85,44 +53,39 @@ QByteArray shippedDescription() {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The form of bundle, connected to pane; none, with the reason reported, when that fails.
-std::unique_ptr<PaneForm> loaded(const PaneBundleDir& bundle, platform::InstallerPane& pane) {
+// The form of bundle, its actions sent to sent; none, with the reason reported, when it cannot be
+// loaded.
+std::unique_ptr<PaneForm> loaded(const PaneBundleDir& bundle, SentActions& sent) {
   auto form = std::make_unique<PaneForm>();
-  std::optional<std::string> problem = form->load(bundle.path(), pane.className());
-  if (!problem) problem = connectPaneForm(*form, pane);
-  if (problem) {
+  if (std::optional<std::string> problem = form->load(bundle.path(), "InDesignCC2014")) {
     ADD_FAILURE() << *problem;
     return nullptr;
   }
+  form->sendActionsTo(sent.sink());
   return form;
 }
 
-// The reason the form of bundle cannot be used by pane.
-std::string failure(const PaneBundleDir& bundle, platform::InstallerPane& pane) {
+// The reason the form of bundle cannot be loaded.
+std::string failure(const PaneBundleDir& bundle) {
   PaneForm form;
-  std::optional<std::string> problem = form.load(bundle.path(), pane.className());
-  if (!problem) problem = connectPaneForm(form, pane);
-  return problem.value_or("");
+  return form.load(bundle.path(), "InDesignCC2014").value_or("");
 }
 
 class ViewLoaderTest : public ::testing::Test {
  protected:
-  testing::IdleServices idle;
-  RecordingPane pane{idle.services()};
+  SentActions sent;
 };
 
-TEST_F(ViewLoaderTest, HandsThePaneTheThreeControlsOfTheShippedView) {
+// The pane is handed these controls when the host opens it (see the window's tests).
+TEST_F(ViewLoaderTest, BindsTheThreeControlsToTheShippedViewsWidgets) {
   PaneBundleDir bundle(shippedDescription());
-  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
+  std::unique_ptr<PaneForm> view = loaded(bundle, sent);
   ASSERT_TRUE(view);
 
-  EXPECT_EQ(pane.combo, &view->installations());
-  EXPECT_EQ(pane.button, &view->browseButton());
-  EXPECT_EQ(pane.cell, &view->folderField());
   EXPECT_EQ(view->installations().widget()->objectName(), "uiCSInstallations");
   EXPECT_EQ(view->browseButton().widget()->objectName(), "uiBrowseBtn");
 
-  pane.cell->setTitle("/Applications/Acme InDesign CC 2014");
+  view->folderField().setTitle("/Applications/Acme InDesign CC 2014");
   auto* line = view->widget()->findChild<QLineEdit*>("mPathOfSelectedApp");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(testing::shownPath(*line), "/Applications/Acme InDesign CC 2014");
@@ -130,28 +93,29 @@ TEST_F(ViewLoaderTest, HandsThePaneTheThreeControlsOfTheShippedView) {
 
 TEST_F(ViewLoaderTest, TheUsersChoiceAndClickSendTheActionsAndThePanesSelectionNothing) {
   PaneBundleDir bundle(shippedDescription());
-  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
+  std::unique_ptr<PaneForm> view = loaded(bundle, sent);
   ASSERT_TRUE(view);
   view->widget()->show();
   QComboBox* combo = view->installations().widget();
+  QtComboBox& installations = view->installations();
 
-  pane.combo->setSelectable(false);
-  pane.combo->addItemsWithObjectValues({"InDesign CC 2014", "InDesign CC 2014 (1)"});
-  pane.combo->selectItemAtIndex(0);
-  EXPECT_THAT(pane.actions, IsEmpty());
+  installations.setSelectable(false);
+  installations.addItemsWithObjectValues({"InDesign CC 2014", "InDesign CC 2014 (1)"});
+  installations.selectItemAtIndex(0);
+  EXPECT_THAT(sent.actions, IsEmpty());
 
   combo->setFocus();
   QTest::keyClick(combo, Qt::Key_Down);
   QTest::mouseClick(view->browseButton().widget(), Qt::LeftButton);
 
-  EXPECT_THAT(pane.actions, ElementsAre("installationChanged:", "browseBtnClick:"));
-  EXPECT_THAT(pane.senders, ElementsAre(pane.combo, pane.button));
-  EXPECT_EQ(pane.combo->indexOfSelectedItem(), 1);
+  EXPECT_THAT(sent.actions, ElementsAre("installationChanged:", "browseBtnClick:"));
+  EXPECT_THAT(sent.senders, ElementsAre(&installations, &view->browseButton()));
+  EXPECT_EQ(installations.indexOfSelectedItem(), 1);
 }
 
 TEST_F(ViewLoaderTest, TheShippedViewHasAccessibleNamesAndATabOrder) {
   PaneBundleDir bundle(shippedDescription());
-  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
+  std::unique_ptr<PaneForm> view = loaded(bundle, sent);
   ASSERT_TRUE(view);
   QWidget* combo = view->widget()->findChild<QWidget*>("uiCSInstallations");
   QWidget* browse = view->widget()->findChild<QWidget*>("uiBrowseBtn");
@@ -176,16 +140,15 @@ TEST_F(ViewLoaderTest, TakesALabelAsTheTextCell) {
   description.replace(R"(<widget class="QLineEdit" name="mPathOfSelectedApp">)",
                       R"(<widget class="QLabel" name="mPathOfSelectedApp">)");
   PaneBundleDir bundle(description);
-  std::unique_ptr<PaneForm> view = loaded(bundle, pane);
+  std::unique_ptr<PaneForm> view = loaded(bundle, sent);
   ASSERT_TRUE(view);
-  pane.cell->setTitle("/Applications");
+  view->folderField().setTitle("/Applications");
   EXPECT_EQ(view->widget()->findChild<QLabel*>("mPathOfSelectedApp")->text(), "/Applications");
 }
 
 struct BrokenView {
   const char* name;
   std::function<QByteArray(QByteArray)> edit;
-  std::string refuse;  // an outlet the pane does not have
   const char* reason;
 };
 
@@ -195,10 +158,8 @@ class BrokenViewTest : public ::testing::TestWithParam<BrokenView> {};
 
 TEST_P(BrokenViewTest, GivesAClearReason) {
   const BrokenView& c = GetParam();
-  testing::IdleServices idle;
-  RecordingPane pane(idle.services(), c.refuse);
   PaneBundleDir bundle(c.edit(shippedDescription()));
-  EXPECT_THAT(failure(bundle, pane), HasSubstr(c.reason));
+  EXPECT_THAT(failure(bundle), HasSubstr(c.reason));
 }
 
 QByteArray renamed(QByteArray description, const char* from, const char* to) {
@@ -209,35 +170,26 @@ QByteArray renamed(QByteArray description, const char* from, const char* to) {
 INSTANTIATE_TEST_SUITE_P(
     Views, BrokenViewTest,
     ::testing::Values(
-        BrokenView{"Empty", [](QByteArray) { return QByteArray(); }, {}, "cannot be loaded"},
-        BrokenView{
-            "NotXml", [](QByteArray) { return QByteArray("<ui><widget"); }, {}, "cannot be loaded"},
+        BrokenView{"Empty", [](QByteArray) { return QByteArray(); }, "cannot be loaded"},
+        BrokenView{"NotXml", [](QByteArray) { return QByteArray("<ui><widget"); },
+                   "cannot be loaded"},
         BrokenView{"NoComboBox",
                    [](QByteArray d) { return renamed(d, "uiCSInstallations", "other"); },
-                   {},
                    "has no QComboBox named uiCSInstallations"},
-        BrokenView{"NoButton",
-                   [](QByteArray d) { return renamed(d, "uiBrowseBtn", "other"); },
-                   {},
+        BrokenView{"NoButton", [](QByteArray d) { return renamed(d, "uiBrowseBtn", "other"); },
                    "has no QPushButton named uiBrowseBtn"},
         BrokenView{"NoTextCell",
                    [](QByteArray d) { return renamed(d, "mPathOfSelectedApp", "other"); },
-                   {},
                    "has no QLineEdit or QLabel named mPathOfSelectedApp"},
         BrokenView{"ButtonOfWrongKind",
                    [](QByteArray d) {
                      return d.replace(R"(<widget class="QPushButton" name="uiBrowseBtn">)",
                                       R"(<widget class="QCheckBox" name="uiBrowseBtn">)");
                    },
-                   {},
-                   "has no QPushButton named uiBrowseBtn"},
-        BrokenView{"OutletThePaneLacks", [](QByteArray d) { return d; }, "uiBrowseBtn",
-                   "the pane has no outlet uiBrowseBtn"}),
+                   "has no QPushButton named uiBrowseBtn"}),
     [](const ::testing::TestParamInfo<BrokenView>& info) { return info.param.name; });
 
 TEST(ViewLoaderMissingTest, NamesTheDescriptionItLookedFor) {
-  testing::IdleServices idle;
-  RecordingPane pane(idle.services());
   QTemporaryDir empty;
   PaneForm form;
   EXPECT_THAT(form.load(empty.path().toStdString(), "InDesignCC2014").value_or(""),

@@ -626,6 +626,12 @@ TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
   const std::string broken = tree.path("broken/InDesignCC2014.bundle");
   std::filesystem::copy(PANE_BUNDLE, broken, std::filesystem::copy_options::recursive);
   std::filesystem::remove(broken + "/Contents/Resources/InDesignCC2014.ui");
+  // A copy whose library makes a pane without the Browse button's outlet.
+  tree.folder("lacking");
+  const std::string lacking = tree.path("lacking/InDesignCC2014.bundle");
+  std::filesystem::copy(PANE_BUNDLE, lacking, std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(OUTLET_LACKING_PANE, lacking + "/Contents/Linux/InDesignCC2014.so",
+                             std::filesystem::copy_options::overwrite_existing);
 
   struct Case {
     std::string bundle;
@@ -633,6 +639,8 @@ TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
   };
   for (const Case& c : {Case{broken, "installpane: cannot read the view description " + broken +
                                          "/Contents/Resources/InDesignCC2014.ui"},
+                        Case{lacking, "installpane: pane bundle " + lacking +
+                                          ": its pane lacks an outlet of its view"},
                         Case{tree.path("nowhere.bundle"), "installpane: "}}) {
     options.bundlePath = c.bundle;
     std::ostringstream errors;

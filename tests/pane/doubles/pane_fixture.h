@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "finder/installation_rules.h"
 #include "pane/in_design_cc2014.h"
 #include "tests/pane/doubles/fake_bundle_reader.h"
 #include "tests/pane/doubles/fake_catalog_info.h"
@@ -33,13 +34,13 @@ class InspectablePane : public InDesignCC2014 {
   using InDesignCC2014::mVolume;
 };
 
-inline constexpr std::uint32_t kAPPL = 0x4150504C;
+using finder::kPackageTypeAPPL;
 inline constexpr std::uint32_t kFMWK = 0x464D574B;
 
 // An application bundle at path; by default a supported installation.
 inline platform::BundleFacts application(
     const std::string& path, std::optional<std::string> version = "10100",
-    std::uint32_t packageType = kAPPL,
+    std::uint32_t packageType = kPackageTypeAPPL,
     std::optional<std::string> identifier = "com.adobe.InDesign") {
   return {std::move(identifier), std::move(version), packageType, path};
 }
