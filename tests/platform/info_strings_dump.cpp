@@ -62,7 +62,14 @@ std::string entriesOf(std::string_view bytes) {
   std::string out = "[";
   for (const platform::XmlEntry& entry : entries) {
     if (out.size() > 1) out += ',';
-    out += "[" + hex(entry.key) + ",\"" + typeName(entry.type) + "\"," + hex(entry.value) + "]";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on literal + string.
+    out += '[';
+    out += hex(entry.key);
+    out += ",\"";
+    out += typeName(entry.type);
+    out += "\",";
+    out += hex(entry.value);
+    out += ']';
   }
   return out + "]";
 }

@@ -55,9 +55,11 @@ TEST(PreferredLanguages, ALongListCountsOnlyItsFirstEntries) {
   std::string list;
   std::vector<std::string> first;
   for (int k = 0; k < 26000; ++k) {
-    const std::string entry = "x" + std::to_string(k);
+    std::string entry = "x";
+    entry += std::to_string(k);
     if (first.size() < kMaxLanguageEntries) first.push_back(entry);
-    list += (k == 0 ? "" : ":") + entry;
+    if (k > 0) list += ':';
+    list += entry;
   }
   first.push_back("ja_JP");
   const auto lookup = [&](const std::string& name) -> std::optional<std::string> {
@@ -70,8 +72,7 @@ TEST(PreferredLanguages, ALongListCountsOnlyItsFirstEntries) {
 
 TEST(PreferredLanguages, ABoundedListKeepsItsFirstEntriesAsWritten) {
   std::string exactly;
-  for (std::size_t k = 0; k < kMaxLanguageEntries; ++k)
-    exactly += (k == 0 ? "" : ":") + std::string("de");
+  for (std::size_t k = 0; k < kMaxLanguageEntries; ++k) exactly += k == 0 ? "de" : ":de";
   EXPECT_EQ(boundedLanguageList(exactly), exactly);
   EXPECT_EQ(boundedLanguageList(exactly + ":fr:it"), exactly);
   EXPECT_EQ(boundedLanguageList(exactly + ":"), exactly);
