@@ -27,6 +27,14 @@ const std::vector<UiEntry>& userInterfaces() {
   return kInterfaces;
 }
 
+std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
+  const bool interactive = options.ui == "terminal" && ::isatty(STDIN_FILENO) == 1;
+  auto log = std::make_unique<RunLog>(options.log, interactive, err);
+  options.host.log = &log->stream();
+  options.host.logPath = log->path();
+  return log;
+}
+
 std::optional<RunOptions> parseRunOptions(const std::string& command,
                                           std::span<const std::string> args, RunFlags flags,
                                           std::string& error) {
@@ -44,7 +52,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       options.keep = true;
       continue;
     }
-    const bool known = flag == "--bundle" || flag == "--ui" ||
+    const bool known = flag == "--bundle" || flag == "--ui" || flag == "--log" ||
                        (flag == "--target" && flags.target) ||
                        (flag == "--search-root" && flags.searchRoots);
     if (!known) {
@@ -69,6 +77,8 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       }
     } else if (flag == "--search-root") {
       options.host.searchRoots.push_back(value);
+    } else if (flag == "--log") {
+      options.log = value;
     } else {
       options.ui = value;
       bool found = false;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "host/browse_paths.h"
 #include "host/interruption.h"
@@ -51,9 +53,42 @@ void initializeLineEditor() {
   rl_initialize();
 }
 
-// Draws the prompt and the line again at once. Not rl_redisplay: libedit's only pushes the reprint
-// key (^R, a history search in its emacs keys) to be read before the next key the user types.
-void redisplay() { rl_forced_update_display(); }
+// The prompt libedit shows now (rl_prompt is not kept by every version), and the line being read
+// with the ticks so far, which give the prompt to show next.
+std::string gShownPrompt;
+const LineWatch* gWatch = nullptr;
+int gTick = 0;
+
+// The line being typed, as libedit holds it.
+std::string typedText() {
+  return gKeysRead && rl_line_buffer != nullptr
+             ? std::string(rl_line_buffer, static_cast<std::size_t>(std::max(rl_end, 0)))
+             : std::string();
+}
+
+// Takes the cursor back to where the prompt begins and erases from there to the end of the screen.
+// libedit draws a line again as if the cursor stood there, and would write it after the old one.
+void eraseShownLine() {
+  const std::string typed = typedText();
+  const auto point =
+      std::min(static_cast<std::size_t>(std::max(gKeysRead ? rl_point : 0, 0)), typed.size());
+  const std::size_t before =
+      displayWidth(gShownPrompt) + displayWidth(std::string_view(typed).substr(0, point));
+  const std::size_t rows = before / terminalColumns();
+  std::cout << '\r';
+  if (rows > 0) std::cout << "\033[" << rows << 'A';
+  std::cout << "\033[J";
+}
+
+// Draws the prompt and the line again at once, in place of what was shown. Not rl_redisplay:
+// libedit's only pushes the reprint key (^R, a history search in its emacs keys) to be read before
+// the next key the user types.
+void redisplayWith(const std::string& prompt) {
+  eraseShownLine();
+  gShownPrompt = prompt;
+  rl_set_prompt(prompt.c_str());
+  rl_forced_update_display();
+}
 
 void takeLine(char* line) {
   rl_callback_handler_remove();
@@ -121,8 +156,9 @@ class TerminalOpenPanel : public platform::OpenPanel {
   int runModal() override {
     const std::string from =
         startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
-    std::cout << tr("Tab completes; relative paths start in") << ' '
-              << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
+    for (const std::string& line :
+         withPath(tr("Tab completes; relative paths start in"), from, terminalColumns()))
+      std::cout << line << '\n';
     LineWatch watch;
     watch.prompt = [](int) {
       return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
@@ -137,7 +173,9 @@ class TerminalOpenPanel : public platform::OpenPanel {
       add_history(answer->c_str());
       struct stat entry {};
       if (::lstat(path.c_str(), &entry) != 0) {
-        std::cout << fill(tr("Nothing is at %s."), {path}) << '\n';
+        for (const std::string& line :
+             wrapText(fill(tr("Nothing is at %s."), {shownText(path)}), terminalColumns()))
+          std::cout << line << '\n';
         continue;
       }
       urls_.emplace_back(path);
@@ -154,21 +192,20 @@ class TerminalOpenPanel : public platform::OpenPanel {
 }  // namespace
 
 void printAboveInput(const std::function<void()>& print) {
-  const std::string typed =
-      gKeysRead ? std::string(rl_line_buffer, static_cast<std::size_t>(rl_end)) : std::string();
+  const std::string typed = typedText();
   const int point = gKeysRead ? rl_point : 0;
-  // rl_prompt is readline's own; the prompt is given back as it was.
-  const std::string prompt = rl_prompt ? rl_prompt : "";
-  rl_set_prompt("");
-  rl_replace_line("", 0);
-  redisplay();
-  std::cout << '\r';
+  eraseShownLine();
   print();
   std::cout.flush();
-  rl_set_prompt(prompt.c_str());
   rl_replace_line(typed.c_str(), 0);
   rl_point = point;
-  redisplay();
+  // What was printed may have changed what the prompt says.
+  if (gWatch != nullptr) {
+    gShownPrompt = gWatch->prompt(gTick);
+    rl_set_prompt(gShownPrompt.c_str());
+  }
+  // The cursor is where the prompt begins: nothing is left to erase.
+  rl_forced_update_display();
 }
 
 std::optional<std::string> readTerminalLine(const LineWatch& watch) {
@@ -195,9 +232,11 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   gLine.reset();
   gEndOfInput = false;
   gKeysRead = false;
-  int tick = 0;
-  std::string shown = watch.prompt(tick);
-  rl_callback_handler_install(shown.c_str(), takeLine);
+  gTick = 0;
+  gShownPrompt = watch.prompt(gTick);
+  // A dialog may read a line of its own from a callback of this one's.
+  const LineWatch* const outer = std::exchange(gWatch, &watch);
+  rl_callback_handler_install(gShownPrompt.c_str(), takeLine);
   // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
   std::fflush(stdout);
   while (!gLine && !gEndOfInput) {
@@ -214,7 +253,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
       break;
     }
     if (ready < 0) continue;
-    if (ready == 0) ++tick;
+    if (ready == 0) ++gTick;
     if (fds[1].revents & POLLIN) {
       drainResizes();
       rl_resize_terminal();
@@ -222,12 +261,8 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
     }
     if (count == 4 && (fds[3].revents & POLLIN) && watch.onWake) watch.onWake();
     if (!gLine && !gEndOfInput) {
-      const std::string prompt = watch.prompt(tick);
-      if (prompt != shown) {
-        shown = prompt;
-        rl_set_prompt(prompt.c_str());
-        redisplay();
-      }
+      const std::string prompt = watch.prompt(gTick);
+      if (prompt != gShownPrompt) redisplayWith(prompt);
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       gKeysRead = true;
@@ -236,6 +271,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   }
   // Gives the terminal back its settings, as the end of a line does.
   if (gEndOfInput) rl_callback_handler_remove();
+  gWatch = outer;
 
   if (watch.completeFrom) {
     rl_completer_word_break_characters = savedBreaks;

@@ -44,6 +44,8 @@ class TerminalSession {
       ::setenv("NO_COLOR", "1", 1);
       for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
       ::setenv("LC_ALL", "C.UTF-8", 1);
+      // The log file goes into a folder of the session's, never into the real home folder.
+      ::setenv("XDG_STATE_HOME", state_.root().c_str(), 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
@@ -101,9 +103,12 @@ class TerminalSession {
     return exitCode_;
   }
   const std::string& output() const { return output_; }
+  // Where the wizard keeps its log by default.
+  std::string logFile() const { return state_.path("installpane/installpane.log"); }
   void signal(int number) const { ::kill(child_, number); }
 
  private:
+  tests::BundleTree state_;
   pid_t child_ = -1;
   int terminal_ = -1;
   int exitCode_ = -1;
