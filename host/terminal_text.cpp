@@ -104,10 +104,12 @@ ULineBreak lineBreakClass(UChar32 c) {
 bool breaksBetween(UChar32 before, UChar32 after) {
   const ULineBreak a = lineBreakClass(before);
   const ULineBreak b = lineBreakClass(after);
-  const auto ideographic = [](ULineBreak c) {
-    return c == U_LB_IDEOGRAPHIC || c == U_LB_CONDITIONAL_JAPANESE_STARTER;
+  // Full-width punctuation counts as the ideographs it stands among.
+  const auto ideographic = [](UChar32 c, ULineBreak type) {
+    return type == U_LB_IDEOGRAPHIC || type == U_LB_CONDITIONAL_JAPANESE_STARTER ||
+           (c >= 0 && columnsOf(c) == 2);
   };
-  if (!ideographic(a) && !ideographic(b)) return false;
+  if (!ideographic(before, a) && !ideographic(after, b)) return false;
   switch (b) {
     case U_LB_CLOSE_PUNCTUATION:
     case U_LB_CLOSE_PARENTHESIS:
@@ -160,14 +162,16 @@ std::vector<Piece> breakable(std::string_view text) {
   return pieces;
 }
 
-// The pieces, as many to a line as fit; at least one line. The first piece keeps the spaces before
-// it, as an indent; a piece wider than a line is cut between characters.
+// The pieces, as many to a line as fit; at least one line. The spaces before the first piece
+// indent each line; a piece wider than a line is cut between characters.
 std::vector<std::string> fillLines(const std::vector<Piece>& pieces, std::size_t givenWidth) {
   const std::size_t width = std::max<std::size_t>(givenWidth, 1);
   std::vector<std::string> lines;
   std::string line;
   std::size_t used = 0;
   bool fresh = true;  // no piece on the line yet
+  // Every line of a paragraph keeps the indent of its first.
+  const std::string indent = pieces.empty() ? std::string() : pieces.front().separator;
   const auto flush = [&] {
     lines.push_back(std::exchange(line, {}));
     used = 0;
@@ -177,7 +181,8 @@ std::vector<std::string> fillLines(const std::vector<Piece>& pieces, std::size_t
     std::string_view separator = pieces[i].separator;
     std::string_view text = pieces[i].text;
     if (!fresh && used + displayWidth(separator) + displayWidth(text) > width) flush();
-    if ((fresh && i != 0) || displayWidth(separator) >= width) separator = {};
+    if (fresh && i != 0) separator = indent;
+    if (displayWidth(separator) >= width) separator = {};
     line += separator;
     used += displayWidth(separator);
     while (used + displayWidth(text) > width) {

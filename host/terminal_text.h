@@ -62,7 +62,7 @@ std::vector<std::string> alignedLabels(const std::vector<std::string>& labels);
 
 // text broken into lines of at most width columns: at spaces, and in Chinese and Japanese also
 // between characters, though never before closing punctuation or after opening punctuation. Each
-// line break in text begins a line; the spaces at its start indent its first line. A word longer
+// line break in text begins a line; the spaces at its start indent each of its lines. A word longer
 // than width (a path) is cut between characters.
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
