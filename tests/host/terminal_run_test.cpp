@@ -667,6 +667,103 @@ TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
 
+struct WrapCase {
+  const char* language;
+  const char* quit;  // the last key hint's action, which ends each step's lines
+  unsigned short columns;
+};
+
+class TerminalWizardWraps : public TerminalWizard, public ::testing::WithParamInterface<WrapCase> {
+ protected:
+  // The lines a run through every step writes, help included, without the colour or erasing
+  // codes and only what is drawn last on each; the search's progress left out.
+  std::vector<std::string> linesOfARun(unsigned short columns) {
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, columns,
+                            {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
+    const std::string prompt = std::string(GetParam().quit) + "\r\n> ";
+    for (const char* keys : {"?\r", "c\r", "?\r", "c\r", "c\r"}) {
+      EXPECT_TRUE(session.waitFor(prompt)) << session.output();
+      session.type(keys);
+    }
+    EXPECT_EQ(session.exitCode(), 0) << session.output();
+    // Each run's log file is a path of its own.
+    paths += session.logFile() + "\n";
+    std::vector<std::string> lines;
+    std::istringstream in(session.output());
+    for (std::string line; std::getline(in, line);) {
+      std::string plain;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b') {
+          while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i]))) ++i;
+        } else if (line[i] == '\r') {
+          if (i + 1 < line.size()) plain.clear();
+        } else {
+          plain += line[i];
+        }
+      }
+      if (plain.find("⠋") == std::string::npos && plain.find("⠙") == std::string::npos &&
+          plain.find("|") == std::string::npos)
+        lines.push_back(plain);
+    }
+    return lines;
+  }
+
+  static std::vector<std::string> words(const std::vector<std::string>& lines) {
+    std::vector<std::string> all;
+    for (const std::string& line : lines) {
+      std::istringstream in(line);
+      for (std::string word; in >> word;) all.push_back(word);
+    }
+    return all;
+  }
+
+  std::string paths;  // the paths shown, one a line
+};
+
+// Each text keeps to the width; words of languages that put spaces between them are never cut
+// (only paths are), and Japanese, which has none, is broken between its characters with nothing
+// lost.
+TEST_P(TerminalWizardWraps, EveryLineFitsAndNoWordIsCut) {
+  tree.bundle("search/A/InDesign.app");
+  const std::vector<std::string> wide = linesOfARun(kWideTerminal);
+  const std::vector<std::string> narrow = linesOfARun(GetParam().columns);
+  ASSERT_FALSE(narrow.empty());
+  for (const std::string& line : narrow)
+    EXPECT_LE(host::displayWidth(line), GetParam().columns) << line;
+
+  const std::vector<std::string> wholeWords = words(wide);
+  for (const std::string& word : wholeWords) {
+    if (word.find('/') != std::string::npos) paths += word + "\n";
+  }
+  if (std::string(GetParam().language) != "ja") {
+    for (const std::string& word : words(narrow)) {
+      // A path too long for its line is cut, or elided around "…".
+      if (paths.find(word) != std::string::npos || word.find("…") != std::string::npos) continue;
+      EXPECT_NE(std::ranges::find(wholeWords, word), wholeWords.end()) << word;
+    }
+    return;
+  }
+  std::string joined;
+  for (const std::string& line : narrow) joined += line;
+  std::erase(joined, ' ');
+  for (std::string line : wide) {
+    if (line.find('/') != std::string::npos || line.find("…") != std::string::npos) continue;
+    std::erase(line, ' ');
+    EXPECT_NE(joined.find(line), std::string::npos) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TerminalWizardWraps,
+                         ::testing::Values(WrapCase{"en", "quit", 50}, WrapCase{"en", "quit", 80},
+                                           WrapCase{"de", "beenden", 50},
+                                           WrapCase{"de", "beenden", 80},
+                                           WrapCase{"ja", "終了", 50}, WrapCase{"ja", "終了", 80},
+                                           WrapCase{"ar", "خروج", 50}, WrapCase{"ar", "خروج", 80}),
+                         [](const auto& info) {
+                           return std::string(info.param.language) + "_" +
+                                  std::to_string(info.param.columns);
+                         });
+
 struct LanguageCase {
   const char* language;
   const char* introductionKeys;
