@@ -38,6 +38,10 @@ _installpane() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
+    --log)
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
     --depth | --into)
       return
       ;;
@@ -55,8 +59,8 @@ _installpane() {
       ;;
     facts | display-name) options="--help --" ;;
     scan) options="--depth --help --" ;;
-    run) options="--target --search-root --bundle --ui --help" ;;
-    demo) options="--keep --bundle --ui --help" ;;
+    run) options="--target --search-root --bundle --ui --log --help" ;;
+    demo) options="--keep --bundle --ui --log --help" ;;
     strings) options="--bundle --help" ;;
     resolve) options="--target --format --help" ;;
     place) options="--target --into --help --" ;;
