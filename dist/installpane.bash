@@ -45,6 +45,10 @@ _installpane() {
       _installpane_paths -d
       return
       ;;
+    --log)
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
     --depth | --into)
       return
       ;;
@@ -62,8 +66,8 @@ _installpane() {
       ;;
     facts | display-name) options="--help --" ;;
     scan) options="--depth --help --" ;;
-    run) options="--target --search-root --bundle --ui --help" ;;
-    demo) options="--keep --bundle --ui --help" ;;
+    run) options="--target --search-root --bundle --ui --log --help" ;;
+    demo) options="--keep --bundle --ui --log --help" ;;
     strings) options="--bundle --help" ;;
     resolve) options="--target --format --help" ;;
     place) options="--target --into --help --" ;;

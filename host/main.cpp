@@ -47,7 +47,7 @@ constexpr host::Subcommand kSubcommands[] = {
      host::displayNameCommand},
     {"run", "the installer's steps around the pane: introduction, the pane, summary",
      "usage: installpane run [--target DIR] [--search-root DIR]... [--bundle PATH]\n"
-     "                       [--ui terminal|script|gui]\n"
+     "                       [--ui terminal|script|gui] [--log FILE|-]\n"
      "Runs the introduction, the pane and a summary; the pane leaves its hand-off link on the\n"
      "target volume.\n"
      "  --target DIR       the target volume (none when omitted)\n"
@@ -55,15 +55,20 @@ constexpr host::Subcommand kSubcommands[] = {
      "  --bundle PATH      the pane bundle (default: the one that comes with installpane)\n"
      "  --ui NAME          terminal (the default on a terminal), script (the default otherwise:\n"
      "                     one command per line in, one JSON answer per line out), gui (a window)\n"
+     "  --log FILE         append the system log's lines to FILE, or to standard error for -\n"
+     "                     (default: the terminal's in "
+     "$XDG_STATE_HOME/installpane/installpane.log,\n"
+     "                     the others' on standard error)\n"
      "example: installpane run --target /mnt/volume\n",
      host::runCommand},
     {"demo", "the pane on a demo computer made in a temporary folder for the occasion",
-     "usage: installpane demo [--keep] [--bundle PATH] [--ui terminal|script|gui]\n"
+     "usage: installpane demo [--keep] [--bundle PATH] [--ui terminal|script|gui] [--log FILE|-]\n"
      "Builds a demo computer in a new temporary folder, runs the pane on it and removes it again.\n"
      "Without a terminal it takes a short scripted tour.\n"
      "  --keep         keep the demo computer afterwards, and say where it is\n"
      "  --bundle PATH  the pane bundle (default: the one that comes with installpane)\n"
      "  --ui NAME      as for installpane run\n"
+     "  --log FILE     as for installpane run\n"
      "example: installpane demo --ui terminal\n",
      host::demoCommand},
     {"strings", "the pane's eight texts in the current language, as JSON",

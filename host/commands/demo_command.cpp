@@ -1,5 +1,5 @@
-// installpane demo [--keep] [--bundle PATH] [--ui NAME]: the pane on a demo computer made for the
-// occasion, removed again at the end unless kept.
+// installpane demo [--keep] [--bundle PATH] [--ui NAME] [--log FILE|-]: the pane on a demo computer
+// made for the occasion, removed again at the end unless kept.
 #include <iostream>
 #include <sstream>
 
@@ -68,6 +68,7 @@ int demoCommand(std::span<const std::string> args) {
             << std::flush;
   options->host.target = demo->chosenVolume;
   options->host.searchRoots = {demo->root};
+  const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
 
   const int status = [&] {
     try {

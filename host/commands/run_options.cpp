@@ -11,6 +11,14 @@
 
 namespace host {
 
+std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
+  const bool interactive = options.ui == "terminal" && ::isatty(STDIN_FILENO) == 1;
+  auto log = std::make_unique<RunLog>(options.log, interactive, err);
+  options.host.log = &log->stream();
+  options.host.logPath = log->path();
+  return log;
+}
+
 std::optional<RunOptions> parseRunOptions(const std::string& command,
                                           std::span<const std::string> args, RunFlags flags,
                                           std::string& error) {
@@ -28,7 +36,7 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       options.keep = true;
       continue;
     }
-    const bool known = flag == "--bundle" || flag == "--ui" ||
+    const bool known = flag == "--bundle" || flag == "--ui" || flag == "--log" ||
                        (flag == "--target" && flags.target) ||
                        (flag == "--search-root" && flags.searchRoots);
     if (!known) {
@@ -58,6 +66,8 @@ std::optional<RunOptions> parseRunOptions(const std::string& command,
       const std::optional<ChosenVolume> root = canonicalFolder(value, problem);
       if (!root) return notAFolder();
       options.host.searchRoots.push_back(root->path);
+    } else if (flag == "--log") {
+      options.log = value;
     } else {
       options.ui = value;
       bool found = false;

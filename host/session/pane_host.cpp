@@ -26,9 +26,10 @@ constexpr char kPathCellOutlet[] = "mPathOfSelectedApp";
 constexpr char kComboBoxAction[] = "installationChanged:";
 constexpr char kBrowseButtonAction[] = "browseBtnClick:";
 
-// The lines go to stderr as usual, and are kept for the automation interface's answers.
-platform::StderrSystemLog::Options collectingLog() {
+// The lines go where the run chose, and are kept for the automation interface's answers.
+platform::StderrSystemLog::Options collectingLog(std::ostream* stream) {
   platform::StderrSystemLog::Options options;
+  options.stream = stream;
   options.collectLines = true;
   return options;
 }
@@ -40,6 +41,7 @@ struct PaneHost::Services {
       : search(options.searchRoots, bundleReader, runLoop, searchCenter),
         watchedSearch(search, searchCenter, paneCenter),
         fileSystem(&section.installerState()),
+        systemLog(collectingLog(options.log)),
         paneServices{section,         paneCenter, watchedSearch, bundleReader, view.alertPanel,
                      view.openPanels, fileSystem, catalogInfo,   systemLog} {}
 
@@ -55,7 +57,7 @@ struct PaneHost::Services {
   WatchedMetadataQueries watchedSearch;
   platform::PosixFileSystem fileSystem;
   platform::XattrCatalogInfo catalogInfo;
-  platform::StderrSystemLog systemLog{collectingLog()};
+  platform::StderrSystemLog systemLog;
   platform::PosixHandOffLinkReader handOffLinkReader{bundleReader};
   platform::PaneServices paneServices;
 };

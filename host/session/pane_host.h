@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ struct PaneHostOptions {
   std::optional<ChosenVolume> target;  // the installer state's targetVolumePath, and its folder
   std::vector<std::string> searchRoots{"/"};
   std::string bundlePath;
+  // Where the system log's lines go, standard error when null; it must outlive the host. logPath
+  // is the file's, to tell the user, empty when the lines go to standard error.
+  std::ostream* log = nullptr;
+  std::string logPath{};
 };
 
 // The user interface's part: its dialogs and the controls of the pane's view. All must outlive the

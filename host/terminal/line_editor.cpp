@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,9 +13,11 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "host/session/browse_paths.h"
 #include "host/session/interruption.h"
+#include "host/terminal/terminal_text.h"
 
 namespace host {
 namespace {
@@ -49,9 +52,42 @@ void initializeLineEditor() {
   rl_initialize();
 }
 
-// Draws the prompt and the line again at once. Not rl_redisplay: libedit's only pushes the reprint
-// key (^R, a history search in its emacs keys) to be read before the next key the user types.
-void redisplay() { rl_forced_update_display(); }
+// The prompt libedit shows now (rl_prompt is not kept by every version), and the line being read
+// with the ticks so far, which give the prompt to show next.
+std::string gShownPrompt;
+const LineWatch* gWatch = nullptr;
+int gTick = 0;
+
+// The line being typed, as libedit holds it.
+std::string typedText() {
+  return gKeysRead && rl_line_buffer != nullptr
+             ? std::string(rl_line_buffer, static_cast<std::size_t>(std::max(rl_end, 0)))
+             : std::string();
+}
+
+// Takes the cursor back to where the prompt begins and erases from there to the end of the screen.
+// libedit draws a line again as if the cursor stood there, and would write it after the old one.
+void eraseShownLine() {
+  const std::string typed = typedText();
+  const auto point =
+      std::min(static_cast<std::size_t>(std::max(gKeysRead ? rl_point : 0, 0)), typed.size());
+  const std::size_t before =
+      displayWidth(gShownPrompt) + displayWidth(std::string_view(typed).substr(0, point));
+  const std::size_t rows = before / terminalColumns();
+  std::cout << '\r';
+  if (rows > 0) std::cout << "\033[" << rows << 'A';
+  std::cout << "\033[J";
+}
+
+// Draws the prompt and the line again at once, in place of what was shown. Not rl_redisplay:
+// libedit's only pushes the reprint key (^R, a history search in its emacs keys) to be read before
+// the next key the user types.
+void redisplayWith(const std::string& prompt) {
+  eraseShownLine();
+  gShownPrompt = prompt;
+  rl_set_prompt(prompt.c_str());
+  rl_forced_update_display();
+}
 
 void takeLine(char* line) {
   rl_callback_handler_remove();
@@ -111,21 +147,20 @@ char** completePath(const char* text, int, int) {
 }  // namespace
 
 void printAboveInput(const std::function<void()>& print) {
-  const std::string typed =
-      gKeysRead ? std::string(rl_line_buffer, static_cast<std::size_t>(rl_end)) : std::string();
+  const std::string typed = typedText();
   const int point = gKeysRead ? rl_point : 0;
-  // rl_prompt is readline's own; the prompt is given back as it was.
-  const std::string prompt = rl_prompt ? rl_prompt : "";
-  rl_set_prompt("");
-  rl_replace_line("", 0);
-  redisplay();
-  std::cout << '\r';
+  eraseShownLine();
   print();
   std::cout.flush();
-  rl_set_prompt(prompt.c_str());
   rl_replace_line(typed.c_str(), 0);
   rl_point = point;
-  redisplay();
+  // What was printed may have changed what the prompt says.
+  if (gWatch != nullptr) {
+    gShownPrompt = gWatch->prompt(gTick);
+    rl_set_prompt(gShownPrompt.c_str());
+  }
+  // The cursor is where the prompt begins: nothing is left to erase.
+  rl_forced_update_display();
 }
 
 std::optional<std::string> readTerminalLine(const LineWatch& watch) {
@@ -152,9 +187,11 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   gLine.reset();
   gEndOfInput = false;
   gKeysRead = false;
-  int tick = 0;
-  std::string shown = watch.prompt(tick);
-  rl_callback_handler_install(shown.c_str(), takeLine);
+  gTick = 0;
+  gShownPrompt = watch.prompt(gTick);
+  // A dialog may read a line of its own from a callback of this one's.
+  const LineWatch* const outer = std::exchange(gWatch, &watch);
+  rl_callback_handler_install(gShownPrompt.c_str(), takeLine);
   // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
   std::fflush(stdout);
   while (!gLine && !gEndOfInput) {
@@ -171,7 +208,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
       break;
     }
     if (ready < 0) continue;
-    if (ready == 0) ++tick;
+    if (ready == 0) ++gTick;
     if (fds[1].revents & POLLIN) {
       drainResizes();
       rl_resize_terminal();
@@ -179,12 +216,8 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
     }
     if (count == 4 && (fds[3].revents & POLLIN) && watch.onWake) watch.onWake();
     if (!gLine && !gEndOfInput) {
-      const std::string prompt = watch.prompt(tick);
-      if (prompt != shown) {
-        shown = prompt;
-        rl_set_prompt(prompt.c_str());
-        redisplay();
-      }
+      const std::string prompt = watch.prompt(gTick);
+      if (prompt != gShownPrompt) redisplayWith(prompt);
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       gKeysRead = true;
@@ -193,6 +226,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   }
   // Gives the terminal back its settings, as the end of a line does.
   if (gEndOfInput) rl_callback_handler_remove();
+  gWatch = outer;
 
   if (watch.completeFrom) {
     rl_completer_word_break_characters = savedBreaks;

@@ -22,8 +22,9 @@ class TerminalOpenPanel : public platform::OpenPanel {
   int runModal() override {
     const std::string from =
         startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
-    std::cout << tr("Tab completes; relative paths start in") << ' '
-              << elideMiddle(from, terminalColumns() > 40 ? terminalColumns() - 40 : 20) << '\n';
+    for (const std::string& line :
+         withPath(tr("Tab completes; relative paths start in"), from, terminalColumns()))
+      std::cout << line << '\n';
     LineWatch watch;
     watch.prompt = [](int) {
       return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
@@ -38,7 +39,9 @@ class TerminalOpenPanel : public platform::OpenPanel {
       addToHistory(*answer);
       struct stat entry {};
       if (::lstat(path.c_str(), &entry) != 0) {
-        std::cout << fill(tr("Nothing is at %s."), {path}) << '\n';
+        for (const std::string& line :
+             wrapText(fill(tr("Nothing is at %s."), {shownText(path)}), terminalColumns()))
+          std::cout << line << '\n';
         continue;
       }
       urls_.emplace_back(path);

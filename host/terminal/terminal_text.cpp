@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -91,6 +92,121 @@ std::size_t fittingSuffix(std::string_view text, std::size_t width) {
   return start;
 }
 
+ULineBreak lineBreakClass(UChar32 c) {
+  if (c < 0) return U_LB_ALPHABETIC;
+  return static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+}
+
+// Whether a line may break between two characters with no space between them: only next to an
+// ideograph or a kana, and never before what must not begin a line (closing punctuation, small
+// kana, the prolonged sound mark, an ellipsis, a mark) nor after opening punctuation. Words of
+// other scripts, Arabic and Hebrew among them, break only at spaces.
+bool breaksBetween(UChar32 before, UChar32 after) {
+  const ULineBreak a = lineBreakClass(before);
+  const ULineBreak b = lineBreakClass(after);
+  // Full-width punctuation counts as the ideographs it stands among.
+  const auto ideographic = [](UChar32 c, ULineBreak type) {
+    return type == U_LB_IDEOGRAPHIC || type == U_LB_CONDITIONAL_JAPANESE_STARTER ||
+           (c >= 0 && columnsOf(c) == 2);
+  };
+  if (!ideographic(before, a) && !ideographic(after, b)) return false;
+  switch (b) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_NONSTARTER:
+    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+    case U_LB_INSEPARABLE:
+    case U_LB_COMBINING_MARK:
+    case U_LB_ZWJ:
+    case U_LB_GLUE:
+      return false;
+    default:
+      break;
+  }
+  return a != U_LB_OPEN_PUNCTUATION && a != U_LB_QUOTATION && a != U_LB_GLUE;
+}
+
+// What a line may not be broken inside, and the spaces before it, which a break takes away.
+struct Piece {
+  std::string separator;
+  std::string text;
+};
+
+// One line of text, without its breaks, cut where it may break.
+std::vector<Piece> breakable(std::string_view text) {
+  std::vector<Piece> pieces;
+  Piece piece;
+  UChar32 previous = U_SENTINEL;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c == ' ') {
+      if (!piece.text.empty()) pieces.push_back(std::exchange(piece, {}));
+      piece.separator += ' ';
+      previous = U_SENTINEL;
+      continue;
+    }
+    if (previous != U_SENTINEL && breaksBetween(previous, c)) {
+      pieces.push_back(std::exchange(piece, {}));
+    }
+    piece.text.append(
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    previous = c;
+  }
+  if (!piece.text.empty()) pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+// The pieces, as many to a line as fit; at least one line. The spaces before the first piece
+// indent each line; a piece wider than a line is cut between characters.
+std::vector<std::string> fillLines(const std::vector<Piece>& pieces, std::size_t givenWidth) {
+  const std::size_t width = std::max<std::size_t>(givenWidth, 1);
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t used = 0;
+  bool fresh = true;  // no piece on the line yet
+  // Every line of a paragraph keeps the indent of its first.
+  const std::string indent = pieces.empty() ? std::string() : pieces.front().separator;
+  const auto flush = [&] {
+    lines.push_back(std::exchange(line, {}));
+    used = 0;
+    fresh = true;
+  };
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    std::string_view separator = pieces[i].separator;
+    std::string_view text = pieces[i].text;
+    if (!fresh && used + displayWidth(separator) + displayWidth(text) > width) flush();
+    if (fresh && i != 0) separator = indent;
+    if (displayWidth(separator) >= width) separator = {};
+    line += separator;
+    used += displayWidth(separator);
+    while (used + displayWidth(text) > width) {
+      std::size_t cut = fittingBytes(text, width - used);
+      if (cut == 0 && used > 0) {
+        flush();
+        continue;
+      }
+      // A wide character in a narrower line still goes somewhere.
+      if (cut == 0) cut = glyphs(text).size() > 1 ? glyphs(text)[1].offset : text.size();
+      line += text.substr(0, cut);
+      text.remove_prefix(cut);
+      flush();
+    }
+    if (!text.empty()) {
+      line += text;
+      used += displayWidth(text);
+      fresh = false;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 }  // namespace
 
 TerminalStyle TerminalStyle::forStandardOutput() {
@@ -117,6 +233,12 @@ std::size_t terminalColumns() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return kTerminalColumns;
+}
+
+std::size_t terminalRows() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+  return kTerminalRows;
 }
 
 std::string shownText(std::string_view text, LineBreaks breaks) {
@@ -170,35 +292,39 @@ std::vector<std::string> alignedLabels(const std::vector<std::string>& labels) {
 
 std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;
-  std::string line;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of(" \n", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(start, end - start);
-    while (displayWidth(word) > width) {
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      std::size_t cut = fittingBytes(word, width);
-      // A wide character in a narrower line still goes somewhere.
-      if (cut == 0) cut = glyphs(word).size() > 1 ? glyphs(word)[1].offset : word.size();
-      lines.emplace_back(word.substr(0, cut));
-      word.remove_prefix(cut);
-    }
-    if (!word.empty()) {
-      if (!line.empty() && displayWidth(line) + 1 + displayWidth(word) > width) {
-        lines.push_back(std::move(line));
-        line.clear();
-      }
-      if (!line.empty()) line += ' ';
-      line += word;
-    }
-    if (end < text.size() && text[end] == '\n') {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    for (std::string& line : fillLines(breakable(text.substr(start, end - start)), width))
       lines.push_back(std::move(line));
-      line.clear();
-    }
     start = end + 1;
   }
-  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<std::string> keyHintLines(const std::vector<KeyHint>& hints, std::size_t width) {
+  std::vector<Piece> pieces;
+  for (const KeyHint& hint : hints) {
+    const std::string whole = hint.key + " " + hint.action;
+    std::vector<Piece> parts =
+        displayWidth(whole) > width ? breakable(whole) : std::vector<Piece>{{std::string(), whole}};
+    if (!pieces.empty()) parts.front().separator = "   ";
+    pieces.insert(pieces.end(), parts.begin(), parts.end());
+  }
+  return fillLines(pieces, width);
+}
+
+std::vector<std::string> withPath(std::string_view text, std::string_view path,
+                                  std::size_t columns) {
+  // Less than this of a path on the line says too little of it.
+  constexpr std::size_t kFewestColumns = 24;
+  std::vector<std::string> lines = wrapText(text, columns);
+  const std::size_t used = displayWidth(lines.back()) + 1;
+  const std::size_t room = columns > used ? columns - used : 0;
+  if (room >= kFewestColumns || room >= displayWidth(path)) {
+    lines.back() += " " + elideMiddle(path, room);
+  } else {
+    lines.push_back(elideMiddle(path, columns));
+  }
   return lines;
 }
 

@@ -14,6 +14,11 @@ inline constexpr std::size_t kTerminalColumns = 80;
 // The columns of the terminal on standard output, or kTerminalColumns when it does not say.
 std::size_t terminalColumns();
 
+inline constexpr std::size_t kTerminalRows = 24;
+
+// The rows of the terminal on standard output, or kTerminalRows when it does not say.
+std::size_t terminalRows();
+
 struct TerminalStyle {
   bool colour = false;   // ANSI colours and bold
   bool unicode = false;  // box-drawing characters, when the terminal's character set is UTF-8
@@ -48,16 +53,27 @@ struct KeyHint {
 // One line of hints: "c continue   q quit".
 std::string keyHints(const std::vector<KeyHint>& hints);
 
+// The hints in lines of at most width columns, broken between hints, never between a key and
+// what it does unless that alone is wider than the line.
+std::vector<std::string> keyHintLines(const std::vector<KeyHint>& hints, std::size_t width);
+
 // The labels padded to one width, so that what follows them starts in one column.
 std::vector<std::string> alignedLabels(const std::vector<std::string>& labels);
 
-// text broken at spaces into lines of at most width columns; a word longer than width (a path, a
-// sentence without spaces) is cut between characters.
+// text broken into lines of at most width columns: at spaces, and in Chinese and Japanese also
+// between characters, though never before closing punctuation or after opening punctuation. Each
+// line break in text begins a line; the spaces at its start indent each of its lines. A word longer
+// than width (a path) is cut between characters.
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
 // text in at most width columns: whole when it fits, else its start and its end with "…" between,
 // so that both the volume and the last folder of a path stay readable.
 std::string elideMiddle(std::string_view text, std::size_t width);
+
+// text wrapped to columns and then path, elided: on text's last line when enough of it fits there,
+// else on a line of its own.
+std::vector<std::string> withPath(std::string_view text, std::string_view path,
+                                  std::size_t columns);
 
 // An alert as a framed box no wider than columns: the title in the top edge, the message wrapped
 // inside, and the one button at the bottom right.

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -46,6 +47,7 @@ class TerminalWizard {
  public:
   TerminalWizard(const PaneHostOptions& options, const TerminalStyle& style)
       : style_(style),
+        logPath_(options.logPath),
         alerts_(style),
         opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
     if (opened_.host) {
@@ -66,7 +68,7 @@ class TerminalWizard {
       if (interruption()) return kExitSignalBase + interruption();
       if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
     }
-    std::cout << shownText(wizard_->closingLine()) << '\n';
+    say(shownText(wizard_->closingLine()));
     return kExitFinished;
   }
 
@@ -77,7 +79,8 @@ class TerminalWizard {
 
   // Shows the current step in full, at the terminal's width now.
   void show() {
-    std::cout << '\n' << style_.bold("== " + shownText(wizard_->stepTitle()) + " ") << '\n';
+    std::cout << '\n';
+    for (const std::string& line : titleLines()) std::cout << style_.bold(line) << '\n';
     switch (wizard_->step()) {
       case Step::kIntroduction:
         showIntroduction();
@@ -94,81 +97,171 @@ class TerminalWizard {
     // Not flushed: it shows with the prompt, once the line editor holds the terminal.
   }
 
-  void showIntroduction() {
-    const std::optional<std::string> destination = wizard_->destination();
-    std::cout << tr("This step asks into which installed copy of the application the plug-in "
-                    "goes.")
-              << '\n'
-              << fill(tr("Destination: %s"),
-                      {destination ? shownText(*destination) : tr("(none: the root volume)")})
-              << "\n\n"
-              // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
-              << style_.dim(keyHints({{"c", tr("continue")},
-                                      {"d", tr("change the destination")},
-                                      {"?", tr("help")},
-                                      {"q", tr("quit")}}))
-              << '\n';
+  std::vector<std::string> titleLines() const {
+    return wrapText("== " + shownText(wizard_->stepTitle()) + " ", terminalColumns());
   }
 
-  void showPane() {
+  // Prose, wrapped at the terminal's width now.
+  static void say(std::string_view text) {
+    for (const std::string& line : wrapText(text, terminalColumns())) std::cout << line << '\n';
+  }
+
+  std::vector<std::string> hintLines(const std::vector<KeyHint>& keys) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : keyHintLines(keys, terminalColumns()))
+      lines.push_back(style_.dim(line));
+    return lines;
+  }
+
+  void showIntroduction() {
+    const std::optional<std::string> destination = wizard_->destination();
+    say(tr("This step asks into which installed copy of the application the plug-in goes."));
+    say(fill(tr("Destination: %s"),
+             {destination ? shownText(*destination) : tr("(none: the root volume)")}));
+    std::cout << '\n';
+    // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
+    for (const std::string& line : hintLines({{"c", tr("continue")},
+                                              {"d", tr("change the destination")},
+                                              {"?", tr("help")},
+                                              {"q", tr("quit")}}))
+      std::cout << line << '\n';
+  }
+
+  // The entry's line: its number, its name and, in what the name leaves of the line, its folder,
+  // which tells copies of one name apart.
+  std::string entryLine(std::size_t i, const std::vector<std::string>& folders) const {
     const std::size_t columns = terminalColumns();
-    const std::vector<std::string>& items = comboBox_.items();
-    // While the pass gathers the list is about to be replaced; saying it is empty would mislead.
-    if (searching()) {
-      std::cout << "  " << tr("Searching… the list follows when the search has finished.") << '\n';
-    } else if (items.empty()) {
-      std::cout << "  " << tr("(no installation listed)") << '\n';
+    const std::string number = std::to_string(i + 1) + ") ";
+    const std::size_t room =
+        columns > 2 + displayWidth(number) ? columns - 2 - displayWidth(number) : 1;
+    std::string entry = number + elideMiddle(shownText(comboBox_.items()[i]), room);
+    if (i < folders.size()) {
+      const std::string separator = " — ";
+      const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
+      if (used + 8 <= columns)
+        entry += separator + elideMiddle(shownText(folders[i]), columns - used - 1);
     }
-    const std::vector<std::string> folders = host().installationFolders();
-    for (std::size_t i = 0; i < items.size() && !searching(); ++i) {
-      const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
-      std::string entry = std::to_string(i + 1) + ") " + shownText(items[i]);
-      // The folder tells copies of one name apart; it gets what the name leaves of the line.
-      if (i < folders.size()) {
-        const std::string separator = " — ";
-        const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
-        if (used + 8 <= columns)
-          entry += separator + elideMiddle(shownText(folders[i]), columns - used - 1);
-      }
-      std::cout << (selected ? "> " + style_.accent(entry) : "  " + entry) << '\n';
-    }
-    const std::string folderLabel = std::string(tr("Folder:")) + " ";
-    std::cout << folderLabel
-              << elideMiddle(shownText(pathCell_.title()),
-                             columns > displayWidth(folderLabel) + 1
-                                 ? columns - displayWidth(folderLabel) - 1
-                                 : 1)
-              << "\n\n";
+    const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
+    return selected ? "> " + style_.accent(entry) : "  " + entry;
+  }
+
+  std::vector<KeyHint> paneKeys(std::size_t count, bool paged) const {
     std::vector<KeyHint> keys;
-    if (!items.empty() && !searching()) {
-      keys.push_back({items.size() == 1 ? "1" : "1-" + std::to_string(items.size()), tr("choose")});
+    if (count > 0) keys.push_back({count == 1 ? "1" : "1-" + std::to_string(count), tr("choose")});
+    if (paged) {
+      keys.push_back({"n", tr("next page")});
+      keys.push_back({"p", tr("previous page")});
     }
     keys.push_back({"b", button_.title() ? shownText(*button_.title()) : tr("Browse")});
     keys.push_back({"c", tr("continue")});
     keys.push_back({"g", tr("go back")});
     keys.push_back({"?", tr("help")});
     keys.push_back({"q", tr("quit")});
-    std::cout << style_.dim(keyHints(keys)) << '\n';
+    return keys;
+  }
+
+  // One screen: a long list shows a page of it, with the chosen entry on top when it is on another.
+  void showPane() {
+    const std::size_t columns = terminalColumns();
+    // While the pass gathers the list is about to be replaced; saying it is empty would mislead.
+    const std::size_t count = searching() ? 0 : comboBox_.items().size();
+    std::vector<std::string> above;
+    if (searching()) {
+      above = wrapText(
+          std::string("  ") + tr("Searching… the list follows when the search has finished."),
+          columns);
+    } else if (count == 0) {
+      above = wrapText(std::string("  ") + tr("(no installation listed)"), columns);
+    }
+    const std::string folderLabel = std::string(tr("Folder:")) + " ";
+    const std::string folderLine =
+        folderLabel +
+        elideMiddle(shownText(pathCell_.title()), columns > displayWidth(folderLabel) + 1
+                                                      ? columns - displayWidth(folderLabel) - 1
+                                                      : 1);
+    // The rest of the screen: the blank line and the title above, the folder, a blank line, the
+    // hints and the prompt below.
+    const std::size_t rows = terminalRows();
+    const auto leftFor = [&](bool paged) {
+      const std::size_t used = 1 + titleLines().size() + above.size() + 2 +
+                               hintLines(paneKeys(count, paged)).size() + 1 +
+                               (paged ? 2 : 0);  // the page's line and the chosen entry
+      return rows > used ? rows - used : 1;
+    };
+    const bool paged = count > leftFor(false);
+    pageSize_ = paged ? leftFor(true) : std::max<std::size_t>(count, 1);
+
+    const long selected = comboBox_.indexOfSelectedItem();
+    // A new list or a new choice turns to the chosen entry's page.
+    if (selected != shownSelection_ || count != shownCount_) {
+      pageStart_ = selected >= 0 && static_cast<std::size_t>(selected) < count
+                       ? static_cast<std::size_t>(selected) / pageSize_ * pageSize_
+                       : 0;
+      shownSelection_ = selected;
+      shownCount_ = count;
+    }
+    if (pageStart_ >= count) pageStart_ = 0;
+    const std::size_t pageEnd = std::min(count, pageStart_ + pageSize_);
+
+    for (const std::string& line : above) std::cout << line << '\n';
+    const std::vector<std::string> folders = host().installationFolders();
+    if (paged && selected >= 0 && static_cast<std::size_t>(selected) < count &&
+        (static_cast<std::size_t>(selected) < pageStart_ ||
+         static_cast<std::size_t>(selected) >= pageEnd)) {
+      std::cout << entryLine(static_cast<std::size_t>(selected), folders) << '\n';
+    }
+    for (std::size_t i = pageStart_; i < pageEnd; ++i) std::cout << entryLine(i, folders) << '\n';
+    if (paged) {
+      // TRANSLATORS: which entries of a long list are shown: "Entries 21 to 40 of 10000".
+      std::cout << elideMiddle("  " + fill(tr("Entries %s to %s of %s"),
+                                           {std::to_string(pageStart_ + 1), std::to_string(pageEnd),
+                                            std::to_string(count)}),
+                               columns)
+                << '\n';
+    }
+    std::cout << folderLine << "\n\n";
+    for (const std::string& line : hintLines(paneKeys(count, paged))) std::cout << line << '\n';
+  }
+
+  // n and p turn the pages of a long list.
+  bool turnPage(const std::string& line) {
+    const std::size_t count = searching() ? 0 : comboBox_.items().size();
+    if (line == "n" && pageStart_ + pageSize_ < count)
+      pageStart_ += pageSize_;
+    else if (line == "p")
+      pageStart_ = pageStart_ > pageSize_ ? pageStart_ - pageSize_ : 0;
+    return line == "n" || line == "p";
   }
 
   void showSummary() {
-    const std::vector<std::string> labels =
-        alignedLabels({tr("Chosen folder (PPATH):"), tr("Hand-off link:"),
-                       std::string("  ") + tr("points at:"), tr("Checked by resolve:")});
-    // Each path gets what its label leaves of the line.
+    const std::vector<std::string> labels = alignedLabels(
+        {tr("Chosen folder (PPATH):"), tr("Hand-off link:"), std::string("  ") + tr("points at:"),
+         tr("Checked by resolve:"), tr("Log file:")});
     const std::size_t columns = terminalColumns();
     const std::size_t labelWidth = displayWidth(labels[0]);
-    const auto path = [&](const std::string& text) {
-      return elideMiddle(shownText(text), columns > labelWidth + 1 ? columns - labelWidth - 1 : 1);
+    // Each path gets what its label leaves of the line, or a line of its own when that is little.
+    constexpr std::size_t kFewestColumns = 24;
+    const auto path = [&](const std::string& label, const std::string& text) {
+      const std::string shown = shownText(text);
+      if (labelWidth + displayWidth(shown) < columns ||
+          columns >= labelWidth + 1 + kFewestColumns) {
+        std::cout << label
+                  << elideMiddle(shown, columns > labelWidth + 1 ? columns - labelWidth - 1 : 1)
+                  << '\n';
+      } else {
+        std::cout << label.substr(0, label.find_last_not_of(' ') + 1) << "\n  "
+                  << elideMiddle(shown, columns > 3 ? columns - 3 : 1) << '\n';
+      }
     };
-    std::cout
-        << labels[0] << path(wizard_->chosenFolder().value_or(tr("(none)"))) << '\n'
-        << labels[1] << path(wizard_->handOffLinkPath()) << '\n'
-        << labels[2] << path(wizard_->handOffLinkTarget().value_or(tr("(no link)"))) << '\n'
-        << labels[3] << shownText(trustVerdict(wizard_->handOffAnswer())) << "\n\n"
-        << style_.dim(keyHints(
-               {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
-        << '\n';
+    path(labels[0], wizard_->chosenFolder().value_or(tr("(none)")));
+    path(labels[1], wizard_->handOffLinkPath());
+    path(labels[2], wizard_->handOffLinkTarget().value_or(tr("(no link)")));
+    say(labels[3] + shownText(trustVerdict(wizard_->handOffAnswer())));
+    path(labels[4], logPath_.empty() ? tr("(standard error)") : logPath_);
+    std::cout << '\n';
+    for (const std::string& line : hintLines(
+             {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
+      std::cout << line << '\n';
   }
 
   void showHelp() {
@@ -186,6 +279,7 @@ class TerminalWizard {
     key("b", tr("browse for the application: Tab completes paths, also with spaces; ~ is your "
                 "home folder; a relative path starts in the destination's Applications folder; "
                 "an empty line cancels"));
+    key("n p", tr("the next or the previous page of a long list (on the pane's step)"));
     key("c", tr("continue; on the pane's step it waits for a search under way to finish"));
     key("g", tr("go back"));
     key("d", tr("change the destination (on the introduction)"));
@@ -199,16 +293,23 @@ class TerminalWizard {
     return style_.unicode ? kUnicode[tick % 10] : kAscii[tick % 4];
   }
 
-  // "Searching… ⠋ 1234 folders looked at", as the prompt and while waiting to leave.
-  std::string progress(int tick) {
-    return std::string(tr("Searching…")) + " " + spinner(tick) + " " +
-           withNumber(trn("%d folder looked at", "%d folders looked at",
-                          static_cast<unsigned long>(host().foldersSearched())),
-                      host().foldersSearched());
+  // "Searching… ⠋ 1234 folders looked at", as the prompt and while waiting to leave, in at most
+  // width columns, so that it is drawn again in place on its one row.
+  std::string progress(int tick, std::size_t width) {
+    const std::string count = spinner(tick) + " " +
+                              withNumber(trn("%d folder looked at", "%d folders looked at",
+                                             static_cast<unsigned long>(host().foldersSearched())),
+                                         host().foldersSearched());
+    const std::string full = std::string(tr("Searching…")) + " " + count;
+    return displayWidth(full) <= width ? full : elideMiddle(count, width);
   }
 
   std::string prompt(int tick) {
-    if (searching()) return progress(tick) + " > ";
+    // Room is left on the row for a key typed meanwhile.
+    constexpr std::size_t kTypingRoom = 12;
+    const std::size_t columns = terminalColumns();
+    if (searching())
+      return progress(tick, columns > kTypingRoom + 4 ? columns - kTypingRoom - 3 : 1) + " > ";
     return "> ";
   }
 
@@ -232,14 +333,26 @@ class TerminalWizard {
   // Leaving forward asks the pane only once the pass under way has listed what it found, so
   // that the pane never says nothing was found about copies it is about to list.
   void waitForSearch() {
+    if (!host().gathering()) return;
+    // Keys typed meanwhile wait for the next line, rather than being echoed into the progress.
+    termios saved{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+      termios silent = saved;
+      silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
     int tick = 0;
     const int wake = host().wakeDescriptor();
     while (host().gathering()) {
-      std::cout << '\r' << progress(tick++) << "\033[K" << std::flush;
+      const std::size_t columns = terminalColumns();
+      std::cout << '\r' << progress(tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
+                << std::flush;
       pollfd fd{wake, POLLIN, 0};
       if (wake < 0 || ::poll(&fd, 1, kSpinnerMilliseconds) > 0) host().runPending();
     }
     std::cout << "\r\033[K" << std::flush;
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   }
 
   // False when the user quits.
@@ -269,7 +382,7 @@ class TerminalWizard {
           wizard_->goBack();
         } else if (line == "b") {
           host().browseButtonAction();
-        } else if (!choose(line)) {
+        } else if (!turnPage(line) && !choose(line)) {
           return unknown(line);
         }
         break;
@@ -296,7 +409,7 @@ class TerminalWizard {
     }
     const long number = std::stol(line);
     if (!comboBox_.userChoose(number - 1)) {
-      std::cout << fill(tr("No entry %s."), {line}) << '\n';
+      say(fill(tr("No entry %s."), {line}));
       return true;
     }
     host().comboBoxAction();
@@ -326,9 +439,8 @@ class TerminalWizard {
           wizard_->setDestination(none ? std::nullopt : typed);
       if (!problem) return;
       // The wizard's reasons are English for the automation interface; here they are shown.
-      std::cout << fill(tr("The destination must be a folder that exists, and %s."),
-                        {tr(problem->c_str())})
-                << '\n';
+      say(fill(tr("The destination must be a folder that exists, and %s."),
+               {tr(problem->c_str())}));
     }
   }
 
@@ -342,13 +454,13 @@ class TerminalWizard {
 
   bool unknown(const std::string& line) {
     if (!line.empty())
-      std::cout << fill(tr("Unknown key \"%s\"."), {shownText(line)}) << ' '
-                << tr("? shows the keys.") << '\n';
+      say(fill(tr("Unknown key \"%s\"."), {shownText(line)}) + " " + tr("? shows the keys."));
     show();
     return true;
   }
 
   TerminalStyle style_;
+  std::string logPath_;
   TerminalAlertPanel alerts_;
   TerminalOpenPanels openPanels_;
   ComboBoxModel comboBox_;
@@ -356,6 +468,11 @@ class TerminalWizard {
   TextCellModel pathCell_;
   PaneHost::Opened opened_;
   std::optional<Wizard> wizard_;
+  // The first entry of the page shown, and the list and choice it was turned for.
+  std::size_t pageStart_ = 0;
+  std::size_t pageSize_ = 1;
+  long shownSelection_ = -1;
+  std::size_t shownCount_ = 0;
 };
 
 }  // namespace

@@ -39,7 +39,7 @@ for h in "${helpers[@]}"; do
     "installpane help d|display-name;demo"
     "installpane run --ui |gui;script;terminal"
     "installpane run --ui s|script"
-    "installpane run --|--bundle;--help;--search-root;--target;--ui"
+    "installpane run --|--bundle;--help;--log;--search-root;--target;--ui"
     "installpane demo --k|--keep"
     "installpane resolve --|--format;--help;--target"
     "installpane resolve --format |json;path"

@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -27,13 +31,14 @@ class TerminalSession {
  public:
   // The child speaks English unless environment names a language: the caller's own locale
   // variables are dropped.
-  explicit TerminalSession(
-      const std::vector<std::string>& args, unsigned short columns = kWideTerminal,
-      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  explicit TerminalSession(const std::vector<std::string>& args,
+                           unsigned short columns = kWideTerminal,
+                           const std::vector<std::pair<std::string, std::string>>& environment = {},
+                           unsigned short rows = 40) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     winsize size{};
-    size.ws_row = 40;
+    size.ws_row = rows;
     size.ws_col = columns;
     child_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
     if (child_ == 0) {
@@ -44,6 +49,8 @@ class TerminalSession {
       ::setenv("NO_COLOR", "1", 1);
       for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
       ::setenv("LC_ALL", "C.UTF-8", 1);
+      // The log file goes into a folder of the session's, never into the real home folder.
+      ::setenv("XDG_STATE_HOME", state_.root().c_str(), 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
@@ -101,9 +108,12 @@ class TerminalSession {
     return exitCode_;
   }
   const std::string& output() const { return output_; }
+  // Where the wizard keeps its log by default.
+  std::string logFile() const { return state_.path("installpane/installpane.log"); }
   void signal(int number) const { ::kill(child_, number); }
 
  private:
+  tests::BundleTree state_;
   pid_t child_ = -1;
   int terminal_ = -1;
   int exitCode_ = -1;
@@ -112,6 +122,247 @@ class TerminalSession {
 };
 
 class TerminalWizard : public ScriptRun {};
+
+// The rows a terminal of columns shows for output, kept from its first row on: text, line breaks,
+// carriage returns, the cursor moved up, and lines and the screen erased, as the wizard and its
+// line editor write them. A line longer than the width goes on in the next row, as a terminal's.
+std::vector<std::string> screenRows(const std::string& output, std::size_t columns) {
+  std::vector<std::vector<std::string>> rows(1);  // the characters of each row, by column
+  std::size_t row = 0;
+  std::size_t column = 0;
+  const auto at = [&](std::size_t r) -> std::vector<std::string>& {
+    if (rows.size() <= r) rows.resize(r + 1);
+    return rows[r];
+  };
+  for (std::size_t i = 0; i < output.size();) {
+    const unsigned char c = static_cast<unsigned char>(output[i]);
+    if (c == 0x1b && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && !std::isalpha(static_cast<unsigned char>(output[end]))) ++end;
+      if (end == output.size()) break;
+      const std::string parameter = output.substr(i + 2, end - i - 2);
+      const std::size_t count =
+          !parameter.empty() && std::isdigit(static_cast<unsigned char>(parameter[0]))
+              ? std::stoul(parameter)
+              : 1;
+      switch (output[end]) {
+        case 'A':
+          row = row > count ? row - count : 0;
+          break;
+        case 'B':
+          row += count;
+          break;
+        case 'C':
+          column += count;
+          break;
+        case 'D':
+          column = column > count ? column - count : 0;
+          break;
+        case 'K':
+          if (at(row).size() > column) at(row).resize(column);
+          break;
+        case 'J':
+          if (at(row).size() > column) at(row).resize(column);
+          rows.resize(row + 1);
+          break;
+        default:
+          break;
+      }
+      i = end + 1;
+      continue;
+    }
+    if (c == 0x1b) {
+      i += 2;
+      continue;
+    }
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      at(++row);
+    } else if (c == '\b') {
+      column = column > 0 ? column - 1 : 0;
+    } else if (c >= 0x20) {
+      std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      const std::string character = output.substr(i, length);
+      const std::size_t width = host::displayWidth(character);
+      if (width > 0 && column + width > columns) {
+        at(++row);
+        column = 0;
+      }
+      std::vector<std::string>& cells = at(row);
+      if (width == 0 && column > 0) {
+        cells[column - 1] += character;
+      } else if (width > 0) {
+        if (cells.size() < column + width) cells.resize(column + width, " ");
+        cells[column] = character;
+        if (width == 2) cells[column + 1] = "";
+        column += width;
+      }
+      i += length;
+      continue;
+    }
+    ++i;
+  }
+  std::vector<std::string> shown;
+  for (const auto& cells : rows) {
+    std::string line;
+    for (const std::string& cell : cells) line += cell;
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+// While the pane's step waits for the search, the progress is the prompt: each time it changes it
+// is drawn over the one before, and when the list comes it gives way to the step, with nothing of
+// it left on the screen.
+TEST_F(TerminalWizard, TheSearchProgressIsDrawnAgainInPlaceAndLeavesNothingBehind) {
+  tree.bundle("search/A/InDesign.app");
+  for (int i = 0; i < 300; ++i)
+    tree.folder("search/filler/" + std::to_string(i % 20) + "/" + std::to_string(i));
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 60);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("looked at > ")) << session.output();
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  const std::string& output = session.output();
+
+  std::vector<std::size_t> drawn;
+  for (std::size_t at = output.find("looked at > "); at != std::string::npos;
+       at = output.find("looked at > ", at + 1))
+    drawn.push_back(at);
+  for (std::size_t i = 1; i < drawn.size(); ++i) {
+    const std::string between = output.substr(drawn[i - 1], drawn[i] - drawn[i - 1]);
+    EXPECT_EQ(between.find('\n'), std::string::npos) << ::testing::PrintToString(between);
+    EXPECT_NE(between.find("\r\x1b[J"), std::string::npos) << ::testing::PrintToString(between);
+  }
+  const std::vector<std::string> rows = screenRows(output, 60);
+  for (const std::string& row : rows) EXPECT_EQ(row.find("looked at"), std::string::npos) << row;
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows.back(), "> ");
+  EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
+    return row.starts_with("1 choose");
+  })) << output;
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// A long list shows a page at a time, whatever key is typed, and the chosen entry stays in sight.
+TEST_F(TerminalWizard, ALongListShowsAPageAtATimeAndTheChosenEntryOnEach) {
+  constexpr int kCopies = 120;
+  constexpr unsigned short kRows = 20;
+  for (int i = 0; i < kCopies; ++i)
+    tree.bundle("search/" + std::to_string(1000 + i) + "/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80, {},
+                          kRows);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1-120 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  // What one key shows: the page's first and last entries and the chosen one.
+  struct Page {
+    int first = 0;
+    int last = 0;
+    int chosen = 0;
+  };
+  const auto typed = [&](const std::string& keys) {
+    const std::size_t from = session.output().size();
+    session.type(keys);
+    EXPECT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    const std::string shown = session.output().substr(from);
+    EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), kRows) << shown;
+    Page page;
+    std::vector<int> listed;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+      int number = 0;
+      if (std::sscanf(line.c_str(), "  Entries %d to %d of 120", &page.first, &page.last) == 2)
+        continue;
+      if (line.find(") InDesign CC 2014") == std::string::npos) continue;
+      EXPECT_EQ(std::sscanf(line.c_str() + 2, "%d)", &number), 1) << line;
+      if (line.starts_with("> ")) page.chosen = number;
+      if (!line.starts_with("> ") || listed.empty() || number > listed.back())
+        listed.push_back(number);
+    }
+    // The chosen entry is on top when its page is another; the page's entries follow in order.
+    std::vector<int> expected;
+    if (page.chosen < page.first || page.chosen > page.last) expected.push_back(page.chosen);
+    for (int n = page.first; n <= page.last; ++n) expected.push_back(n);
+    EXPECT_EQ(listed, expected) << shown;
+    EXPECT_GE(page.first, 1) << shown;
+    EXPECT_LT(page.last - page.first + 1, kRows) << shown;
+    return page;
+  };
+  // p on the first page keeps it.
+  const Page first = typed("p\r");
+  EXPECT_EQ(first.first, 1);
+  EXPECT_EQ(first.chosen, 1);
+  const Page next = typed("n\r");
+  EXPECT_EQ(next.first, first.last + 1);
+  EXPECT_EQ(next.chosen, 1);
+  const Page third = typed("n\r");
+  EXPECT_EQ(third.first, next.last + 1);
+  EXPECT_EQ(typed("p\r").first, next.first);
+  const Page chosen = typed("45\r");
+  EXPECT_EQ(chosen.chosen, 45);
+  EXPECT_LE(chosen.first, 45);
+  EXPECT_GE(chosen.last, 45);
+  const Page before = typed("p\r");
+  EXPECT_EQ(before.last, chosen.first - 1);
+  EXPECT_EQ(before.chosen, 45);
+  // The last page ends with the list; a further n keeps it.
+  Page last = before;
+  for (int turns = 0; last.last < kCopies && turns < kCopies; ++turns) last = typed("n\r");
+  EXPECT_EQ(last.last, kCopies);
+  EXPECT_EQ(typed("n\r").first, last.first);
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// The first hand-off logs a line; at a terminal it goes into the log file, which the summary names,
+// unless --log chooses standard error (the screen) or a file of its own.
+TEST_F(TerminalWizard, TheLogsLinesGoWhereTheSummarySaysAndNotOntoTheScreen) {
+  tree.bundle("search/A/InDesign.app");
+  const std::string chosen = tree.path("chosen.log");
+  const struct {
+    std::vector<std::string> log;
+    bool onScreen;
+  } cases[] = {{{}, false}, {{"--log", "-"}, true}, {{"--log", chosen}, false}};
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.log));
+    // A volume of its own, where the hand-off is a first one.
+    const std::string target = "volume" + std::to_string(run++);
+    tree.folder(target + "/Applications");
+    std::vector<std::string> args{"run", "--target", tree.path(target), "--search-root",
+                                  searchRoot()};
+    args.insert(args.end(), c.log.begin(), c.log.end());
+    TerminalSession session(args);
+    const std::string file = c.log.empty() ? session.logFile() : c.onScreen ? "" : chosen;
+    std::filesystem::remove(file.empty() ? tree.path("nothing") : file);
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    session.type("c\r");
+    ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+    session.type("c\r");
+    ASSERT_TRUE(session.waitFor("Log file:")) << session.output();
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    EXPECT_NE(
+        session.output().find("Log file:              " +
+                              (file.empty() ? std::string("(standard error)") : file) + "\r\n"),
+        std::string::npos)
+        << session.output();
+    session.type("c\r");
+    EXPECT_EQ(session.exitCode(), 0);
+    const std::string stamp = "installpane[";
+    EXPECT_EQ(session.output().find(stamp) != std::string::npos, c.onScreen) << session.output();
+    if (!file.empty()) {
+      std::ifstream in(file);
+      std::stringstream logged;
+      logged << in.rdbuf();
+      EXPECT_NE(logged.str().find(stamp), std::string::npos) << logged.str();
+    }
+  }
+}
 
 TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   tree.bundle("search/A/InDesign.app")
@@ -415,6 +666,103 @@ TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   EXPECT_EQ(session.exitCode(), 130) << session.output();
   EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
+
+struct WrapCase {
+  const char* language;
+  const char* quit;  // the last key hint's action, which ends each step's lines
+  unsigned short columns;
+};
+
+class TerminalWizardWraps : public TerminalWizard, public ::testing::WithParamInterface<WrapCase> {
+ protected:
+  // The lines a run through every step writes, help included, without the colour or erasing
+  // codes and only what is drawn last on each; the search's progress left out.
+  std::vector<std::string> linesOfARun(unsigned short columns) {
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, columns,
+                            {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
+    const std::string prompt = std::string(GetParam().quit) + "\r\n> ";
+    for (const char* keys : {"?\r", "c\r", "?\r", "c\r", "c\r"}) {
+      EXPECT_TRUE(session.waitFor(prompt)) << session.output();
+      session.type(keys);
+    }
+    EXPECT_EQ(session.exitCode(), 0) << session.output();
+    // Each run's log file is a path of its own.
+    paths += session.logFile() + "\n";
+    std::vector<std::string> lines;
+    std::istringstream in(session.output());
+    for (std::string line; std::getline(in, line);) {
+      std::string plain;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b') {
+          while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i]))) ++i;
+        } else if (line[i] == '\r') {
+          if (i + 1 < line.size()) plain.clear();
+        } else {
+          plain += line[i];
+        }
+      }
+      if (plain.find("⠋") == std::string::npos && plain.find("⠙") == std::string::npos &&
+          plain.find("|") == std::string::npos)
+        lines.push_back(plain);
+    }
+    return lines;
+  }
+
+  static std::vector<std::string> words(const std::vector<std::string>& lines) {
+    std::vector<std::string> all;
+    for (const std::string& line : lines) {
+      std::istringstream in(line);
+      for (std::string word; in >> word;) all.push_back(word);
+    }
+    return all;
+  }
+
+  std::string paths;  // the paths shown, one a line
+};
+
+// Each text keeps to the width; words of languages that put spaces between them are never cut
+// (only paths are), and Japanese, which has none, is broken between its characters with nothing
+// lost.
+TEST_P(TerminalWizardWraps, EveryLineFitsAndNoWordIsCut) {
+  tree.bundle("search/A/InDesign.app");
+  const std::vector<std::string> wide = linesOfARun(kWideTerminal);
+  const std::vector<std::string> narrow = linesOfARun(GetParam().columns);
+  ASSERT_FALSE(narrow.empty());
+  for (const std::string& line : narrow)
+    EXPECT_LE(host::displayWidth(line), GetParam().columns) << line;
+
+  const std::vector<std::string> wholeWords = words(wide);
+  for (const std::string& word : wholeWords) {
+    if (word.find('/') != std::string::npos) paths += word + "\n";
+  }
+  if (std::string(GetParam().language) != "ja") {
+    for (const std::string& word : words(narrow)) {
+      // A path too long for its line is cut, or elided around "…".
+      if (paths.find(word) != std::string::npos || word.find("…") != std::string::npos) continue;
+      EXPECT_NE(std::ranges::find(wholeWords, word), wholeWords.end()) << word;
+    }
+    return;
+  }
+  std::string joined;
+  for (const std::string& line : narrow) joined += line;
+  std::erase(joined, ' ');
+  for (std::string line : wide) {
+    if (line.find('/') != std::string::npos || line.find("…") != std::string::npos) continue;
+    std::erase(line, ' ');
+    EXPECT_NE(joined.find(line), std::string::npos) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TerminalWizardWraps,
+                         ::testing::Values(WrapCase{"en", "quit", 50}, WrapCase{"en", "quit", 80},
+                                           WrapCase{"de", "beenden", 50},
+                                           WrapCase{"de", "beenden", 80},
+                                           WrapCase{"ja", "終了", 50}, WrapCase{"ja", "終了", 80},
+                                           WrapCase{"ar", "خروج", 50}, WrapCase{"ar", "خروج", 80}),
+                         [](const auto& info) {
+                           return std::string(info.param.language) + "_" +
+                                  std::to_string(info.param.columns);
+                         });
 
 struct LanguageCase {
   const char* language;

@@ -141,6 +141,51 @@ TEST(WrapText, CutsAWordLongerThanTheLineWithoutSplittingACharacter) {
   EXPECT_TRUE(lines[1].starts_with("\xC3\xA9p\xC3\xB4t")) << lines[1];
 }
 
+// Where a line may break: at spaces in every language, and between Japanese characters too, but
+// never before closing punctuation or after opening punctuation; Arabic words stay whole.
+TEST(WrapText, BreaksWhereTheScriptAllows) {
+  const struct {
+    const char* text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Small kana and closing punctuation never begin a line, opening punctuation never ends one.
+      {"選択したフォルダ（PPATH）：", 12, {"選択したフォ", "ルダ", "（PPATH）："}},
+      {"検索中…検索が終わると", 8, {"検索中…", "検索が終", "わると"}},
+      {"تسألك هذه الخطوة عن النسخة", 12, {"تسألك هذه", "الخطوة عن", "النسخة"}},
+      {"  indented text that wraps", 12, {"  indented", "  text that", "  wraps"}},
+      {"one\n\ntwo", 10, {"one", "", "two"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = wrapText(c.text, c.width);
+    EXPECT_EQ(lines, c.lines) << c.text;
+    for (const std::string& line : lines) EXPECT_LE(displayWidth(line), c.width) << line;
+  }
+}
+
+TEST(KeyHintLines, BreakBetweenHintsAndKeepTheirSpacing) {
+  const std::vector<KeyHint> hints{
+      {"c", "continue"}, {"d", "change the destination"}, {"q", "quit"}};
+  EXPECT_EQ(keyHintLines(hints, 80), std::vector<std::string>{keyHints(hints)});
+  EXPECT_EQ(keyHintLines(hints, 30),
+            (std::vector<std::string>{"c continue", "d change the destination", "q quit"}));
+  EXPECT_EQ(keyHintLines(hints, 40),
+            (std::vector<std::string>{"c continue   d change the destination", "q quit"}));
+}
+
+TEST(WithPath, PutsThePathOnTheLineOnlyWhenEnoughOfItFits) {
+  const std::string path = "/Volumes/Studio/Applications/Adobe InDesign CC 2014";
+  EXPECT_EQ(withPath("Starts in", path, 80), std::vector<std::string>{"Starts in " + path});
+  const std::vector<std::string> shared = withPath("Starts in", path, 40);
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(displayWidth(shared[0]), 40u);
+  EXPECT_TRUE(shared[0].ends_with("CC 2014")) << shared[0];
+  const std::vector<std::string> own =
+      withPath("Tab vervollständigt; relative Pfade beginnen in", path, 50);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[1], elideMiddle(path, 50));
+}
+
 struct FrameCase {
   const char* name;
   TerminalStyle style;

@@ -1,0 +1,40 @@
+// Where the system log's lines of a run go: standard error, or a file of the user's, so that an
+// interactive run keeps them off the wizard's screen.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace host {
+
+// The name that chooses standard error for --log.
+inline constexpr char kLogToStandardError[] = "-";
+
+// $XDG_STATE_HOME/installpane/installpane.log, the state folder being ~/.local/state when
+// XDG_STATE_HOME is unset or not an absolute path; empty when no home folder is known either.
+std::string defaultLogPath();
+
+class RunLog {
+ public:
+  // chosen: a path or kLogToStandardError, as --log gives it; when none, the default file for an
+  // interactive run and standard error for the others. A file that cannot be opened safely is
+  // said on err in one line, and the lines go to standard error.
+  RunLog(const std::optional<std::string>& chosen, bool interactive, std::ostream& err);
+  ~RunLog();
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+
+  std::ostream& stream();
+  // The file's path; empty when the lines go to standard error.
+  const std::string& path() const { return path_; }
+
+ private:
+  int descriptor_ = -1;
+  std::string path_;
+  std::unique_ptr<std::streambuf> buffer_;
+  std::unique_ptr<std::ostream> stream_;
+};
+
+}  // namespace host

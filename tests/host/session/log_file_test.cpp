@@ -1,0 +1,163 @@
+#include "host/session/log_file.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/bundle_tree.h"
+
+namespace host {
+namespace {
+
+// XDG_STATE_HOME and HOME pointed into a folder of the test's, and back as they were after it.
+class RunLogTest : public testing::Test {
+ protected:
+  RunLogTest() {
+    for (const char* name : {"XDG_STATE_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
+    ::setenv("HOME", tree.path("home").c_str(), 1);
+  }
+  ~RunLogTest() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+
+  static std::string contents(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+  }
+
+  tests::BundleTree tree;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(RunLogTest, TheDefaultFolderIsTheStateHomesOrElseUnderTheHomeFolder) {
+  EXPECT_EQ(defaultLogPath(), tree.path("state/installpane/installpane.log"));
+  // The base directory rules count only an absolute path.
+  for (const char* unusable : {"", "relative/state"}) {
+    ::setenv("XDG_STATE_HOME", unusable, 1);
+    EXPECT_EQ(defaultLogPath(), tree.path("home/.local/state/installpane/installpane.log"))
+        << unusable;
+  }
+}
+
+TEST_F(RunLogTest, AnInteractiveRunAppendsToAPrivateFileInAPrivateFolder) {
+  std::ostringstream err;
+  {
+    RunLog log(std::nullopt, /*interactive=*/true, err);
+    ASSERT_EQ(log.path(), defaultLogPath()) << err.str();
+    log.stream() << "first line\n" << std::flush;
+  }
+  {
+    RunLog log(std::nullopt, true, err);
+    log.stream() << "second line\n" << std::flush;
+  }
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(contents(defaultLogPath()), "first line\nsecond line\n");
+  EXPECT_EQ(modeOf(defaultLogPath()), 0600u);
+  EXPECT_EQ(modeOf(tree.path("state/installpane")), 0700u);
+}
+
+TEST_F(RunLogTest, OtherRunsKeepStandardErrorUnlessAFileIsChosen) {
+  std::ostringstream err;
+  const RunLog automation(std::nullopt, /*interactive=*/false, err);
+  EXPECT_EQ(automation.path(), "");
+  const RunLog asked(std::string(kLogToStandardError), /*interactive=*/true, err);
+  EXPECT_EQ(asked.path(), "");
+  RunLog chosen(tree.path("chosen.log"), false, err);
+  EXPECT_EQ(chosen.path(), tree.path("chosen.log"));
+  chosen.stream() << "line\n" << std::flush;
+  EXPECT_EQ(contents(tree.path("chosen.log")), "line\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_FALSE(std::filesystem::exists(tree.path("state/installpane")));
+}
+
+// What another user could have put where the log goes: each is left as it was, the run is told in
+// one line, and the lines go to standard error.
+TEST_F(RunLogTest, RefusesWhatIsNoFileOfTheUsersOwn) {
+  tree.file("victim", "kept\n").folder("folder").fifo("fifo");
+  tree.link("link", "victim");
+  ASSERT_EQ(::link(tree.path("victim").c_str(), tree.path("second name").c_str()), 0);
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"a link", tree.path("link")},
+      {"a second name of a file", tree.path("second name")},
+      {"a FIFO, which nobody reads", tree.path("fifo")},
+      {"a folder", tree.path("folder")},
+      {"a folder that is not there", tree.path("nowhere/x.log")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream err;
+    RunLog log(c.path, true, err);
+    EXPECT_EQ(log.path(), "");
+    EXPECT_EQ(&log.stream(), &std::cerr);
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
+    EXPECT_NE(err.str().find(c.path), std::string::npos) << err.str();
+  }
+  EXPECT_EQ(contents(tree.path("victim")), "kept\n");
+}
+
+TEST_F(RunLogTest, RefusesADefaultFolderOthersMayWriteOrALinkInIt) {
+  tree.folder("state/installpane");
+  ASSERT_EQ(::chmod(tree.path("state/installpane").c_str(), 0777), 0);
+  std::ostringstream err;
+  {
+    const RunLog log(std::nullopt, true, err);
+    EXPECT_EQ(log.path(), "");
+  }
+  ASSERT_EQ(::chmod(tree.path("state/installpane").c_str(), 0700), 0);
+  tree.file("victim", "kept\n");
+  tree.link("state/installpane/installpane.log", "../../victim");
+  {
+    const RunLog log(std::nullopt, true, err);
+    EXPECT_EQ(log.path(), "");
+  }
+  EXPECT_EQ(contents(tree.path("victim")), "kept\n");
+  const std::string said = err.str();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+}
+
+TEST_F(RunLogTest, RefusesAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  tree.file("theirs.log", "kept\n");
+  ASSERT_EQ(::chown(tree.path("theirs.log").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  std::ostringstream err;
+  const RunLog log(tree.path("theirs.log"), true, err);
+  EXPECT_EQ(log.path(), "");
+  EXPECT_NE(err.str().find("another user"), std::string::npos) << err.str();
+  EXPECT_EQ(contents(tree.path("theirs.log")), "kept\n");
+}
+
+}  // namespace
+}  // namespace host
