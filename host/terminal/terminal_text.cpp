@@ -321,7 +321,8 @@ std::vector<std::string> withPath(std::string_view text, std::string_view path,
   const std::size_t used = displayWidth(lines.back()) + 1;
   const std::size_t room = columns > used ? columns - used : 0;
   if (room >= kFewestColumns || room >= displayWidth(path)) {
-    lines.back() += " " + elideMiddle(path, room);
+    lines.back() += ' ';
+    lines.back() += elideMiddle(path, room);
   } else {
     lines.push_back(elideMiddle(path, columns));
   }
