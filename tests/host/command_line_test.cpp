@@ -335,11 +335,12 @@ TEST(Interruption, AReaderThatGoesAwayEndsTheRunWith141AndTheDemoLeavesNothing) 
       {{"run", "--ui", "script", "--search-root", tree.path("search")}, states},
   };
   int run = 0;
-  for (const auto& [args, input] : cases) {
+  for (const auto& c : cases) {
+    const Strings& args = c.args;
     const std::string shown = ::testing::PrintToString(args);
     const std::string tmp = "tmp" + std::to_string(++run);
     tree.folder(tmp);
-    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { writeAll(fd, input); },
+    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { writeAll(fd, c.input); },
                                 100, {"TMPDIR=" + tree.path(tmp)});
     EXPECT_EQ(ended.exitCode, 141) << shown << ended.err;
     const bool kept = args.back() == "--keep";
