@@ -1,42 +1,13 @@
 #include "tests/host/installpane_process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "tests/support/lossless_json.h"
+#include "tests/support/process_run.h"
 
 namespace host_tests {
-namespace {
-
-// A temporary file, removed again when it goes.
-class ScratchFile {
- public:
-  ScratchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/installpane-test-XXXXXX";
-    const int fd = ::mkstemp(path_.data());
-    if (fd >= 0) ::close(fd);
-  }
-  ~ScratchFile() { ::unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-  std::string read() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 ProgramRun runInstallpane(const std::vector<std::string>& args, const std::string& input,
                           const std::vector<std::string>& environment) {
@@ -45,36 +16,11 @@ ProgramRun runInstallpane(const std::vector<std::string>& args, const std::strin
 
 ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args,
                       const std::string& input, const std::vector<std::string>& environment) {
-  ScratchFile in, out, err;
-  std::ofstream(in.path(), std::ios::binary) << input;
-
-  std::vector<std::string> argv{path};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int fdIn = ::open(in.path().c_str(), O_RDONLY);
-    const int fdOut = ::open(out.path().c_str(), O_WRONLY | O_TRUNC);
-    const int fdErr = ::open(err.path().c_str(), O_WRONLY | O_TRUNC);
-    if (fdIn < 0 || fdOut < 0 || fdErr < 0) ::_exit(127);
-    ::dup2(fdIn, STDIN_FILENO);
-    ::dup2(fdOut, STDOUT_FILENO);
-    ::dup2(fdErr, STDERR_FILENO);
-    for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-    ::execv(pointers[0], pointers.data());
-    ::_exit(127);
-  }
-  ProgramRun run;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
-  run.out = out.read();
-  run.err = err.read();
-  return run;
+  const process_run::Result ran = process_run::run(
+      path, args,
+      process_run::Options().withInput(process_run::Input::bytes(input)).withSet(environment));
+  EXPECT_FALSE(ran.timedOut) << path << " did not end in time";
+  return {ran.exitCode, ran.out, ran.err};
 }
 
 std::vector<nlohmann::ordered_json> answerLines(const std::string& out) {

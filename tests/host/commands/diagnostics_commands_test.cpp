@@ -1,7 +1,5 @@
 // Runs the real installpane program on fixture trees.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 
 #include "tests/support/bundle_tree.h"
 #include "tests/support/lossless_json.h"
+#include "tests/support/process_run.h"
 
 namespace {
 
@@ -22,39 +21,10 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, got);
-  ::close(fd);
-  return text;
-}
-
 Outcome installpane(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[0]);
-    ::close(err[0]);
-    ::execv(INSTALLPANE_PATH, argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  Outcome run;
-  run.out = drain(out[0]);
-  run.err = drain(err[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const process_run::Result ran = process_run::run(INSTALLPANE_PATH, args);
+  EXPECT_FALSE(ran.timedOut) << "installpane did not end in time";
+  return {ran.exitCode, ran.out, ran.err};
 }
 
 std::string line(const Json& object) { return object.dump() + "\n"; }

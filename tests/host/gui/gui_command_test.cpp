@@ -1,12 +1,8 @@
 // installpane run --ui gui as a user starts it, where the window cannot open.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,13 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/host/installpane_process.h"
 #include "tests/support/bundle_tree.h"
-
-extern char** environ;
+#include "tests/support/process_run.h"
 
 namespace host::gui {
 namespace {
@@ -104,70 +98,31 @@ struct InterruptedDemo {
 InterruptedDemo interruptDemo(const std::string& tmpdir, std::chrono::milliseconds delay,
                               int signal, bool withRuntimeFolder = true) {
   InterruptedDemo run;
-  int out[2];
-  if (::pipe(out) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   // In English, whatever the test's own language.
-  std::vector<std::string> environment = {"TMPDIR=" + tmpdir, "QT_QPA_PLATFORM=offscreen",
-                                          "LC_ALL=C", "LANGUAGE="};
-  if (withRuntimeFolder) environment.push_back("XDG_RUNTIME_DIR=" + tmpdir + "/runtime");
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const std::string name = text.substr(0, text.find('='));
-    if (name != "TMPDIR" && name != "QT_QPA_PLATFORM" && name != "XDG_RUNTIME_DIR" &&
-        name != "LC_ALL" && name != "LANGUAGE") {
-      environment.push_back(text);
-    }
+  process_run::Options options =
+      process_run::Options()
+          .withInput(process_run::Input::file("/dev/null"))
+          .withSet({"TMPDIR=" + tmpdir, "QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "LANGUAGE="})
+          .withUnset({"XDG_RUNTIME_DIR"})
+          // A window that stayed open is a failure, not a test that never ends.
+          .withLimit(std::chrono::seconds(60))
+          .withErrorsIntoOutput();
+  if (withRuntimeFolder) {
+    options.setEnvironment.push_back("XDG_RUNTIME_DIR=" + tmpdir + "/runtime");
   }
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = INSTALLPANE_PATH;
-  std::string demo = "demo", ui = "--ui", gui = "gui";
-  char* argv[] = {program.data(), demo.data(), ui.data(), gui.data(), nullptr};
-  pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  if (spawned != 0) {
-    ::close(out[0]);
-    return run;
-  }
-  bool ended = false;  // the program closed its output
-  const auto readFor = [&](std::chrono::seconds most, const std::string& until) {
-    const auto deadline = std::chrono::steady_clock::now() + most;
-    while (!ended && (until.empty() || run.out.find(until) == std::string::npos) &&
-           std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{out[0], POLLIN, 0};
-      if (::poll(&ready, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-      if (got <= 0) ended = true;
-      if (got > 0) run.out.append(buffer, static_cast<std::size_t>(got));
-    }
-  };
-  readFor(std::chrono::seconds(30), "Target volume:");
-  const std::string label = "Demo computer:";
-  if (const std::size_t at = run.out.find(label); at != std::string::npos) {
-    const std::size_t start = run.out.find_first_not_of(' ', at + label.size());
-    run.demoComputer = run.out.substr(start, run.out.find('\n', start) - start);
-    run.demoComputerWasThere = std::filesystem::is_directory(run.demoComputer);
-  }
-  std::this_thread::sleep_for(delay);
-  ::kill(child, signal);
-  readFor(std::chrono::seconds(30), "");
-  ::close(out[0]);
-  // A window that stayed open is a failure, not a test that never ends.
-  if (!ended) ::kill(child, SIGKILL);
-  int status = 0;
-  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
+  options.signal = process_run::Signal{
+      signal, delay, "Target volume:", [&](const std::string& out, const std::string&) {
+        const std::string label = "Demo computer:";
+        if (const std::size_t at = out.find(label); at != std::string::npos) {
+          const std::size_t start = out.find_first_not_of(' ', at + label.size());
+          run.demoComputer = out.substr(start, out.find('\n', start) - start);
+          run.demoComputerWasThere = std::filesystem::is_directory(run.demoComputer);
+        }
+      }};
+  const process_run::Result ended =
+      process_run::run(INSTALLPANE_PATH, {"demo", "--ui", "gui"}, options);
+  run.out = ended.out;
+  run.exitCode = ended.exitCode;
   return run;
 }
 
