@@ -32,6 +32,12 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
     fail(command, fill(tr("no user interface called %s"), {jsonText(options.ui)}));
     return std::nullopt;
   }
+  // Refused here, before a demo builds its computer; the terminal interface checks again itself.
+  if (options.ui == "terminal" && ::isatty(STDIN_FILENO) == 0) {
+    fail(command, tr("--ui terminal needs a terminal on standard input; --ui script reads commands "
+                     "from lines"));
+    return std::nullopt;
+  }
   std::string problem;
   const auto notAFolder = [&](std::string_view option, const std::string& value) {
     fail(command, std::string(option) + " " + jsonText(value) + ": " + tr(problem.c_str()));
