@@ -55,6 +55,33 @@ TEST(Help, EachSubcommandHasItsUsageAndAnExampleEitherWay) {
   }
 }
 
+// The help speaks the user's language, while the options, the usage line's words and the example
+// stay as they are typed.
+TEST(Help, IsInTheUsersLanguageWithOptionsAndExampleAsTyped) {
+  const ProgramRun english = runInstallpane({"help", "place"}, "", {"LANGUAGE=en"});
+  for (const char* language : {"de", "ja", "ar"}) {
+    SCOPED_TRACE(language);
+    const ProgramRun ran =
+        runInstallpane({"place", "--help"}, "", {std::string("LANGUAGE=") + language});
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_NE(ran.out, english.out);
+    for (const char* kept :
+         {"installpane place [--target VOL] [--into SUBFOLDER] [--] SOURCE...", "\n  --target VOL",
+          "\n  --into SUBFOLDER", "\n  --  ",
+          " installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln\n"}) {
+      EXPECT_NE(ran.out.find(kept), std::string::npos) << kept << "\n" << ran.out;
+    }
+    for (const char* english :
+         {"Resolves the hand-off link", "the volume (default", "what follows is", "example: "}) {
+      EXPECT_EQ(ran.out.find(english), std::string::npos) << english << "\n" << ran.out;
+    }
+    const ProgramRun program =
+        runInstallpane({"--help"}, "", {std::string("LANGUAGE=") + language});
+    EXPECT_EQ(program.out.find("Subcommands:"), std::string::npos) << program.out;
+    EXPECT_NE(program.out.find("\n  display-name  "), std::string::npos) << program.out;
+  }
+}
+
 // After "--" an argument that looks like an option is taken as it stands.
 TEST(Help, APathAfterTheDoubleDashIsAPath) {
   const ProgramRun facts = runInstallpane({"facts", "--", "--help", "-h"});
