@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/commands/command_failure.h"
+#include "host/commands/command_line.h"
 #include "host/commands/diagnostics_commands.h"
-#include "host/commands/help.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/place_command.h"
 #include "host/commands/resolve_command.h"
-#include "host/commands/usage_error.h"
 #include "host/session/exit_status.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
@@ -22,82 +22,120 @@
 
 namespace {
 
-// A new subcommand is one more row: its name, one line for installpane --help, and its usage.
+using host::kAnyNumber;
+using host::noTr;
+using host::Option;
+
+// Options more than one subcommand takes, with one help each.
+constexpr Option kBundle{"--bundle", "PATH",
+                         noTr("the pane bundle (default: the one that comes with installpane)")};
+constexpr Option kUi{
+    "--ui", "terminal|script|gui",
+    noTr("terminal (the default on a terminal), script (the default otherwise: one "
+         "command per line in, one JSON answer per line out), gui (a window)")};
+constexpr Option kLog{
+    "--log", "FILE|-",
+    noTr("append the system log's lines to FILE, or to standard error for - "
+         "(default: the terminal's in $XDG_STATE_HOME/installpane/installpane.log, "
+         "the others' on standard error)")};
+constexpr Option kVolume{"--target", "VOL", noTr("the volume (default: the root volume)")};
+
+constexpr Option kScanOptions[] = {
+    {"--depth", "N", noTr("how many levels of matching plain folders are searched (default 1)")}};
+constexpr Option kRunOptions[] = {
+    {"--target", "DIR", noTr("the target volume (none when omitted)")},
+    {"--search-root", "DIR", noTr("where the search for installed copies looks (default /)"), true},
+    kBundle,
+    kUi,
+    kLog,
+};
+constexpr Option kDemoOptions[] = {
+    {"--keep", "", noTr("keep the demo computer afterwards, and say where it is")},
+    kBundle,
+    kUi,
+    kLog,
+};
+constexpr Option kStringsOptions[] = {kBundle};
+constexpr Option kResolveOptions[] = {
+    kVolume,
+    {"--format", "json|path",
+     noTr("json: one JSON object of link, folder, trusted, reason and installation (the default); "
+          "path: the trusted folder alone on one line, for a shell script")},
+};
+constexpr Option kPlaceOptions[] = {
+    kVolume,
+    {"--into", "SUBFOLDER", noTr("a folder below the trusted one to copy into, made as needed")},
+};
+
+// A new subcommand is one more row. Its options are declared here alone: the parser, the usage
+// line and the help all read them, and tests hold the manual and the completion to them.
 constexpr host::Subcommand kSubcommands[] = {
-    {"facts", "why the bundle at each PATH is or is not an installation, as JSON",
-     "usage: installpane facts [--] PATH...\n"
-     "For each PATH, one JSON object: whether a bundle opens there, its identifier, version and\n"
-     "package type, its installation folder, and what each rule and test makes of it.\n"
-     "  --  what follows is a PATH even when it starts with -\n"
-     "example: installpane facts /Applications/InDesign.app\n",
+    {"facts",
+     noTr("why the bundle at each PATH is or is not an installation, as JSON"),
+     noTr("For each PATH, one JSON object: whether a bundle opens there, its identifier, version "
+          "and package type, its installation folder, and what each rule and test makes of it."),
+     {},
+     {"PATH...", "PATH", 1, kAnyNumber},
+     "installpane facts /Applications/InDesign.app",
      host::factsCommand},
-    {"scan", "the installation list that the Applications folder scan makes of FOLDER",
-     "usage: installpane scan [--depth N] [--] FOLDER\n"
-     "One JSON object: FOLDER, the depth, and the installations found, each with its name and\n"
-     "folder.\n"
-     "  --depth N  how many levels of matching plain folders are searched (default 1)\n"
-     "  --         what follows is FOLDER even when it starts with -\n"
-     "example: installpane scan /mnt/volume/Applications --depth 2\n",
+    {"scan",
+     noTr("the installation list that the Applications folder scan makes of FOLDER"),
+     noTr("One JSON object: FOLDER, the depth, and the installations found, each with its name "
+          "and folder."),
+     kScanOptions,
+     {"FOLDER", "FOLDER", 1, 1},
+     "installpane scan /mnt/volume/Applications --depth 2",
      host::scanCommand},
-    {"display-name", "the display name that follows the NAMEs already listed",
-     "usage: installpane display-name [--] [NAME...]\n"
-     "One JSON object: the NAMEs and the display name the next installation gets.\n"
-     "  --  what follows is a NAME even when it starts with -\n"
-     "example: installpane display-name 'InDesign CC 2014'\n",
+    {"display-name",
+     noTr("the display name that follows the NAMEs already listed"),
+     noTr("One JSON object: the NAMEs and the display name the next installation gets."),
+     {},
+     {"[NAME...]", "NAME", 0, kAnyNumber},
+     "installpane display-name 'InDesign CC 2014'",
      host::displayNameCommand},
-    {"run", "the installer's steps around the pane: introduction, the pane, summary",
-     "usage: installpane run [--target DIR] [--search-root DIR]... [--bundle PATH]\n"
-     "                       [--ui terminal|script|gui] [--log FILE|-]\n"
-     "Runs the introduction, the pane and a summary; the pane leaves its hand-off link on the\n"
-     "target volume.\n"
-     "  --target DIR       the target volume (none when omitted)\n"
-     "  --search-root DIR  where the search for installed copies looks (default /); repeatable\n"
-     "  --bundle PATH      the pane bundle (default: the one that comes with installpane)\n"
-     "  --ui NAME          terminal (the default on a terminal), script (the default otherwise:\n"
-     "                     one command per line in, one JSON answer per line out), gui (a window)\n"
-     "  --log FILE         append the system log's lines to FILE, or to standard error for -\n"
-     "                     (default: the terminal's in "
-     "$XDG_STATE_HOME/installpane/installpane.log,\n"
-     "                     the others' on standard error)\n"
-     "example: installpane run --target /mnt/volume\n",
+    {"run",
+     noTr("the installer's steps around the pane: introduction, the pane, summary"),
+     noTr("Runs the introduction, the pane and a summary; the pane leaves its hand-off link on the "
+          "target volume."),
+     kRunOptions,
+     {},
+     "installpane run --target /mnt/volume",
      host::runCommand},
-    {"demo", "the pane on a demo computer made in a temporary folder for the occasion",
-     "usage: installpane demo [--keep] [--bundle PATH] [--ui terminal|script|gui] [--log FILE|-]\n"
-     "Builds a demo computer in a new temporary folder, runs the pane on it and removes it again.\n"
-     "Without a terminal it takes a short scripted tour.\n"
-     "  --keep         keep the demo computer afterwards, and say where it is\n"
-     "  --bundle PATH  the pane bundle (default: the one that comes with installpane)\n"
-     "  --ui NAME      as for installpane run\n"
-     "  --log FILE     as for installpane run\n"
-     "example: installpane demo --ui terminal\n",
+    {"demo",
+     noTr("the pane on a demo computer made in a temporary folder for the occasion"),
+     noTr("Builds a demo computer in a new temporary folder, runs the pane on it and removes it "
+          "again. Without a terminal it takes a short scripted tour."),
+     kDemoOptions,
+     {},
+     "installpane demo --ui terminal",
      host::demoCommand},
-    {"strings", "the pane's eight texts in the current language, as JSON",
-     "usage: installpane strings [--bundle PATH]\n"
-     "One JSON object of the pane's texts, in the first of the user's languages it has.\n"
-     "  --bundle PATH  the pane bundle (default: the one that comes with installpane)\n"
-     "example: LANGUAGE=de installpane strings\n",
+    {"strings",
+     noTr("the pane's eight texts in the current language, as JSON"),
+     noTr("One JSON object of the pane's texts, in the first of the user's languages it has."),
+     kStringsOptions,
+     {},
+     "LANGUAGE=de installpane strings",
      host::stringsCommand},
-    {"resolve", "whether the hand-off link of a volume can be trusted, and where it leads",
-     "usage: installpane resolve [--target VOL] [--format json|path]\n"
-     "Reads the hand-off link VOL/private/tmp/InDesignCC2014 through real folders only and says\n"
-     "whether the rest of the installation can trust it; writes nothing. Exits 0 when trusted, 1\n"
-     "with the reason in one line on stderr when not.\n"
-     "  --target VOL   the volume (default: the root volume)\n"
-     "  --format json  one JSON object: link, folder, trusted, reason, installation (the default)\n"
-     "  --format path  the trusted folder alone on one line, for a shell script\n"
-     "example: folder=$(installpane resolve --format path --target /mnt/volume)\n",
+    {"resolve",
+     noTr("whether the hand-off link of a volume can be trusted, and where it leads"),
+     noTr("Reads the hand-off link VOL/private/tmp/InDesignCC2014 through real folders only and "
+          "says whether the rest of the installation can trust it; writes nothing. Exits 0 when "
+          "trusted, 1 with the reason in one line on stderr when not."),
+     kResolveOptions,
+     {},
+     "folder=$(installpane resolve --format path --target /mnt/volume)",
      host::resolveCommand},
-    {"place", "copies files and folders into the folder that resolve trusts, through no link",
-     "usage: installpane place [--target VOL] [--into SUBFOLDER] [--] SOURCE...\n"
-     "Resolves the hand-off link of VOL as installpane resolve does and, only when it is trusted,\n"
-     "copies each SOURCE (a file, or a folder with all it holds) into that folder through the\n"
-     "folder resolve checked. Never follows a link below the folder, refuses one where it would\n"
-     "write, makes missing folders with mode 0755 and replaces each file in one step. One line\n"
-     "per entry placed; exits 1 with the reason in one line on stderr when anything fails.\n"
-     "  --target VOL        the volume (default: the root volume)\n"
-     "  --into SUBFOLDER    a folder below the trusted one to copy into, made as needed\n"
-     "  --                  what follows is a SOURCE even when it starts with -\n"
-     "example: installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln\n",
+    {"place",
+     noTr("copies files and folders into the folder that resolve trusts, through no link"),
+     noTr("Resolves the hand-off link of VOL as installpane resolve does and, only when it is "
+          "trusted, copies each SOURCE (a file, or a folder with all it holds) into that folder "
+          "through the folder resolve checked. Never follows a link below the folder, refuses one "
+          "where it would write, makes missing folders with mode 0755 and replaces each file in "
+          "one step. One line per entry placed; exits 1 with the reason in one line on stderr "
+          "when anything fails."),
+     kPlaceOptions,
+     {"SOURCE...", "SOURCE", 1, kAnyNumber},
+     "installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln",
      host::placeCommand},
 };
 
@@ -123,31 +161,36 @@ std::string subcommandNames() {
 }
 
 int unknownSubcommand(const std::string& name) {
-  return host::usageError("installpane: " +
-                          host::fill(host::tr("unknown subcommand %s; subcommands: %s"),
-                                     {host::jsonText(name), subcommandNames()}));
+  return host::fail("", host::fill(host::tr("unknown subcommand %s; subcommands: %s"),
+                                   {host::jsonText(name), subcommandNames()}));
+}
+
+int usage(std::string_view line) {
+  return host::fail("", host::fill(host::tr("usage: %s"), {line}));
 }
 
 int dispatch(std::span<const std::string> args) {
   if (args.empty()) {
-    return host::usageError(host::fill(
-        host::tr("usage: installpane SUBCOMMAND [ARG...]; subcommands: %s"), {subcommandNames()}));
+    return host::fail(
+        "", host::fill(host::tr("usage: installpane SUBCOMMAND [ARG...]; subcommands: %s"),
+                       {subcommandNames()}));
   }
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
     if (args.size() == 1) return print(host::programHelp(kSubcommands));
-    if (args.size() > 2) return host::usageError("usage: installpane help [SUBCOMMAND]");
+    if (args.size() > 2) return usage("installpane help [SUBCOMMAND]");
     const host::Subcommand* named = subcommandNamed(args[1]);
-    return named ? print(named->usage) : unknownSubcommand(args[1]);
+    return named ? print(host::subcommandHelp(*named)) : unknownSubcommand(args[1]);
   }
   if (first == "--version") {
-    if (args.size() > 1) return host::usageError("usage: installpane --version");
+    if (args.size() > 1) return usage("installpane --version");
     return print("installpane " INSTALLPANE_VERSION "\n");
   }
   const host::Subcommand* subcommand = subcommandNamed(first);
   if (!subcommand) return unknownSubcommand(first);
-  if (host::asksForHelp(args.subspan(1))) return print(subcommand->usage);
-  return subcommand->run(args.subspan(1));
+  if (host::asksForHelp(args.subspan(1))) return print(host::subcommandHelp(*subcommand));
+  const std::optional<host::Arguments> parsed = host::parseArguments(*subcommand, args.subspan(1));
+  return parsed ? subcommand->run(*parsed) : host::kExitUsage;
 }
 
 }  // namespace
@@ -169,7 +212,6 @@ int main(int argc, char** argv) {
     return host::standardOutputWritten() ? status : host::kExitOutputFailed;
   } catch (const std::exception& error) {
     // Only running out of memory gets here; it is no usage error.
-    std::cerr << "installpane: " << error.what() << '\n';
-    return 1;
+    return host::fail("", error.what(), host::kExitOutputFailed);
   }
 }

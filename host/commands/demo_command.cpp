@@ -1,13 +1,13 @@
-// installpane demo [--keep] [--bundle PATH] [--ui NAME] [--log FILE|-]: the pane on a demo computer
-// made for the occasion, removed again at the end unless kept.
+// installpane demo: the pane on a demo computer made for the occasion, removed again at the end
+// unless kept.
 #include <iostream>
 #include <sstream>
 
 #include "host/automation/script_ui.h"
+#include "host/commands/command_failure.h"
 #include "host/commands/demo_computer.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/run_options.h"
-#include "host/commands/usage_error.h"
 #include "host/commands/user_interfaces.h"
 #include "host/session/exit_status.h"
 #include "host/session/interruption.h"
@@ -47,19 +47,16 @@ int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
 
 }  // namespace
 
-int demoCommand(std::span<const std::string> args) {
+int demoCommand(const Arguments& args) {
+  std::optional<RunOptions> options = parseRunOptions("demo", args);
+  if (!options) return kExitUsage;
   std::string error;
-  std::optional<RunOptions> options = parseRunOptions(
-      "demo", args, RunFlags{.target = false, .searchRoots = false, .keep = true}, error);
-  if (!options) return usageError(error);
   // From here on a signal is noted, not fatal, so that the demo computer is always taken away: the
   // user interface sees it and ends, or ends at once when it came before the interface started.
   const WatchInterruptions watch;
   const std::optional<DemoComputer> demo = buildDemoComputer(error);
-  if (!demo) {
-    std::cerr << error << '\n';
-    return 1;
-  }
+  // No demo computer, nothing to run: as for a pane that cannot be loaded.
+  if (!demo) return fail("demo", error, kExitUsage);
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
   // Shown at once, also through a pipe: the window may stay open for long.
@@ -75,7 +72,7 @@ int demoCommand(std::span<const std::string> args) {
       return runOnDemo(*options, *demo);
     } catch (...) {
       // Out of memory is still no reason to leave the demo computer behind.
-      if (!options->keep) removeDemoComputer(*demo, error);
+      if (!options->keep && !removeDemoComputer(*demo, error)) fail("demo", error);
       throw;
     }
   }();
@@ -84,7 +81,7 @@ int demoCommand(std::span<const std::string> args) {
     // Where the output has gone (a closed pipe), the user still learns where it is.
     if (!(std::cout << kept << '\n' << std::flush)) std::cerr << kept << '\n';
   } else if (!removeDemoComputer(*demo, error)) {
-    std::cerr << error << '\n';
+    fail("demo", error, status);
   }
   return interruption() != 0 ? kExitSignalBase + interruption() : status;
 }

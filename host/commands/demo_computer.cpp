@@ -222,7 +222,7 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   std::string rootPath;
   const std::shared_ptr<DemoComputer::Held> held = makeTemporaryFolder(rootPath);
   if (!held) {
-    error = std::string("installpane: ") + tr("cannot make a temporary folder for the demo");
+    error = tr("cannot make a temporary folder for the demo");
     return std::nullopt;
   }
   const fs::path root = rootPath;
@@ -258,7 +258,7 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
       writeApplication(at, lookAlike, {"com.adobe.InDesignServer", "10432", PlistForm::kBinary}) &&
       writeApplication(at, elsewhere, {"com.adobe.InDesign", "10999", PlistForm::kXml});
   if (!written) {
-    error = "installpane: " + fill(tr("cannot write the demo computer in %s"), {demo.root});
+    error = fill(tr("cannot write the demo computer in %s"), {demo.root});
     std::string ignored;
     removeDemoComputer(demo, ignored);
     return std::nullopt;
@@ -282,8 +282,8 @@ bool removeDemoComputer(const DemoComputer& demo, std::string& error) {
     }
   }
   if (failure == 0) return true;
-  error = "installpane: cannot remove the demo computer in " + demo.root + ": " +
-          std::strerror(failure);
+  error =
+      fill(tr("cannot remove the demo computer in %s: %s"), {demo.root, std::strerror(failure)});
   return false;
 }
 

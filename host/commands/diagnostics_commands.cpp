@@ -10,7 +10,7 @@
 #include "finder/display_name.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
-#include "host/commands/usage_error.h"
+#include "host/commands/command_failure.h"
 #include "host/session/exit_status.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -69,87 +69,46 @@ std::optional<std::int32_t> parseDepth(const std::string& text) {
   return value;
 }
 
-// The operands of args, where every argument that starts with "-" is an unknown option unless a
-// "--" comes before it; none, after the one line on stderr, for an option.
-std::optional<std::vector<std::string>> operands(std::string_view command,
-                                                 std::span<const std::string> args) {
-  std::vector<std::string> found;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
-      usageError("installpane " + std::string(command) + ": unknown option " + jsonText(arg) +
-                 "; an argument that starts with - goes after --");
-      return std::nullopt;
-    } else {
-      found.push_back(arg);
-    }
-  }
-  return found;
-}
-
 }  // namespace
 
-int factsCommand(std::span<const std::string> args) {
-  const std::optional<std::vector<std::string>> paths = operands("facts", args);
-  if (!paths) return kExitUsage;
-  if (paths->empty()) return usageError(fill(tr("usage: %s"), {"installpane facts [--] PATH..."}));
+int factsCommand(const Arguments& args) {
   const platform::DiskBundleReader reader;
-  for (const std::string& path : *paths) print(factsOf(reader, path));
-  return 0;
+  for (const std::string& path : args.operands) print(factsOf(reader, path));
+  return kExitFinished;
 }
 
-int scanCommand(std::span<const std::string> args) {
-  const std::string kUsage = fill(tr("usage: %s"), {"installpane scan [--depth N] [--] FOLDER"});
-  std::optional<std::string> folder;
+int scanCommand(const Arguments& args) {
+  const std::string& folder = args.operands.front();
   std::optional<std::int32_t> depth;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!optionsEnded && args[i] == "--") {
-      optionsEnded = true;
-    } else if (optionsEnded) {
-      if (folder) return usageError(kUsage);
-      folder = args[i];
-    } else if (args[i] == "--depth") {
-      if (depth || i + 1 == args.size()) return usageError(kUsage);
-      depth = parseDepth(args[++i]);
-      if (!depth) {
-        return usageError("installpane scan: " +
-                          fill(tr("--depth takes a whole number from 0 to 2147483647, not %s"),
-                               {jsonText(args[i])}));
-      }
-    } else if (args[i].starts_with("-") || folder) {
-      return usageError(kUsage);
-    } else {
-      folder = args[i];
+  if (const std::optional<std::string> text = args.value("--depth")) {
+    depth = parseDepth(*text);
+    if (!depth) {
+      return fail("scan", fill(tr("--depth takes a whole number from 0 to 2147483647, not %s"),
+                               {jsonText(*text)}));
     }
   }
-  if (!folder) return usageError(kUsage);
   // The scan finds nothing in a folder that is not there, which would read as a folder without
   // copies.
   std::string problem;
-  if (!canonicalFolder(*folder, problem)) {
-    return usageError("installpane scan: " + jsonText(*folder) + ": " + tr(problem.c_str()));
+  if (!canonicalFolder(folder, problem)) {
+    return fail("scan", jsonText(folder) + ": " + tr(problem.c_str()));
   }
   const std::int32_t searchDepth = depth.value_or(cRecursiveDirDepth);
 
   std::vector<std::string> names;
   const std::vector<std::string> folders =
-      finder::getBundles(platform::DiskBundleReader(), *folder, names, searchDepth);
+      finder::getBundles(platform::DiskBundleReader(), folder, names, searchDepth);
   Json installations = Json::array();
   for (std::size_t k = 0; k < folders.size() && k < names.size(); ++k) {
     installations.push_back(Json{{"name", names[k]}, {"folder", folders[k]}});
   }
-  print(Json{{"folder", *folder}, {"depth", searchDepth}, {"installations", installations}});
-  return 0;
+  print(Json{{"folder", folder}, {"depth", searchDepth}, {"installations", installations}});
+  return kExitFinished;
 }
 
-int displayNameCommand(std::span<const std::string> args) {
-  const std::optional<std::vector<std::string>> names = operands("display-name", args);
-  if (!names) return kExitUsage;
-  print(Json{{"names", *names}, {"result", finder::getDisplayName(*names)}});
-  return 0;
+int displayNameCommand(const Arguments& args) {
+  print(Json{{"names", args.operands}, {"result", finder::getDisplayName(args.operands)}});
+  return kExitFinished;
 }
 
 }  // namespace host

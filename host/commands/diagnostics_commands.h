@@ -3,17 +3,15 @@
 // stderr and status 2.
 #pragma once
 
-#include <span>
-#include <string>
+#include "host/commands/command_line.h"
 
 namespace host {
 
-// facts [--] PATH...: the facts of the bundle at each PATH and what every rule and test makes of
-// them.
-int factsCommand(std::span<const std::string> args);
-// scan [--depth N] [--] FOLDER: the installation list that getBundles makes of FOLDER.
-int scanCommand(std::span<const std::string> args);
-// display-name [--] [NAME...]: the display name that follows the NAMEs.
-int displayNameCommand(std::span<const std::string> args);
+// The facts of the bundle at each PATH and what every rule and test makes of them.
+int factsCommand(const Arguments& args);
+// The installation list that getBundles makes of FOLDER.
+int scanCommand(const Arguments& args);
+// The display name that follows the NAMEs.
+int displayNameCommand(const Arguments& args);
 
 }  // namespace host

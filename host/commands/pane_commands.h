@@ -1,15 +1,14 @@
-// The subcommands that run the pane: installpane run, demo and strings. Each takes the arguments
-// after its name and gives the program's exit code; a wrong argument or a pane bundle that cannot
-// be loaded prints one line on stderr and gives 2.
+// The subcommands that run the pane: installpane run, demo and strings. Each takes its command line
+// as its table in main.cpp parsed it and gives the program's exit code; a wrong value or a pane
+// bundle that cannot be loaded prints one line on stderr and gives kExitUsage.
 #pragma once
 
-#include <span>
-#include <string>
+#include "host/commands/command_line.h"
 
 namespace host {
 
-int runCommand(std::span<const std::string> args);
-int demoCommand(std::span<const std::string> args);
-int stringsCommand(std::span<const std::string> args);
+int runCommand(const Arguments& args);
+int demoCommand(const Arguments& args);
+int stringsCommand(const Arguments& args);
 
 }  // namespace host

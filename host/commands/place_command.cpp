@@ -7,11 +7,12 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
-#include "host/commands/usage_error.h"
+#include "host/commands/command_failure.h"
 #include "host/session/exit_status.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
+#include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/folder_placing.h"
@@ -19,9 +20,6 @@
 
 namespace host {
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: installpane place [--target VOL] [--into SUBFOLDER] [--] SOURCE...";
 
 // The reader resolve uses, keeping the target folder it checked.
 class KeepingReader : public platform::HandOffLinkReader {
@@ -51,36 +49,17 @@ bool staysBelow(const std::string& subfolder) {
   return true;
 }
 
-int refuse(const std::string& why) {
-  std::cerr << "installpane place: " << why << '\n';
-  return kExitNotTrusted;
-}
+int refuse(const std::string& why) { return fail("place", why, kExitNotTrusted); }
 
 }  // namespace
 
-int placeCommand(std::span<const std::string> args) {
-  std::optional<std::string> target;
-  std::optional<std::string> into;
-  std::vector<std::string> sources;
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (options && args[i] == "--") {
-      options = false;
-    } else if (options && (args[i] == "--target" || args[i] == "--into")) {
-      std::optional<std::string>& value = args[i] == "--target" ? target : into;
-      if (value || i + 1 == args.size() || args[i + 1].empty()) return usageError(kUsage);
-      value = args[++i];
-    } else if (options && args[i].size() > 1 && args[i].front() == '-') {
-      return usageError(kUsage);
-    } else {
-      sources.push_back(args[i]);
-    }
-  }
-  if (sources.empty()) return usageError(kUsage);
+int placeCommand(const Arguments& args) {
+  const std::optional<std::string> target = args.value("--target");
+  const std::optional<std::string> into = args.value("--into");
+  const std::vector<std::string>& sources = args.operands;
   if (into && !staysBelow(*into)) {
-    return usageError(
-        "installpane place: --into takes a folder below the installation folder, not " +
-        jsonText(*into));
+    return fail("place", fill(tr("--into takes a folder below the installation folder, not %s"),
+                              {jsonText(*into)}));
   }
 
   const platform::DiskBundleReader bundleReader;
@@ -88,7 +67,7 @@ int placeCommand(std::span<const std::string> args) {
   const KeepingReader keeping(linkReader);
   const finder::HandOffAnswer answer =
       finder::resolveHandOff(keeping, finder::volumePrefix(target), kPaneClassName);
-  if (!answer.trusted()) return refuse("not trusted: " + distrustText(answer));
+  if (!answer.trusted()) return refuse(fill(tr("not trusted: %s"), {distrustText(answer)}));
 
   const uid_t user = ::geteuid();
   platform::FolderPlacing placing(

@@ -2,11 +2,10 @@
 // resolve trusts through the very descriptor it checked.
 #pragma once
 
-#include <span>
-#include <string>
+#include "host/commands/command_line.h"
 
 namespace host {
 
-int placeCommand(std::span<const std::string> args);
+int placeCommand(const Arguments& args);
 
 }  // namespace host

@@ -7,10 +7,11 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
-#include "host/commands/usage_error.h"
+#include "host/commands/command_failure.h"
 #include "host/session/exit_status.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
+#include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
 #include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
@@ -20,9 +21,6 @@ namespace host {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::string_view kUsage =
-    "usage: installpane resolve [--target VOL] [--format json|path]";
 
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 
@@ -38,17 +36,11 @@ std::optional<std::string> absoluteVolume(const std::optional<std::string>& targ
 
 }  // namespace
 
-int resolveCommand(std::span<const std::string> args) {
-  std::optional<std::string> target;
-  std::optional<std::string> format;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool known = args[i] == "--target" || args[i] == "--format";
-    std::optional<std::string>& value = args[i] == "--target" ? target : format;
-    if (!known || value || i + 1 == args.size() || args[i + 1].empty()) return usageError(kUsage);
-    value = args[++i];
-  }
+int resolveCommand(const Arguments& args) {
+  const std::optional<std::string> target = args.value("--target");
+  const std::optional<std::string> format = args.value("--format");
   if (format && *format != "json" && *format != "path") {
-    return usageError("installpane resolve: --format takes json or path, not " + jsonText(*format));
+    return fail("resolve", fill(tr("--format takes json or path, not %s"), {jsonText(*format)}));
   }
 
   const platform::DiskBundleReader bundleReader;
@@ -56,21 +48,21 @@ int resolveCommand(std::span<const std::string> args) {
   const finder::HandOffAnswer answer = finder::resolveHandOff(
       linkReader, finder::volumePrefix(absoluteVolume(target)), kPaneClassName);
   if (!answer.trusted()) {
-    std::cerr << "installpane resolve: not trusted: " << distrustText(answer) << '\n';
+    fail("resolve", fill(tr("not trusted: %s"), {distrustText(answer)}), kExitNotTrusted);
     if (format != "path") print(handOffAnswerJson(answer));
     return kExitNotTrusted;
   }
   if (format == "path") {
     // A shell reads one line; a line break in the folder would hand it a different folder.
     if (answer.folder->find('\n') != std::string::npos) {
-      std::cerr << "installpane resolve: the folder's path holds a line break; use --format json\n";
-      return kExitNotTrusted;
+      return fail("resolve", tr("the folder's path holds a line break; use --format json"),
+                  kExitNotTrusted);
     }
     std::cout << *answer.folder << '\n';
-    return 0;
+    return kExitFinished;
   }
   print(handOffAnswerJson(answer));
-  return 0;
+  return kExitFinished;
 }
 
 }  // namespace host

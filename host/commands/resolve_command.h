@@ -1,11 +1,10 @@
 // installpane resolve: the hand-off link read as the rest of the installation should read it.
 #pragma once
 
-#include <span>
-#include <string>
+#include "host/commands/command_line.h"
 
 namespace host {
 
-int resolveCommand(std::span<const std::string> args);
+int resolveCommand(const Arguments& args);
 
 }  // namespace host

@@ -1,24 +1,22 @@
-// installpane run [--target DIR] [--search-root DIR]... [--bundle PATH] [--ui terminal|script|gui]
-// [--log FILE|-]
+// installpane run: the installer's steps around the pane, in the user interface asked for.
 #include <iostream>
 
 #include "host/commands/pane_commands.h"
 #include "host/commands/run_options.h"
-#include "host/commands/usage_error.h"
 #include "host/commands/user_interfaces.h"
+#include "host/session/exit_status.h"
 
 namespace host {
 
-int runCommand(std::span<const std::string> args) {
-  std::string error;
-  std::optional<RunOptions> options = parseRunOptions("run", args, RunFlags{}, error);
-  if (!options) return usageError(error);
+int runCommand(const Arguments& args) {
+  std::optional<RunOptions> options = parseRunOptions("run", args);
+  if (!options) return kExitUsage;
   // The wizard at a terminal keeps the log's lines off its screen.
   const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
   for (const UiEntry& entry : userInterfaces()) {
     if (entry.name == options->ui) return entry.run(options->host);
   }
-  return 2;
+  return kExitUsage;
 }
 
 }  // namespace host

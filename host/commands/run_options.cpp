@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "host/commands/usage_error.h"
+#include "host/commands/command_failure.h"
 #include "host/commands/user_interfaces.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -19,64 +19,41 @@ std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
   return log;
 }
 
-std::optional<RunOptions> parseRunOptions(const std::string& command,
-                                          std::span<const std::string> args, RunFlags flags,
-                                          std::string& error) {
+std::optional<RunOptions> parseRunOptions(std::string_view command, const Arguments& args) {
   RunOptions options;
   options.host.searchRoots.clear();
-  options.host.bundlePath = defaultPaneBundlePath();
-  options.ui = ::isatty(STDIN_FILENO) == 1 ? "terminal" : "script";
-  const std::string prefix = command + ": ";
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    // These commands take no operands; "--" is allowed, as for every command.
-    if (flag == "--") continue;
-    if (flag == "--keep" && flags.keep) {
-      options.keep = true;
-      continue;
-    }
-    const bool known = flag == "--bundle" || flag == "--ui" || flag == "--log" ||
-                       (flag == "--target" && flags.target) ||
-                       (flag == "--search-root" && flags.searchRoots);
-    if (!known) {
-      error = prefix + fill(tr("unknown argument %s"), {jsonText(flag)});
-      return std::nullopt;
-    }
-    if (i + 1 == args.size() || args[i + 1].empty()) {
-      // TRANSLATORS: %s is an option of the command line, such as --target.
-      error = prefix + fill(tr("%s needs a value"), {flag});
-      return std::nullopt;
-    }
-    const std::string& value = args[++i];
-    std::string problem;
-    const auto notAFolder = [&] {
-      error = prefix + flag + " " + jsonText(value) + ": " + tr(problem.c_str());
-      return std::nullopt;
-    };
-    if (flag == "--bundle") {
-      options.host.bundlePath = value;
-    } else if (flag == "--target") {
-      // The pane sees the volume's folder as one canonical path, and never makes it.
-      options.host.target = canonicalFolder(value, problem);
-      if (!options.host.target) return notAFolder();
-    } else if (flag == "--search-root") {
-      // A search of nothing would look like a computer with no copies installed. The search
-      // follows no link, not even at a root, so a root the user names through one is resolved here.
-      const std::optional<ChosenVolume> root = canonicalFolder(value, problem);
-      if (!root) return notAFolder();
-      options.host.searchRoots.push_back(root->path);
-    } else if (flag == "--log") {
-      options.log = value;
-    } else {
-      options.ui = value;
-      bool found = false;
-      for (const UiEntry& entry : userInterfaces()) found = found || entry.name == value;
-      if (!found) {
-        error = prefix + fill(tr("no user interface called %s"), {jsonText(value)});
-        return std::nullopt;
-      }
-    }
+  options.host.bundlePath = args.value("--bundle").value_or(defaultPaneBundlePath());
+  options.ui = args.value("--ui").value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
+  options.keep = args.has("--keep");
+  options.log = args.value("--log");
+  bool found = false;
+  for (const UiEntry& entry : userInterfaces()) found = found || entry.name == options.ui;
+  if (!found) {
+    fail(command, fill(tr("no user interface called %s"), {jsonText(options.ui)}));
+    return std::nullopt;
+  }
+  // Refused here, before a demo builds its computer; the terminal interface checks again itself.
+  if (options.ui == "terminal" && ::isatty(STDIN_FILENO) == 0) {
+    fail(command, tr("--ui terminal needs a terminal on standard input; --ui script reads commands "
+                     "from lines"));
+    return std::nullopt;
+  }
+  std::string problem;
+  const auto notAFolder = [&](std::string_view option, const std::string& value) {
+    fail(command, std::string(option) + " " + jsonText(value) + ": " + tr(problem.c_str()));
+    return std::nullopt;
+  };
+  if (const std::optional<std::string> target = args.value("--target")) {
+    // The pane sees the volume's folder as one canonical path, and never makes it.
+    options.host.target = canonicalFolder(*target, problem);
+    if (!options.host.target) return notAFolder("--target", *target);
+  }
+  for (const std::string& value : args.values("--search-root")) {
+    // A search of nothing would look like a computer with no copies installed. The search
+    // follows no link, not even at a root, so a root the user names through one is resolved here.
+    const std::optional<ChosenVolume> root = canonicalFolder(value, problem);
+    if (!root) return notAFolder("--search-root", value);
+    options.host.searchRoots.push_back(root->path);
   }
   if (options.host.searchRoots.empty()) options.host.searchRoots.push_back("/");
   return options;

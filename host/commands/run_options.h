@@ -2,9 +2,10 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 
+#include "host/commands/command_line.h"
 #include "host/session/log_file.h"
 #include "host/session/pane_host.h"
 
@@ -18,20 +19,10 @@ struct RunOptions {
   std::optional<std::string> log;
 };
 
-// Which flags a command takes besides --bundle and --ui.
-struct RunFlags {
-  bool target = true;       // --target DIR
-  bool searchRoots = true;  // --search-root DIR, repeatable
-  bool keep = false;        // --keep, with no value
-};
-
-// The options of args; none, with error set to the message of the one line, for a wrong argument.
-// --ui defaults to terminal when standard input is a terminal and to script otherwise;
-// --search-root to "/";
-// --bundle to the bundle the build made. --log is taken by every command.
-std::optional<RunOptions> parseRunOptions(const std::string& command,
-                                          std::span<const std::string> args, RunFlags flags,
-                                          std::string& error);
+// The options of args, which the table of run or demo let through; none, after the one line of
+// the usage error, for a value that is wrong. --ui defaults to terminal when standard input is a
+// terminal and to script otherwise; --search-root to "/"; --bundle to the bundle the build made.
+std::optional<RunOptions> parseRunOptions(std::string_view command, const Arguments& args);
 
 // Where the system log's lines of the run go, told to options.host: --log's choice, else a file
 // when the wizard is to run at a terminal (it refuses to run without one), else standard error.

@@ -21,3 +21,16 @@ finish() {
   [ "$failures" -eq 0 ] || exit 1
   echo "all checks passed"
 }
+# subcommands PROGRAM: the subcommands installpane --help lists, one per line.
+subcommands() {
+  LANGUAGE= LC_ALL=C "$1" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z-]*\) .*/\1/p'
+}
+# usage_of PROGRAM NAME: the usage line of NAME's help, its continuation lines joined to it.
+usage_of() {
+  LANGUAGE= LC_ALL=C "$1" help "$2" | awk 'NR == 1 || /^ +\[/ { sub(/^ +/, " "); printf "%s", $0; next } { exit }'
+}
+# usage_options PROGRAM NAME: the options of NAME's usage line, one per line, with "--" where
+# operands follow it.
+usage_options() {
+  usage_of "$1" "$2" | grep -o '\[--[a-z-]*' | sed 's/^\[//' | sort -u
+}

@@ -2,9 +2,11 @@
 # The bash completion, driven as bash drives it, with and without the bash-completion package's
 # helpers: subcommands, options, the --ui values and paths; and typed with a tab into an
 # interactive bash, from a folder that holds folders named like the words it completes.
-# usage: completion_test.sh COMPLETION_SCRIPT
+# The options it offers for each subcommand are those of the subcommand's usage line.
+# usage: completion_test.sh COMPLETION_SCRIPT INSTALLPANE
 source "$(dirname "$0")/common.sh"
 completion=$(realpath "$1")
+program=$2
 typed_line=$(realpath "$(dirname "$0")/typed_line.py")
 
 mkdir -p "$scratch/files/Alpha.app" "$scratch/files/Another folder"
@@ -61,6 +63,12 @@ for h in "${helpers[@]}"; do
     got=$(complete_line "$h" "$line")
     [ "$got" = "$want" ] ||
       fail "with helpers $h, \"$line\" offers [$(tr '\n' ';' <<<"$got")], not [${entry#*|}]"
+  done
+  for name in $(subcommands "$program"); do
+    want=$({ usage_options "$program" "$name"; echo --help; } | sort)
+    got=$(complete_line "$h" "installpane $name --")
+    [ "$got" = "$want" ] ||
+      fail "with helpers $h, $name's options are [$(echo $got)], its usage line's [$(echo $want)]"
   done
   # A folder for --search-root, never a file.
   got=$(complete_line "$h" "installpane run --search-root a")

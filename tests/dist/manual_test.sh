@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# installpane(1) renders without a warning and names every subcommand that installpane --help lists.
+# installpane(1) renders without a warning, names every subcommand that installpane --help lists with
+# the options of its usage line, and the README's table of subcommands shows each usage line.
 # usage: manual_test.sh INSTALLPANE MANUAL
 source "$(dirname "$0")/common.sh"
 program=$1 manual=$2
@@ -12,11 +13,21 @@ else
   [ -z "$lint" ] || fail "man -l: $lint"
 fi
 
-help=$("$program" --help) || fail "installpane --help failed"
-subcommands=$(sed -n '/^Subcommands:/,/^$/s/^  \([a-z-]*\) .*/\1/p' <<<"$help")
-[ -n "$subcommands" ] || fail "no subcommands found in installpane --help"
-for name in $subcommands; do
-  grep -q "^\.It Cm $name\( \|$\)" "$manual" || fail "the manual has no entry for $name"
+readme=$(dirname "$manual")/../README.md
+names=$(subcommands "$program") || fail "installpane --help failed"
+[ -n "$names" ] || fail "no subcommands found in installpane --help"
+for name in $names; do
+  entry=$(grep "^\.It Cm $name\( \|$\)" "$manual")
+  [ -n "$entry" ] || fail "the manual has no entry for $name"
+  # "Fl \-" alone is the "--" that ends the options.
+  in_manual=$(grep -o 'Fl \\-[a-z-]*' <<<"$entry" | sed 's/^Fl \\/-/' | sort -u)
+  in_usage=$(usage_options "$program" "$name")
+  [ "$in_manual" = "$in_usage" ] ||
+    fail "the manual's $name takes [$(echo $in_manual)], its usage line [$(echo $in_usage)]"
+  usage=$(usage_of "$program" "$name")
+  shown=${usage#usage: }
+  grep -qF "| \`${shown//|/\\|}\` |" "$readme" ||
+    fail "the README's table of subcommands lacks \`$shown\`"
 done
 for status in 0 1 2 3 130 141; do
   grep -q "^\.It $status$" "$manual" || fail "the manual's exit statuses lack $status"

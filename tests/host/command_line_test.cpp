@@ -55,6 +55,33 @@ TEST(Help, EachSubcommandHasItsUsageAndAnExampleEitherWay) {
   }
 }
 
+// The help speaks the user's language, while the options, the usage line's words and the example
+// stay as they are typed.
+TEST(Help, IsInTheUsersLanguageWithOptionsAndExampleAsTyped) {
+  const ProgramRun english = runInstallpane({"help", "place"}, "", {"LANGUAGE=en"});
+  for (const char* language : {"de", "ja", "ar"}) {
+    SCOPED_TRACE(language);
+    const ProgramRun ran =
+        runInstallpane({"place", "--help"}, "", {std::string("LANGUAGE=") + language});
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_NE(ran.out, english.out);
+    for (const char* kept :
+         {"installpane place [--target VOL] [--into SUBFOLDER] [--] SOURCE...", "\n  --target VOL",
+          "\n  --into SUBFOLDER", "\n  --  ",
+          " installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln\n"}) {
+      EXPECT_NE(ran.out.find(kept), std::string::npos) << kept << "\n" << ran.out;
+    }
+    for (const char* english :
+         {"Resolves the hand-off link", "the volume (default", "what follows is", "example: "}) {
+      EXPECT_EQ(ran.out.find(english), std::string::npos) << english << "\n" << ran.out;
+    }
+    const ProgramRun program =
+        runInstallpane({"--help"}, "", {std::string("LANGUAGE=") + language});
+    EXPECT_EQ(program.out.find("Subcommands:"), std::string::npos) << program.out;
+    EXPECT_NE(program.out.find("\n  display-name  "), std::string::npos) << program.out;
+  }
+}
+
 // After "--" an argument that looks like an option is taken as it stands.
 TEST(Help, APathAfterTheDoubleDashIsAPath) {
   const ProgramRun facts = runInstallpane({"facts", "--", "--help", "-h"});
@@ -85,47 +112,132 @@ TEST(Version, IsTheProjectsVersion) {
   EXPECT_EQ(ran.out, "installpane " INSTALLPANE_PROJECT_VERSION "\n");
 }
 
-TEST(CommandLine, AWrongOneGetsOneLineAndStatus2) {
+// Every subcommand refuses a wrong command line the same way: one line that starts with the
+// program's name and the subcommand's, status 2, nothing on standard output, and nothing made.
+TEST(CommandLine, AWrongOneGetsOneLineWithThePrefixAndStatus2) {
   tests::BundleTree tree;
-  tree.folder("folder").file("file", "");
+  tree.folder("folder").folder("tmp").file("file", "");
   const std::string folder = tree.path("folder"), file = tree.path("file");
   const std::string missing = tree.path("missing");
   const struct {
     Strings args;
     std::string named;  // what the line must name, where the mistake is a value
   } cases[] = {
-      {{"help", "bogus"}, ""},
+      {{}, ""},
+      {{"help", "bogus"}, "bogus"},
       {{"help", "run", "scan"}, ""},
       {{"--version", "x"}, ""},
-      {{"-x"}, ""},
-      {{"facts", "-x", "/a"}, ""},
-      {{"display-name", "--bogus"}, ""},
+      {{"-x"}, "-x"},
+      {{"facts"}, "PATH"},
+      {{"facts", "-x", "/a"}, "-x"},
+      {{"display-name", "--bogus"}, "--bogus"},
+      {{"scan"}, "FOLDER"},
       {{"scan", "--", "/a", "/b"}, ""},
-      {{"run", "--bogus"}, ""},
-      {{"run", "--ui", "tty"}, ""},
-      {{"demo", "--target", "/v"}, ""},
-      {{"strings", "--keep"}, ""},
-      {{"run", "--keep"}, ""},
+      {{"scan", "--depth"}, "--depth"},
+      {{"scan", "--depth", "1", "--depth", "2", folder}, "--depth"},
+      {{"run", "--bogus"}, "--bogus"},
+      {{"run", "--frobnicate"}, "--frobnicate"},
+      {{"run", "--ui", "tty"}, "tty"},
+      {{"run", "--ui", "window"}, "window"},
+      {{"run", "--ui", "tty\nx"}, "tty\\nx"},
+      {{"run", "--target"}, "--target"},
+      {{"run", "--target", ""}, "--target"},
+      {{"run", "--search-root", ""}, "--search-root"},
+      {{"run", "--bundle"}, "--bundle"},
+      {{"run", "--log"}, "--log"},
+      {{"run", "script"}, "script"},
+      {{"run", "--keep"}, "--keep"},
+      {{"run", "--ui", "script", "--ui", "script"}, "--ui"},
+      {{"demo", "--target", "/v"}, "--target"},
+      {{"demo", "--target", "/"}, "--target"},
+      {{"demo", "--search-root", "/"}, "--search-root"},
+      {{"demo", "--ui"}, "--ui"},
+      {{"demo", "--ui", "tty"}, "tty"},
+      {{"demo", "--keep", "--keep"}, "--keep"},
+      {{"strings", "--keep"}, "--keep"},
+      {{"strings", "--bundle"}, "--bundle"},
+      {{"strings", "--ui", "script"}, "--ui"},
+      {{"strings", "extra"}, "extra"},
+      {{"resolve", "extra"}, "extra"},
+      {{"resolve", "--target"}, "--target"},
+      {{"resolve", "--format"}, "--format"},
+      {{"resolve", "--format", "xml"}, "xml"},
+      {{"resolve", "--target", ""}, "--target"},
+      {{"resolve", "--target", "/a", "--target", "/b"}, "--target"},
+      {{"place"}, "SOURCE"},
+      {{"place", "--target", "/v"}, "SOURCE"},
+      {{"place", "--into"}, "--into"},
+      {{"place", "--into", "", "a"}, "--into"},
+      {{"place", "--into", "../up", "a"}, "../up"},
+      {{"place", "--into", "Plug-Ins/./x", "a"}, "Plug-Ins/./x"},
+      {{"place", "--into", "/abs", "a"}, "/abs"},
+      {{"place", "--into", "a", "--into", "b", "c"}, "--into"},
+      {{"place", "--other", "a"}, "--other"},
       // A search or a scan of nothing would read as a computer without copies.
       {{"run", "--ui", "script", "--search-root", missing}, missing},
       {{"run", "--ui", "script", "--search-root", file}, file},
       {{"run", "--ui", "script", "--search-root", folder, "--search-root", missing}, missing},
+      {{"run", "--ui", "script", "--target", missing}, missing},
       {{"scan", missing}, missing},
       {{"scan", file}, file},
       {{"scan", "--", missing}, missing},
+      {{"scan", "-"}, "\"-\""},
       {{"scan", "--depth", "-5", folder}, "-5"},
       {{"scan", "--depth", "-2147483648", folder}, "-2147483648"},
+      {{"scan", "--depth", "2147483648", folder}, "2147483648"},
+      {{"scan", "--depth", "1x", folder}, "1x"},
       {{"run", "--ui", "terminal"}, ""},  // standard input is no terminal here
   };
   for (const auto& [args, named] : cases) {
-    const ProgramRun ran = runInstallpane(args);
+    // A demo must not build its computer for a command line it refuses.
+    const ProgramRun ran = runInstallpane(args, "", {"TMPDIR=" + tree.path("tmp")});
     const std::string shown = ::testing::PrintToString(args);
+    const bool isSubcommand = !args.empty() && args[0] != "help" && !args[0].starts_with("-");
+    const std::string prefix = isSubcommand ? "installpane " + args[0] + ": " : "installpane: ";
     EXPECT_EQ(ran.exitCode, 2) << shown;
     EXPECT_EQ(ran.out, "") << shown;
     ASSERT_FALSE(ran.err.empty()) << shown;
+    EXPECT_EQ(ran.err.rfind(prefix, 0), 0u) << shown << ": " << ran.err;
     EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << shown << ": " << ran.err;
     EXPECT_NE(ran.err.find(named), std::string::npos) << shown << ": " << ran.err;
+    EXPECT_TRUE(std::filesystem::is_empty(tree.path("tmp"))) << shown;
   }
+}
+
+// "--" ends the options of every subcommand, also of those that take no operand; an option's value
+// is taken as it stands, even one that starts with -.
+TEST(CommandLine, TheDoubleDashAndValuesThatStartWithADash) {
+  tests::BundleTree tree;
+  tree.folder("-search");
+  const ProgramRun resolved = runInstallpane({"resolve", "--target", tree.path("volume"), "--"});
+  EXPECT_EQ(resolved.exitCode, 1) << resolved.err;  // no link there: not trusted, no usage error
+  EXPECT_EQ(resolved.err.rfind("installpane resolve: ", 0), 0u) << resolved.err;
+
+  const ProgramRun run =
+      runProgram("/bin/sh",
+                 {"-c", "cd \"$1\" && exec \"$0\" run --ui script --search-root -search --log - --",
+                  INSTALLPANE_PATH, tree.path("")},
+                 "state\n");
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(answerLines(run.out).size(), 1u) << run.out;
+
+  const ProgramRun names = runInstallpane({"display-name", "-", "--", "-x"});
+  EXPECT_EQ(names.exitCode, 0) << names.err;
+  const std::vector<nlohmann::ordered_json> shown = answerLines(names.out);
+  ASSERT_EQ(shown.size(), 1u) << names.out;
+  EXPECT_EQ(shown[0]["names"], nlohmann::ordered_json::array({"-", "-x"}));
+}
+
+// A demo computer that cannot be made is a run that cannot start, not output left unwritten.
+TEST(CommandLine, ADemoWithoutATemporaryFolderSaysSoWithStatus2) {
+  tests::BundleTree tree;
+  const ProgramRun ran =
+      runInstallpane({"demo", "--ui", "script"}, "", {"TMPDIR=" + tree.path("missing")});
+  EXPECT_EQ(ran.exitCode, 2) << ran.err;
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(ran.err.rfind("installpane demo: ", 0), 0u) << ran.err;
+  EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << ran.err;
+  EXPECT_FALSE(std::filesystem::exists(tree.path("missing")));
 }
 
 // What is refused above is a mistake, not a kind of folder: a link to a folder is one, and a depth

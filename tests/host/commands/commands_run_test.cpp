@@ -1,4 +1,4 @@
-// The command lines of installpane run, demo and strings, and the form of the automation answers.
+// The form of the automation answers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,28 +10,6 @@ namespace host_tests {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-class WrongArguments : public ::testing::TestWithParam<Strings> {};
-
-TEST_P(WrongArguments, GiveOneLineAndExitCodeTwo) {
-  tests::BundleTree tree;
-  // A demo must not build its computer for a command line it refuses.
-  const ProgramRun ran = runInstallpane(GetParam(), "", {"TMPDIR=" + tree.root()});
-  EXPECT_EQ(ran.exitCode, 2);
-  EXPECT_EQ(ran.out, "");
-  ASSERT_FALSE(ran.err.empty());
-  EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << ran.err;
-  EXPECT_TRUE(std::filesystem::is_empty(tree.root()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, WrongArguments,
-    ::testing::Values(Strings{"run", "--frobnicate"}, Strings{"run", "--ui", "window"},
-                      Strings{"run", "--target"}, Strings{"run", "--search-root", ""},
-                      Strings{"run", "--bundle"}, Strings{"run", "script"},
-                      Strings{"demo", "--target", "/"}, Strings{"demo", "--search-root", "/"},
-                      Strings{"demo", "--ui"}, Strings{"strings", "--bundle"},
-                      Strings{"strings", "--ui", "script"}));
 
 class Automation : public ScriptRun {};
 

@@ -254,19 +254,5 @@ TEST_F(Place, AFullFileSystemLeavesNothingHalfWritten) {
   EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
 }
 
-TEST(PlaceUsage, AWrongCommandLineIsAUsageError) {
-  using Strings = std::vector<std::string>;
-  for (const Strings& args :
-       {Strings{"place"}, Strings{"place", "--target", "/v"}, Strings{"place", "--into"},
-        Strings{"place", "--into", "", "a"}, Strings{"place", "--into", "../up", "a"},
-        Strings{"place", "--into", "Plug-Ins/./x", "a"}, Strings{"place", "--into", "/abs", "a"},
-        Strings{"place", "--into", "a", "--into", "b", "c"}, Strings{"place", "--other", "a"}}) {
-    const ProgramRun ran = runInstallpane(args);
-    EXPECT_EQ(ran.exitCode, 2) << ::testing::PrintToString(args);
-    EXPECT_EQ(ran.out, "");
-    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
-  }
-}
-
 }  // namespace
 }  // namespace host_tests

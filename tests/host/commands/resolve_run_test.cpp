@@ -666,18 +666,5 @@ TEST_F(Resolve, WithoutATargetTheRootVolumesLinkIsRead) {
   EXPECT_EQ(outcome.text, "0 " + handed() + "\n");
 }
 
-TEST(ResolveUsage, AWrongCommandLineIsAUsageError) {
-  using Strings = std::vector<std::string>;
-  for (const Strings& args :
-       {Strings{"resolve", "extra"}, Strings{"resolve", "--target"}, Strings{"resolve", "--format"},
-        Strings{"resolve", "--format", "xml"}, Strings{"resolve", "--target", ""},
-        Strings{"resolve", "--target", "/a", "--target", "/b"}}) {
-    const ProgramRun ran = runInstallpane(args);
-    EXPECT_EQ(ran.exitCode, 2) << ::testing::PrintToString(args);
-    EXPECT_EQ(ran.out, "");
-    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
-  }
-}
-
 }  // namespace
 }  // namespace host_tests

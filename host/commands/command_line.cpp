@@ -1,0 +1,214 @@
+#include "host/commands/command_line.h"
+
+#include <algorithm>
+
+#include "host/commands/command_failure.h"
+#include "host/session/json_text.h"
+#include "host/session/messages.h"
+#include "host/terminal/terminal_text.h"
+
+namespace host {
+namespace {
+
+constexpr std::size_t kHelpWidth = 100;
+
+std::string optionLabel(const Option& option) {
+  std::string label(option.name);
+  if (!option.value.empty()) label.append(" ").append(option.value);
+  return label;
+}
+
+// The words of the usage line after "installpane".
+std::vector<std::string> usageWords(const Subcommand& subcommand) {
+  std::vector<std::string> words{std::string(subcommand.name)};
+  for (const Option& option : subcommand.options) {
+    words.push_back("[" + optionLabel(option) + "]" + (option.repeats ? "..." : ""));
+  }
+  if (!subcommand.operands.usage.empty()) {
+    words.emplace_back("[--]");
+    words.emplace_back(subcommand.operands.usage);
+  }
+  return words;
+}
+
+std::string oneLineUsage(const Subcommand& subcommand) {
+  std::string line = "installpane";
+  for (const std::string& word : usageWords(subcommand)) line.append(" ").append(word);
+  return fill(tr("usage: %s"), {line});
+}
+
+// text wrapped to width columns, each line after the first indented by indent columns.
+void appendHanging(std::string& out, std::string_view text, std::size_t indent) {
+  const std::vector<std::string> lines =
+      wrapText(text, std::max<std::size_t>(kHelpWidth - indent, 20));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out.append(indent, ' ');
+    out += lines[i];
+    out += '\n';
+  }
+}
+
+const Option* optionNamed(const Subcommand& subcommand, std::string_view name) {
+  for (const Option& option : subcommand.options) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Arguments::has(std::string_view option) const {
+  return std::any_of(given.begin(), given.end(),
+                     [&](const auto& entry) { return entry.first == option; });
+}
+
+std::optional<std::string> Arguments::value(std::string_view option) const {
+  for (const auto& [name, value] : given) {
+    if (name == option) return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> Arguments::values(std::string_view option) const {
+  std::vector<std::string> found;
+  for (const auto& [name, value] : given) {
+    if (name == option) found.push_back(value);
+  }
+  return found;
+}
+
+std::string usageLine(const Subcommand& subcommand, std::size_t width) {
+  const std::vector<std::string> words = usageWords(subcommand);
+  const std::string head = "installpane " + words[0];
+  std::string text = fill(tr("usage: %s"), {head});
+  // Later lines start under the subcommand's first option, wherever the language puts "usage:".
+  const std::size_t at = text.find(head);
+  const std::size_t indent =
+      displayWidth(std::string_view(text).substr(0, at == std::string::npos ? 0 : at)) +
+      head.size() + 1;
+  std::size_t column = displayWidth(text);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (column + 1 + words[i].size() > width && column > indent) {
+      text += '\n';
+      text.append(indent, ' ');
+      column = indent;
+    } else {
+      text += ' ';
+      ++column;
+    }
+    text += words[i];
+    column += words[i].size();
+  }
+  return text;
+}
+
+std::string subcommandHelp(const Subcommand& subcommand) {
+  std::string text = usageLine(subcommand, kHelpWidth) + "\n";
+  appendHanging(text, tr(subcommand.description), 0);
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Option& option : subcommand.options) {
+    rows.emplace_back(optionLabel(option), tr(option.help));
+  }
+  if (!subcommand.operands.usage.empty()) {
+    rows.emplace_back("--", fill(tr("what follows is a %s even when it starts with -"),
+                                 {subcommand.operands.noun}));
+  }
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  for (const auto& [label, help] : rows) {
+    text += "  " + label;
+    text.append(width + 2 - label.size(), ' ');
+    appendHanging(text, help, width + 4);
+  }
+  text += fill(tr("example: %s"), {subcommand.example});
+  text += '\n';
+  return text;
+}
+
+std::string programHelp(std::span<const Subcommand> subcommands) {
+  const std::string usage = fill(tr("usage: %s"), {"installpane SUBCOMMAND [ARG...]"});
+  const std::size_t at = usage.find("installpane");
+  const std::string indent(displayWidth(std::string_view(usage).substr(0, at)), ' ');
+  std::string text = usage + "\n" + indent + "installpane help [SUBCOMMAND]\n" + indent +
+                     "installpane SUBCOMMAND --help\n" + indent + "installpane --version\n\n" +
+                     tr("Subcommands:") + "\n";
+  std::size_t width = 0;
+  for (const Subcommand& subcommand : subcommands) width = std::max(width, subcommand.name.size());
+  for (const Subcommand& subcommand : subcommands) {
+    text += "  ";
+    text += subcommand.name;
+    text.append(width + 2 - subcommand.name.size(), ' ');
+    appendHanging(text, tr(subcommand.summary), width + 4);
+  }
+  text += '\n';
+  appendHanging(text,
+                tr("Exit status: 0 finished, 1 output not written, 2 usage error, 3 cancelled by "
+                   "the user, 128+N ended by signal N (130: interrupted). See installpane(1)."),
+                0);
+  return text;
+}
+
+bool asksForHelp(std::span<const std::string> args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
+
+std::optional<Arguments> parseArguments(const Subcommand& subcommand,
+                                        std::span<const std::string> args) {
+  const std::string_view command = subcommand.name;
+  const Operands& operands = subcommand.operands;
+  Arguments parsed;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "-" alone names no option: it is an operand, as for most programs.
+    const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg.front() == '-';
+    const Option* option = looksLikeOption ? optionNamed(subcommand, arg) : nullptr;
+    if (looksLikeOption && !option) {
+      fail(command,
+           operands.most > 0
+               ? fill(tr("unknown option %s; an argument that starts with - goes after --"),
+                      {jsonText(arg)})
+               : fill(tr("unknown argument %s"), {jsonText(arg)}));
+      return std::nullopt;
+    }
+    if (!option) {
+      if (parsed.operands.size() == operands.most) {
+        fail(command, operands.most > 0 ? oneLineUsage(subcommand)
+                                        : fill(tr("unknown argument %s"), {jsonText(arg)}));
+        return std::nullopt;
+      }
+      parsed.operands.push_back(arg);
+      continue;
+    }
+    if (!option->repeats && parsed.has(option->name)) {
+      // TRANSLATORS: %s is an option of the command line, such as --target.
+      fail(command, fill(tr("%s is given more than once"), {option->name}));
+      return std::nullopt;
+    }
+    if (option->value.empty()) {
+      parsed.given.emplace_back(option->name, "");
+      continue;
+    }
+    if (i + 1 == args.size() || args[i + 1].empty()) {
+      // TRANSLATORS: %s is an option of the command line, such as --target.
+      fail(command, fill(tr("%s needs a value"), {option->name}));
+      return std::nullopt;
+    }
+    parsed.given.emplace_back(option->name, args[++i]);
+  }
+  if (parsed.operands.size() < operands.least) {
+    fail(command, oneLineUsage(subcommand));
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+}  // namespace host
