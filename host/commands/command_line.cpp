@@ -1,6 +1,7 @@
 #include "host/commands/command_line.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/commands/command_failure.h"
 #include "host/session/json_text.h"
@@ -22,7 +23,10 @@ std::string optionLabel(const Option& option) {
 std::vector<std::string> usageWords(const Subcommand& subcommand) {
   std::vector<std::string> words{std::string(subcommand.name)};
   for (const Option& option : subcommand.options) {
-    words.push_back("[" + optionLabel(option) + "]" + (option.repeats ? "..." : ""));
+    // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
+    std::string word = "[";
+    word.append(optionLabel(option)).append(option.repeats ? "]..." : "]");
+    words.push_back(std::move(word));
   }
   if (!subcommand.operands.usage.empty()) {
     words.emplace_back("[--]");
