@@ -121,7 +121,17 @@ class TerminalSession {
   std::size_t seen_ = 0;
 };
 
-class TerminalWizard : public ScriptRun {};
+class TerminalWizard : public ScriptRun {
+ protected:
+  // From the introduction on to the pane once it lists one entry, then Browse with keys.
+  static void browseFromThePane(TerminalSession& session, const std::string& keys = "b\r") {
+    ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+    session.type("c\r");
+    ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+    session.type(keys);
+    ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  }
+};
 
 // The rows a terminal of columns shows for output, kept from its first row on: text, line breaks,
 // carriage returns, the cursor moved up, and lines and the screen erased, as the wizard and its
@@ -560,11 +570,7 @@ TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopi
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
-  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
-  session.type("c\r");
-  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
-  session.type(" b \r");
-  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  browseFromThePane(session, " b \r");
   // Relative to the destination's Applications folder; each Tab completes one name with spaces.
   // The line editor redraws only what a completion changed: the bytes need not hold the line.
   session.type("My\t");
@@ -591,11 +597,7 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
 TEST_F(TerminalWizard, BrowsingToWhereNothingIsSaysSoAndAsksAgain) {
   tree.bundle("search/A/InDesign.app");
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
-  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
-  session.type("c\r");
-  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
-  session.type("b\r");
-  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  browseFromThePane(session);
   session.type(tree.path("nowhere/InDesign.app") + "\r");
   ASSERT_TRUE(session.waitFor("Nothing is at " + tree.path("nowhere/InDesign.app") + "."))
       << session.output();
@@ -613,11 +615,7 @@ TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBu
   tree.bundle("search/A/InDesign.app").bundle("volume/other/X.app").folder("volume/other/deep");
   tree.link("volume/Applications/lnk", "../other/deep");
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
-  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
-  session.type("c\r");
-  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
-  session.type("b\r");
-  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  browseFromThePane(session);
   session.type("lnk/../X.app\r");
   const std::string holder = tree.path("volume/other");
   ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + holder)) << session.output();
