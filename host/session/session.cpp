@@ -1,0 +1,15 @@
+#include "host/session/session.h"
+
+namespace host {
+
+Session::Session(std::unique_ptr<PaneHost> host)
+    : host_(std::move(host)),
+      wizard_(host_->pane(), host_->section(), host_->handOffLinkReader()) {}
+
+Session::Opened Session::open(const PaneHostOptions& options, const PaneView& view) {
+  PaneHost::Opened opened = PaneHost::open(options, view);
+  if (!opened.host) return {nullptr, std::move(opened.error)};
+  return {std::unique_ptr<Session>(new Session(std::move(opened.host))), {}};
+}
+
+}  // namespace host
