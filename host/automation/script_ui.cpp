@@ -112,9 +112,7 @@ class ScriptSession {
           result = wizard.goBack();
           break;
         }
-        // Asked while the pass still gathers, the pane would report none of the copies it is
-        // about to list.
-        host.waitWhileGathering();
+        if (wizard.forwardWaitsForPass()) host.waitWhileGathering();
         result = wizard.goForward();
         break;
       case Kind::kTarget:

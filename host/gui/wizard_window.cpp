@@ -246,8 +246,7 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
 
 void WizardWindow::goForward() {
   if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
-  // Asked now, the pane would say that nothing was found about copies it is about to list.
-  if (wizard_.step() == Wizard::Step::kPane && gathering_) {
+  if (wizard_.forwardWaitsForPass()) {
     waitingToContinue_ = true;
     continue_->setEnabled(false);
     return;

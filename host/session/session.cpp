@@ -4,7 +4,8 @@ namespace host {
 
 Session::Session(std::unique_ptr<PaneHost> host)
     : host_(std::move(host)),
-      wizard_(host_->pane(), host_->section(), host_->handOffLinkReader()) {}
+      wizard_(host_->pane(), host_->section(), host_->handOffLinkReader(),
+              [host = host_.get()] { return host->gathering(); }) {}
 
 Session::Opened Session::open(const PaneHostOptions& options, const PaneView& view) {
   PaneHost::Opened opened = PaneHost::open(options, view);

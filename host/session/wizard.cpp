@@ -11,8 +11,11 @@ constexpr std::int32_t kBackward = 1;
 }  // namespace
 
 Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
-               const platform::HandOffLinkReader& linkReader)
-    : pane_(pane), section_(section), linkReader_(linkReader) {}
+               const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay)
+    : pane_(pane),
+      section_(section),
+      linkReader_(linkReader),
+      passUnderWay_(std::move(passUnderWay)) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -41,7 +44,7 @@ bool Wizard::goForward() {
       pane_.didEnterPane(kForward);
       return true;
     case Step::kPane:
-      if (!pane_.shouldExitPane(kForward)) return false;
+      if (forwardWaitsForPass() || !pane_.shouldExitPane(kForward)) return false;
       step_ = Step::kSummary;
       return true;
     case Step::kSummary:
@@ -51,6 +54,10 @@ bool Wizard::goForward() {
       return false;
   }
   return false;
+}
+
+bool Wizard::forwardWaitsForPass() const {
+  return step_ == Step::kPane && passUnderWay_ && passUnderWay_();
 }
 
 bool Wizard::goBack() {

@@ -2,6 +2,7 @@
 // the destination may change), the pane, and a summary. Every user interface drives one of these.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,9 @@ class Wizard {
 
   // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
   // each time the step is shown. linkReader reads the hand-off link back as the rest of the
-  // installation does.
+  // installation does. passUnderWay tells whether a discovery pass is still gathering.
   Wizard(platform::InstallerPane& pane, HostSection& section,
-         const platform::HandOffLinkReader& linkReader);
+         const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay);
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
@@ -32,6 +33,10 @@ class Wizard {
   // Continue. From the introduction it enters the pane; from the pane it leaves forward when the
   // pane lets it; from the summary it finishes. False when the step stayed.
   bool goForward();
+  // Whether leaving the pane forward must wait for the pass under way, which goForward refuses
+  // until it has ended: asked before, the pane would say nothing was found about copies it is
+  // about to list.
+  bool forwardWaitsForPass() const;
   // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
   // it enters the pane again. False when the step stayed.
   bool goBack();
@@ -57,6 +62,7 @@ class Wizard {
   platform::InstallerPane& pane_;
   HostSection& section_;
   const platform::HandOffLinkReader& linkReader_;
+  std::function<bool()> passUnderWay_;
   Step step_ = Step::kIntroduction;
   std::string paneTitle_;
 };

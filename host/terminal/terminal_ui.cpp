@@ -330,10 +330,9 @@ class TerminalWizard {
     return readTerminalLine(watch);
   }
 
-  // Leaving forward asks the pane only once the pass under way has listed what it found, so
-  // that the pane never says nothing was found about copies it is about to list.
+  // Shows the progress while the wizard holds forward back for the pass under way.
   void waitForSearch() {
-    if (!host().gathering()) return;
+    if (!wizard().forwardWaitsForPass()) return;
     // Keys typed meanwhile wait for the next line, rather than being echoed into the progress.
     termios saved{};
     const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -344,7 +343,7 @@ class TerminalWizard {
     }
     int tick = 0;
     const int wake = host().wakeDescriptor();
-    while (host().gathering()) {
+    while (wizard().forwardWaitsForPass()) {
       const std::size_t columns = terminalColumns();
       std::cout << '\r' << progress(tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
                 << std::flush;

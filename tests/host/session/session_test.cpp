@@ -1,0 +1,74 @@
+// The wizard over a pane the host has loaded, opened as every driver opens it.
+#include "host/session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/automation/script_dialogs.h"
+#include "host/session/target_volume.h"
+#include "tests/support/bundle_tree.h"
+
+namespace host {
+namespace {
+
+using Step = Wizard::Step;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() {
+    tree.folder("volume/Applications");
+    tree.bundle("search/A/InDesign.app");
+  }
+
+  Session::Opened open() {
+    std::string problem;
+    return Session::open({.target = canonicalFolder(tree.path("volume"), problem),
+                          .searchRoots = {tree.path("search")},
+                          .bundlePath = PANE_BUNDLE,
+                          .log = &log},
+                         controls.view(alerts, openPanels));
+  }
+
+  tests::BundleTree tree;
+  std::ostringstream log;
+  RecordingAlertPanel alerts;
+  ScriptedOpenPanels openPanels;
+  ModelControls controls;
+};
+
+// Asked while the pass gathers, the pane would say nothing was found about the copy it is about
+// to list, so the wizard keeps the pane's step until the pass has ended.
+TEST_F(SessionTest, ForwardFromThePaneWaitsForThePassUnderWay) {
+  const Session::Opened opened = open();
+  ASSERT_TRUE(opened.session) << opened.error;
+  Wizard& wizard = opened.session->wizard();
+  PaneHost& host = opened.session->host();
+
+  EXPECT_FALSE(wizard.forwardWaitsForPass());
+  ASSERT_TRUE(wizard.goForward());
+  ASSERT_EQ(wizard.step(), Step::kPane);
+  ASSERT_TRUE(host.gathering());
+  EXPECT_TRUE(wizard.forwardWaitsForPass());
+  EXPECT_FALSE(wizard.goForward());
+  EXPECT_EQ(wizard.step(), Step::kPane);
+
+  host.waitWhileGathering();
+  EXPECT_FALSE(wizard.forwardWaitsForPass());
+  EXPECT_TRUE(wizard.goForward());
+  EXPECT_EQ(wizard.step(), Step::kSummary);
+  EXPECT_EQ(wizard.chosenFolder(), tree.path("search/A"));
+  EXPECT_TRUE(alerts.takeAlerts().empty());
+}
+
+TEST_F(SessionTest, ABundleThatCannotBeLoadedOpensNothingAndSaysWhy) {
+  const Session::Opened opened = Session::open(
+      {.target = std::nullopt, .bundlePath = tree.path("missing.bundle"), .log = &log},
+      controls.view(alerts, openPanels));
+  EXPECT_FALSE(opened.session);
+  EXPECT_FALSE(opened.error.empty());
+  EXPECT_EQ(opened.error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace host
