@@ -38,7 +38,7 @@ class Session {
   const Wizard& wizard() const { return wizard_; }
 
  private:
-  explicit Session(std::unique_ptr<PaneHost> host);
+  Session(std::unique_ptr<PaneHost> host, const std::string& logPath);
 
   std::unique_ptr<PaneHost> host_;
   Wizard wizard_;

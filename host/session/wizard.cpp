@@ -11,11 +11,13 @@ constexpr std::int32_t kBackward = 1;
 }  // namespace
 
 Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
-               const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay)
+               const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
+               std::string logPath)
     : pane_(pane),
       section_(section),
       linkReader_(linkReader),
-      passUnderWay_(std::move(passUnderWay)) {}
+      passUnderWay_(std::move(passUnderWay)),
+      logPath_(std::move(logPath)) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -115,6 +117,23 @@ std::optional<std::string> Wizard::handOffLinkTarget() const {
 finder::HandOffAnswer Wizard::handOffAnswer() const {
   return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),
                                 pane_.className());
+}
+
+std::vector<Wizard::SummaryRow> Wizard::summary() const {
+  using Kind = SummaryRow::Kind;
+  const auto path = [](const char* label, const std::optional<std::string>& value,
+                       const char* absent) {
+    return value ? SummaryRow{label, *value, Kind::kPath}
+                 : SummaryRow{label, absent, Kind::kAbsent};
+  };
+  return {
+      path(tr("Chosen folder (PPATH):"), chosenFolder(), tr("(none)")),
+      {tr("Hand-off link:"), handOffLinkPath(), Kind::kPath},
+      path(tr("Points to:"), handOffLinkTarget(), tr("(no link)")),
+      {tr("Checked by resolve:"), trustVerdict(handOffAnswer()), Kind::kVerdict},
+      path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),
+           tr("(standard error)")),
+  };
 }
 
 std::string trustVerdict(const finder::HandOffAnswer& answer) {

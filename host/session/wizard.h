@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "finder/hand_off_trust.h"
 #include "host/session/host_section.h"
@@ -18,9 +19,11 @@ class Wizard {
 
   // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
   // each time the step is shown. linkReader reads the hand-off link back as the rest of the
-  // installation does. passUnderWay tells whether a discovery pass is still gathering.
+  // installation does. passUnderWay tells whether a discovery pass is still gathering. logPath
+  // is where the log's lines go, empty for standard error.
   Wizard(platform::InstallerPane& pane, HostSection& section,
-         const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay);
+         const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
+         std::string logPath = {});
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
@@ -58,11 +61,22 @@ class Wizard {
   // Whether the rest of the installation can trust that link, as installpane resolve answers.
   finder::HandOffAnswer handOffAnswer() const;
 
+  struct SummaryRow {
+    enum class Kind { kPath, kAbsent, kVerdict };
+    std::string label;  // in the user's language, with its colon
+    std::string value;  // a path, the words for one that is absent, or the verdict of resolve
+    Kind kind;
+  };
+  // What the summary shows, the same rows in every user interface: the chosen folder, the
+  // hand-off link, where it points, whether resolve trusts it, and the log file.
+  std::vector<SummaryRow> summary() const;
+
  private:
   platform::InstallerPane& pane_;
   HostSection& section_;
   const platform::HandOffLinkReader& linkReader_;
   std::function<bool()> passUnderWay_;
+  std::string logPath_;
   Step step_ = Step::kIntroduction;
   std::string paneTitle_;
 };

@@ -46,7 +46,6 @@ class TerminalWizard {
  public:
   TerminalWizard(const PaneHostOptions& options, const TerminalStyle& style)
       : style_(style),
-        logPath_(options.logPath),
         alerts_(style),
         opened_(Session::open(options, controls_.view(alerts_, openPanels_))) {
     if (opened_.session) opened_.session->wizard().refreshPaneTitle();
@@ -234,9 +233,10 @@ class TerminalWizard {
   }
 
   void showSummary() {
-    const std::vector<std::string> labels = alignedLabels(
-        {tr("Chosen folder (PPATH):"), tr("Hand-off link:"), std::string("  ") + tr("points at:"),
-         tr("Checked by resolve:"), tr("Log file:")});
+    const std::vector<Wizard::SummaryRow> rows = wizard().summary();
+    std::vector<std::string> texts;
+    for (const Wizard::SummaryRow& row : rows) texts.push_back(row.label);
+    const std::vector<std::string> labels = alignedLabels(texts);
     const std::size_t columns = terminalColumns();
     const std::size_t labelWidth = displayWidth(labels[0]);
     // Each path gets what its label leaves of the line, or a line of its own when that is little.
@@ -253,11 +253,13 @@ class TerminalWizard {
                   << elideMiddle(shown, columns > 3 ? columns - 3 : 1) << '\n';
       }
     };
-    path(labels[0], wizard().chosenFolder().value_or(tr("(none)")));
-    path(labels[1], wizard().handOffLinkPath());
-    path(labels[2], wizard().handOffLinkTarget().value_or(tr("(no link)")));
-    say(labels[3] + shownText(trustVerdict(wizard().handOffAnswer())));
-    path(labels[4], logPath_.empty() ? tr("(standard error)") : logPath_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].kind == Wizard::SummaryRow::Kind::kVerdict) {
+        say(labels[i] + shownText(rows[i].value));
+      } else {
+        path(labels[i], rows[i].value);
+      }
+    }
     std::cout << '\n';
     for (const std::string& line : hintLines(
              {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
@@ -459,7 +461,6 @@ class TerminalWizard {
   }
 
   TerminalStyle style_;
-  std::string logPath_;
   TerminalAlertPanel alerts_;
   TerminalOpenPanels openPanels_;
   ModelControls controls_;

@@ -61,6 +61,31 @@ TEST_F(SessionTest, ForwardFromThePaneWaitsForThePassUnderWay) {
   EXPECT_TRUE(alerts.takeAlerts().empty());
 }
 
+// The rows every driver shows, from what the pane left behind read back through the checked reader.
+TEST_F(SessionTest, TheSummaryShowsWhereTheInstallationGoesOn) {
+  const Session::Opened opened = open();
+  ASSERT_TRUE(opened.session) << opened.error;
+  Wizard& wizard = opened.session->wizard();
+  ASSERT_TRUE(wizard.goForward());
+  opened.session->host().waitWhileGathering();
+  ASSERT_TRUE(wizard.goForward());
+  ASSERT_EQ(wizard.step(), Step::kSummary);
+
+  using Kind = Wizard::SummaryRow::Kind;
+  const std::vector<Wizard::SummaryRow> rows = wizard.summary();
+  ASSERT_EQ(rows.size(), 5u);
+  const std::string folder = tree.path("search/A");
+  EXPECT_EQ(rows[0].value, folder);
+  EXPECT_EQ(rows[0].kind, Kind::kPath);
+  EXPECT_EQ(rows[1].value, wizard.handOffLinkPath());
+  EXPECT_EQ(rows[2].value, folder);
+  EXPECT_EQ(rows[2].kind, Kind::kPath);
+  EXPECT_EQ(rows[3].value, trustVerdict(wizard.handOffAnswer()));
+  EXPECT_EQ(rows[3].kind, Kind::kVerdict);
+  EXPECT_EQ(rows[4].kind, Kind::kAbsent);  // the log went to standard error
+  for (const Wizard::SummaryRow& row : rows) EXPECT_FALSE(row.label.empty());
+}
+
 TEST_F(SessionTest, ABundleThatCannotBeLoadedOpensNothingAndSaysWhy) {
   const Session::Opened opened = Session::open(
       {.target = std::nullopt, .bundlePath = tree.path("missing.bundle"), .log = &log},
