@@ -110,9 +110,7 @@ std::string Wizard::handOffLinkPath() const {
   return host::handOffLinkPath(destination(), pane_.className());
 }
 
-std::optional<std::string> Wizard::handOffLinkTarget() const {
-  return readHandOffLink(destination(), pane_.className());
-}
+std::optional<std::string> Wizard::handOffLinkTarget() const { return handOffAnswer().shownTarget; }
 
 finder::HandOffAnswer Wizard::handOffAnswer() const {
   return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),

@@ -50,8 +50,8 @@ class Wizard {
   std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   std::optional<std::string> destination() const;
 
-  // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
-  // the file system.
+  // What the summary shows: the shared "PPATH" and where the hand-off link points, as the checked
+  // reader found it, trusted or not.
   std::optional<std::string> chosenFolder() const;
   // The line every user interface leaves behind once the summary is passed: where the installation
   // goes on, in the user's language.
