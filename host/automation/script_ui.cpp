@@ -162,8 +162,10 @@ class ScriptSession {
     answer["tooltip"] = orNull(controls_.comboBox.toolTip());
     answer["pathText"] = controls_.pathCell.title();
     answer["ppath"] = orNull(wizard.chosenFolder());
-    answer["link"] = orNull(wizard.handOffLinkTarget());
-    answer["resolve"] = handOffAnswerJson(wizard.handOffAnswer());
+    // One reading, so that the link and the verdict are about the same link.
+    const finder::HandOffAnswer handOff = wizard.handOffAnswer();
+    answer["link"] = orNull(handOff.shownTarget);
+    answer["resolve"] = handOffAnswerJson(handOff);
     answer["gathering"] = host.gathering();
     answer["queryStarts"] = host.queryStarts();
     ordered_json alerts = ordered_json::array();

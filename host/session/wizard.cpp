@@ -110,8 +110,6 @@ std::string Wizard::handOffLinkPath() const {
   return host::handOffLinkPath(destination(), pane_.className());
 }
 
-std::optional<std::string> Wizard::handOffLinkTarget() const { return handOffAnswer().shownTarget; }
-
 finder::HandOffAnswer Wizard::handOffAnswer() const {
   return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),
                                 pane_.className());
@@ -124,11 +122,13 @@ std::vector<Wizard::SummaryRow> Wizard::summary() const {
     return value ? SummaryRow{label, *value, Kind::kPath}
                  : SummaryRow{label, absent, Kind::kAbsent};
   };
+  // One reading, so that where the link points and the verdict are about the same link.
+  const finder::HandOffAnswer handOff = handOffAnswer();
   return {
       path(tr("Chosen folder (PPATH):"), chosenFolder(), tr("(none)")),
       {tr("Hand-off link:"), handOffLinkPath(), Kind::kPath},
-      path(tr("Points to:"), handOffLinkTarget(), tr("(no link)")),
-      {tr("Checked by resolve:"), trustVerdict(handOffAnswer()), Kind::kVerdict},
+      path(tr("Points to:"), handOff.shownTarget, tr("(no link)")),
+      {tr("Checked by resolve:"), trustVerdict(handOff), Kind::kVerdict},
       path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),
            tr("(standard error)")),
   };

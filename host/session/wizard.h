@@ -50,15 +50,14 @@ class Wizard {
   std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   std::optional<std::string> destination() const;
 
-  // What the summary shows: the shared "PPATH" and where the hand-off link points, as the checked
-  // reader found it, trusted or not.
+  // The shared "PPATH", which the summary shows.
   std::optional<std::string> chosenFolder() const;
   // The line every user interface leaves behind once the summary is passed: where the installation
   // goes on, in the user's language.
   std::string closingLine() const;
   std::string handOffLinkPath() const;
-  std::optional<std::string> handOffLinkTarget() const;
-  // Whether the rest of the installation can trust that link, as installpane resolve answers.
+  // Whether the rest of the installation can trust the hand-off link, as installpane resolve
+  // answers, and where the link points, trusted or not.
   finder::HandOffAnswer handOffAnswer() const;
 
   struct SummaryRow {
