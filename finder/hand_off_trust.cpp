@@ -32,6 +32,7 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
   HandOffAnswer answer;
   answer.link = place.linkPath;
   answer.folder = reading.target;
+  answer.shownTarget = reading.shownTarget;
   if (reading.distrust) {
     answer.reason = distrustReason(*reading.distrust, reading.faultyFolder);
     if (!reading.faultyEntry.empty()) answer.faultyEntry = reading.faultyEntry;

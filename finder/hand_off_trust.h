@@ -16,6 +16,8 @@ struct HandOffAnswer {
   std::string link;  // the link's path
   // The link's target as read, trusted or not, once the link itself could be trusted; none before.
   std::optional<std::string> folder;
+  // Where the link points as read, trusted or not, wherever real folders lead to it: for showing.
+  std::optional<std::string> shownTarget;
   std::optional<std::string> reason;  // why the link is not trusted; none when it is
   // The entry on the way to the target that the reason is about, as walked; none for the others.
   std::optional<std::string> faultyEntry;

@@ -53,6 +53,9 @@ struct HandOffLinkReading {
   // For the faults on the target's way: the absolute path of the entry at fault, as walked.
   std::string faultyEntry;
   std::optional<std::string> target;  // the link's target, once the link itself was trusted
+  // What the link says wherever it could be reached through real folders, trusted or not: where it
+  // points, to be shown, never followed.
+  std::optional<std::string> shownTarget;
   // The bundles read in the target folder, in byte order of their names, up to and including the
   // first one accepted.
   std::vector<BundleFacts> bundles;

@@ -7,12 +7,11 @@
 
 #include "host/automation/script_dialogs.h"
 #include "host/automation/script_parser.h"
-#include "host/session/control_models.h"
 #include "host/session/exit_status.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
-#include "host/session/wizard.h"
+#include "host/session/session.h"
 
 namespace host {
 namespace {
@@ -38,18 +37,15 @@ const char* stepName(Step step) {
 class ScriptSession {
  public:
   explicit ScriptSession(const PaneHostOptions& options)
-      : opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
-    if (opened_.host) {
-      wizard_.emplace(opened_.host->pane(), opened_.host->section(),
-                      opened_.host->handOffLinkReader());
-    }
-  }
+      : opened_(Session::open(options, controls_.view(alerts_, openPanels_))) {}
 
   const std::string& openError() const { return opened_.error; }
-  bool opened() const { return opened_.host != nullptr; }
+  bool opened() const { return opened_.session != nullptr; }
   // Whether the pane was left forward, to the summary or past it.
   bool onSummary() const {
-    return wizard_ && (wizard_->step() == Step::kSummary || wizard_->step() == Step::kFinished);
+    if (!opened_.session) return false;
+    const Step step = opened_.session->wizard().step();
+    return step == Step::kSummary || step == Step::kFinished;
   }
 
   // The answer to a line longer than kMaxLineBytes, of which only its start was kept.
@@ -78,8 +74,8 @@ class ScriptSession {
   // Carries the command out through the same wizard as the other user interfaces; an error text
   // when it cannot be.
   std::optional<std::string> perform(const ScriptCommand& command, ordered_json& result) {
-    PaneHost& host = *opened_.host;
-    Wizard& wizard = *wizard_;
+    PaneHost& host = opened_.session->host();
+    Wizard& wizard = opened_.session->wizard();
     switch (command.kind) {
       case Kind::kTitle:
         result = wizard.refreshPaneTitle();
@@ -94,13 +90,13 @@ class ScriptSession {
         host.waitWhileGathering();
         break;
       case Kind::kChoose:
-        if (!comboBox_.userChoose(command.index)) {
+        if (!controls_.comboBox.userChoose(command.index)) {
           return "no entry " + std::to_string(command.index);
         }
         host.comboBoxAction();
         break;
       case Kind::kType:
-        comboBox_.userType(command.argument.value_or(""));
+        controls_.comboBox.userType(command.argument.value_or(""));
         host.comboBoxAction();
         break;
       case Kind::kBrowse:
@@ -116,9 +112,7 @@ class ScriptSession {
           result = wizard.goBack();
           break;
         }
-        // Asked while the pass still gathers, the pane would report none of the copies it is
-        // about to list.
-        host.waitWhileGathering();
+        if (wizard.forwardWaitsForPass()) host.waitWhileGathering();
         result = wizard.goForward();
         break;
       case Kind::kTarget:
@@ -135,7 +129,7 @@ class ScriptSession {
 
   // Forward from the introduction, back from the summary, as the wizard enters the pane.
   std::optional<std::string> enter(std::int32_t direction) {
-    Wizard& wizard = *wizard_;
+    Wizard& wizard = opened_.session->wizard();
     const Step from = direction == 0 ? Step::kIntroduction : Step::kSummary;
     if (wizard.step() != from) {
       return std::string(direction == 0 ? "enter" : "enter back") + " comes from " +
@@ -152,23 +146,26 @@ class ScriptSession {
 
   ordered_json state(const std::string& line, const std::optional<std::string>& error,
                      const ordered_json& result) {
-    PaneHost& host = *opened_.host;
+    PaneHost& host = opened_.session->host();
+    const Wizard& wizard = opened_.session->wizard();
     ordered_json answer;
     answer["cmd"] = line;
     answer["ok"] = !error;
     if (error) answer["error"] = *error;
     answer["result"] = result;
-    answer["title"] = titled_ ? ordered_json(wizard_->paneTitle()) : ordered_json(nullptr);
-    answer["browseTitle"] = orNull(button_.title());
-    answer["items"] = comboBox_.items();
-    answer["selected"] = comboBox_.indexOfSelectedItem();
+    answer["title"] = titled_ ? ordered_json(wizard.paneTitle()) : ordered_json(nullptr);
+    answer["browseTitle"] = orNull(controls_.button.title());
+    answer["items"] = controls_.comboBox.items();
+    answer["selected"] = controls_.comboBox.indexOfSelectedItem();
     answer["folders"] = host.installationFolders();
-    answer["comboText"] = comboBox_.stringValue();
-    answer["tooltip"] = orNull(comboBox_.toolTip());
-    answer["pathText"] = pathCell_.title();
-    answer["ppath"] = orNull(host.section().sharedDictionary().valueForKey("PPATH"));
-    answer["link"] = orNull(host.handOffLinkTarget());
-    answer["resolve"] = handOffAnswerJson(host.handOffAnswer());
+    answer["comboText"] = controls_.comboBox.stringValue();
+    answer["tooltip"] = orNull(controls_.comboBox.toolTip());
+    answer["pathText"] = controls_.pathCell.title();
+    answer["ppath"] = orNull(wizard.chosenFolder());
+    // One reading, so that the link and the verdict are about the same link.
+    const finder::HandOffAnswer handOff = wizard.handOffAnswer();
+    answer["link"] = orNull(handOff.shownTarget);
+    answer["resolve"] = handOffAnswerJson(handOff);
     answer["gathering"] = host.gathering();
     answer["queryStarts"] = host.queryStarts();
     ordered_json alerts = ordered_json::array();
@@ -183,11 +180,8 @@ class ScriptSession {
 
   RecordingAlertPanel alerts_;
   ScriptedOpenPanels openPanels_;
-  ComboBoxModel comboBox_;
-  ButtonModel button_;
-  TextCellModel pathCell_;
-  PaneHost::Opened opened_;
-  std::optional<Wizard> wizard_;
+  ModelControls controls_;
+  Session::Opened opened_;
   bool titled_ = false;  // the host has asked the pane for its title
 };
 

@@ -16,9 +16,9 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/exit_status.h"
+#include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "platform/text.h"
-#include "host/session/json_text.h"
 
 namespace host::gui {
 namespace {
@@ -112,37 +112,36 @@ GuiWizard::Opened GuiWizard::open(const PaneHostOptions& options, QtOpenPanel::R
 
 GuiWizard::Opened GuiWizard::openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
   std::unique_ptr<GuiWizard> gui(new GuiWizard(std::move(runner)));
-  PaneHost::Opened opened =
-      PaneHost::open(options, {gui->alerts_, gui->openPanels_, gui->form_.installations(),
-                               gui->form_.browseButton(), gui->form_.folderField()});
-  if (!opened.host) return {nullptr, opened.error};
-  gui->host_ = std::move(opened.host);
+  Session::Opened opened =
+      Session::open(options, {gui->alerts_, gui->openPanels_, gui->form_.installations(),
+                              gui->form_.browseButton(), gui->form_.folderField()});
+  if (!opened.session) return {nullptr, opened.error};
+  gui->session_ = std::move(opened.session);
   gui->bundlePath_ = options.bundlePath;
   return {std::move(gui), {}};
 }
 
 std::optional<std::string> GuiWizard::openWindow() {
-  if (std::optional<std::string> problem = form_.load(bundlePath_, host_->pane().className())) {
+  if (std::optional<std::string> problem = form_.load(bundlePath_, host().pane().className())) {
     return "installpane: " + *problem;
   }
   form_.sendActionsTo([this](std::string_view action, platform::Control&) {
-    if (action == "installationChanged:") host_->comboBoxAction();
-    if (action == "browseBtnClick:") host_->browseButtonAction();
+    if (action == "installationChanged:") host().comboBoxAction();
+    if (action == "browseBtnClick:") host().browseButtonAction();
     showPaneState();
   });
 
   // Otherwise the direction stays as Qt set it.
   if (rightToLeft()) QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-  wizard_ = std::make_unique<Wizard>(host_->pane(), host_->section(), host_->handOffLinkReader());
-  wizard_->refreshPaneTitle();
-  window_ = std::make_unique<WizardWindow>(*wizard_, *form_.widget());
+  wizard().refreshPaneTitle();
+  window_ = std::make_unique<WizardWindow>(wizard(), *form_.widget());
   alerts_.setParent(window_.get());
   openPanels_.setParent(window_.get());
 
   QObject::connect(window_.get(), &WizardWindow::stepChanged, window_.get(),
                    [this](Wizard::Step step) {
                      if (step == Wizard::Step::kPane) {
-                       openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
+                       openPanels_.setStartFolder(browseStartFolder(wizard().destination()));
                      }
                      // Entering the pane may have started a pass.
                      showPaneState();
@@ -150,12 +149,12 @@ std::optional<std::string> GuiWizard::openWindow() {
   // The count of folders grows on the search's threads; the bar shows it a few times a second.
   progress_ = std::make_unique<QTimer>();
   QObject::connect(progress_.get(), &QTimer::timeout, window_.get(), [this] {
-    if (host_->gathering()) window_->setGathering(true, host_->foldersSearched());
+    if (host().gathering()) window_->setGathering(true, host().foldersSearched());
   });
   progress_->start(150);
   // The search hands its finish to the host's run loop from its own threads; Qt's event loop
   // wakes for it, so the pane hears of it on this thread.
-  if (const int wake = host_->wakeDescriptor(); wake >= 0) {
+  if (const int wake = host().wakeDescriptor(); wake >= 0) {
     wake_ = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
     QObject::connect(wake_.get(), &QSocketNotifier::activated, window_.get(),
                      [this] { serveRunLoop(); });
@@ -176,13 +175,13 @@ GuiWizard::~GuiWizard() {
 }
 
 void GuiWizard::serveRunLoop() {
-  host_->runPending();
+  host().runPending();
   showPaneState();
 }
 
 void GuiWizard::showPaneState() {
-  form_.installations().showFolders(host_->installationFolders());
-  window_->setGathering(host_->gathering(), host_->foldersSearched());
+  form_.installations().showFolders(host().installationFolders());
+  window_->setGathering(host().gathering(), host().foldersSearched());
 }
 
 bool GuiWizard::run(int interruptions) {

@@ -13,8 +13,7 @@
 #include "host/gui/qt_open_panel.h"
 #include "host/gui/view_loader.h"
 #include "host/gui/wizard_window.h"
-#include "host/session/pane_host.h"
-#include "host/session/wizard.h"
+#include "host/session/session.h"
 
 namespace host::gui {
 
@@ -28,7 +27,7 @@ class GuiWizard {
     std::string error;               // one line
   };
   // Loads the pane bundle and creates the pane with the window's dialogs, then the pane's view
-  // description, and only then builds the wizard, which asks the pane for its title. Open panels
+  // description, and only then has the wizard ask the pane for its title. Open panels
   // run their dialogs through runner when one is given. Needs a QApplication.
   static Opened open(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
 
@@ -41,8 +40,8 @@ class GuiWizard {
   GuiWizard(const GuiWizard&) = delete;
   GuiWizard& operator=(const GuiWizard&) = delete;
 
-  PaneHost& host() { return *host_; }
-  Wizard& wizard() { return *wizard_; }
+  PaneHost& host() { return session_->host(); }
+  Wizard& wizard() { return session_->wizard(); }
   WizardWindow& window() { return *window_; }
   PaneForm& form() { return form_; }
 
@@ -63,8 +62,7 @@ class GuiWizard {
   QtAlertPanel alerts_;
   QtOpenPanels openPanels_;
   PaneForm form_;
-  std::unique_ptr<PaneHost> host_;
-  std::unique_ptr<Wizard> wizard_;
+  std::unique_ptr<Session> session_;
   std::unique_ptr<WizardWindow> window_;
   std::unique_ptr<QSocketNotifier> wake_;
   std::unique_ptr<QTimer> poll_;

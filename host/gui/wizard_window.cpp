@@ -198,16 +198,17 @@ QWidget* WizardWindow::makePaneStep() {
 
 QWidget* WizardWindow::makeSummary() {
   auto* page = new QWidget;
-  chosenFolder_ = readOnlyField(uiText("Chosen folder"));
-  linkPath_ = readOnlyField(uiText("Hand-off link"));
-  linkTarget_ = readOnlyField(uiText("Hand-off link points to"));
-  linkTrust_ = readOnlyField(uiText("Checked by resolve"));
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  form->addRow(uiText("Chosen folder (\"PPATH\"):"), chosenFolder_);
-  form->addRow(uiText("Hand-off link:"), linkPath_);
-  form->addRow(uiText("Points to:"), linkTarget_);
-  form->addRow(uiText("Checked by resolve:"), linkTrust_);
+  for (const Wizard::SummaryRow& row : wizard_.summary()) {
+    const QString label = QString::fromStdString(row.label);
+    // The field is named by its label, without the colon a reader needs no telling of.
+    QString name = label.trimmed();
+    while (name.endsWith(u':') || name.endsWith(QChar(0xFF1A))) name.chop(1);
+    QLineEdit* field = readOnlyField(name.trimmed());
+    form->addRow(label, field);
+    summaryFields_.push_back(field);
+  }
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -246,8 +247,7 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
 
 void WizardWindow::goForward() {
   if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
-  // Asked now, the pane would say that nothing was found about copies it is about to list.
-  if (wizard_.step() == Wizard::Step::kPane && gathering_) {
+  if (wizard_.forwardWaitsForPass()) {
     waitingToContinue_ = true;
     continue_->setEnabled(false);
     return;
@@ -326,16 +326,12 @@ void WizardWindow::showStep() {
     destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
   }
   if (step == Wizard::Step::kSummary) {
-    setFieldText(*chosenFolder_, QString::fromStdString(wizard_.chosenFolder().value_or("")),
-                 FieldText::kPath);
-    setFieldText(*linkPath_, QString::fromStdString(wizard_.handOffLinkPath()), FieldText::kPath);
-    const std::optional<std::string> target = wizard_.handOffLinkTarget();
-    if (target) {
-      setFieldText(*linkTarget_, QString::fromStdString(*target), FieldText::kPath);
-    } else {
-      setFieldText(*linkTarget_, uiText("(no link)"));
+    const std::vector<Wizard::SummaryRow> rows = wizard_.summary();
+    for (std::size_t i = 0; i < rows.size() && i < summaryFields_.size(); ++i) {
+      setFieldText(
+          *summaryFields_[i], QString::fromStdString(rows[i].value),
+          rows[i].kind == Wizard::SummaryRow::Kind::kPath ? FieldText::kPath : FieldText::kPlain);
     }
-    setFieldText(*linkTrust_, QString::fromStdString(trustVerdict(wizard_.handOffAnswer())));
   }
   back_->setEnabled(step == Wizard::Step::kPane || step == Wizard::Step::kSummary);
   continue_->setText(step == Wizard::Step::kSummary ? uiText("Finish") : uiText("Continue"));

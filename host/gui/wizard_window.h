@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/session/wizard.h"
 
@@ -40,10 +41,12 @@ class WizardWindow : public QWidget {
   QLabel* titleLabel() const { return title_; }
   QLabel* stepLabel(Wizard::Step step) const;
   QWidget* activityIndicator() const { return activity_; }
-  QLineEdit* chosenFolderField() const { return chosenFolder_; }
-  QLineEdit* linkTrustField() const { return linkTrust_; }
-  QLineEdit* linkPathField() const { return linkPath_; }
-  QLineEdit* linkTargetField() const { return linkTarget_; }
+  // The summary's fields, in the order of the wizard's rows.
+  QLineEdit* chosenFolderField() const { return summaryFields_.at(0); }
+  QLineEdit* linkPathField() const { return summaryFields_.at(1); }
+  QLineEdit* linkTargetField() const { return summaryFields_.at(2); }
+  QLineEdit* linkTrustField() const { return summaryFields_.at(3); }
+  QLineEdit* logFileField() const { return summaryFields_.at(4); }
 
  public slots:
   // Continue and Go Back, as the buttons and Enter do.
@@ -78,10 +81,7 @@ class WizardWindow : public QWidget {
   QStackedWidget* pages_ = nullptr;
   QLineEdit* destination_ = nullptr;
   QWidget* activity_ = nullptr;
-  QLineEdit* chosenFolder_ = nullptr;
-  QLineEdit* linkTrust_ = nullptr;
-  QLineEdit* linkPath_ = nullptr;
-  QLineEdit* linkTarget_ = nullptr;
+  std::vector<QLineEdit*> summaryFields_;
   QPushButton* back_ = nullptr;
   QPushButton* continue_ = nullptr;
   QLabel* activityText_ = nullptr;

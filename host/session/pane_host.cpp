@@ -116,16 +116,6 @@ std::vector<std::string> PaneHost::installationFolders() const {
   return pane_->listValueForKey("mBundles").value_or(std::vector<std::string>());
 }
 
-std::optional<std::string> PaneHost::handOffLinkTarget() const {
-  return readHandOffLink(section_.installerState().targetVolumePath(), pane_->className());
-}
-
-finder::HandOffAnswer PaneHost::handOffAnswer() const {
-  return finder::resolveHandOff(services_->handOffLinkReader,
-                                finder::volumePrefix(section_.installerState().targetVolumePath()),
-                                pane_->className());
-}
-
 const platform::HandOffLinkReader& PaneHost::handOffLinkReader() const {
   return services_->handOffLinkReader;
 }

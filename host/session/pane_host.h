@@ -71,10 +71,6 @@ class PaneHost {
   int queryStarts() const;
   // The pane's installation folders (mBundles); empty when it has none.
   std::vector<std::string> installationFolders() const;
-  // Where the hand-off link at the current target volume points, read back from the file system.
-  std::optional<std::string> handOffLinkTarget() const;
-  // What installpane resolve answers for the hand-off link at the current target volume.
-  finder::HandOffAnswer handOffAnswer() const;
   const platform::HandOffLinkReader& handOffLinkReader() const;
   // The log lines written since the last call, without their stamps.
   std::vector<std::string> takeLogLines();

@@ -40,25 +40,6 @@ std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string
   return ChosenVolume{resolved.get(), folder->identity()};
 }
 
-std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
-                                           const std::string& className) {
-  const std::string volume = finder::volumeFolderPath(finder::volumePrefix(targetVolumePath));
-  int folder = ::open(volume.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (const std::string_view name : {finder::kPrivateFolderName, finder::kTemporaryFolderName}) {
-    if (folder < 0) return std::nullopt;
-    const int next = ::openat(folder, std::string(name).c_str(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(folder);
-    folder = next;
-  }
-  if (folder < 0) return std::nullopt;
-  char target[PATH_MAX];
-  const ssize_t length = ::readlinkat(folder, className.c_str(), target, sizeof target);
-  ::close(folder);
-  if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
-  return std::string(target, static_cast<std::size_t>(length));
-}
-
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className) {
   return finder::handOffLinkPath(finder::volumePrefix(targetVolumePath), className);

@@ -19,10 +19,4 @@ std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className);
 
-// Where the hand-off link of a pane of className on the volume at targetVolumePath points; none
-// when no link is there, or the way to it below the volume's folder passes through a link, as the
-// pane never writes one there.
-std::optional<std::string> readHandOffLink(const std::optional<std::string>& targetVolumePath,
-                                           const std::string& className);
-
 }  // namespace host

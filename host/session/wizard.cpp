@@ -11,8 +11,13 @@ constexpr std::int32_t kBackward = 1;
 }  // namespace
 
 Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
-               const platform::HandOffLinkReader& linkReader)
-    : pane_(pane), section_(section), linkReader_(linkReader) {}
+               const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
+               std::string logPath)
+    : pane_(pane),
+      section_(section),
+      linkReader_(linkReader),
+      passUnderWay_(std::move(passUnderWay)),
+      logPath_(std::move(logPath)) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -41,7 +46,7 @@ bool Wizard::goForward() {
       pane_.didEnterPane(kForward);
       return true;
     case Step::kPane:
-      if (!pane_.shouldExitPane(kForward)) return false;
+      if (forwardWaitsForPass() || !pane_.shouldExitPane(kForward)) return false;
       step_ = Step::kSummary;
       return true;
     case Step::kSummary:
@@ -51,6 +56,10 @@ bool Wizard::goForward() {
       return false;
   }
   return false;
+}
+
+bool Wizard::forwardWaitsForPass() const {
+  return step_ == Step::kPane && passUnderWay_ && passUnderWay_();
 }
 
 bool Wizard::goBack() {
@@ -101,13 +110,28 @@ std::string Wizard::handOffLinkPath() const {
   return host::handOffLinkPath(destination(), pane_.className());
 }
 
-std::optional<std::string> Wizard::handOffLinkTarget() const {
-  return readHandOffLink(destination(), pane_.className());
-}
-
 finder::HandOffAnswer Wizard::handOffAnswer() const {
   return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),
                                 pane_.className());
+}
+
+std::vector<Wizard::SummaryRow> Wizard::summary() const {
+  using Kind = SummaryRow::Kind;
+  const auto path = [](const char* label, const std::optional<std::string>& value,
+                       const char* absent) {
+    return value ? SummaryRow{label, *value, Kind::kPath}
+                 : SummaryRow{label, absent, Kind::kAbsent};
+  };
+  // One reading, so that where the link points and the verdict are about the same link.
+  const finder::HandOffAnswer handOff = handOffAnswer();
+  return {
+      path(tr("Chosen folder (PPATH):"), chosenFolder(), tr("(none)")),
+      {tr("Hand-off link:"), handOffLinkPath(), Kind::kPath},
+      path(tr("Points to:"), handOff.shownTarget, tr("(no link)")),
+      {tr("Checked by resolve:"), trustVerdict(handOff), Kind::kVerdict},
+      path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),
+           tr("(standard error)")),
+  };
 }
 
 std::string trustVerdict(const finder::HandOffAnswer& answer) {

@@ -2,8 +2,10 @@
 // the destination may change), the pane, and a summary. Every user interface drives one of these.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "finder/hand_off_trust.h"
 #include "host/session/host_section.h"
@@ -17,9 +19,11 @@ class Wizard {
 
   // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
   // each time the step is shown. linkReader reads the hand-off link back as the rest of the
-  // installation does.
+  // installation does. passUnderWay tells whether a discovery pass is still gathering. logPath
+  // is where the log's lines go, empty for standard error.
   Wizard(platform::InstallerPane& pane, HostSection& section,
-         const platform::HandOffLinkReader& linkReader);
+         const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
+         std::string logPath = {});
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
@@ -32,6 +36,10 @@ class Wizard {
   // Continue. From the introduction it enters the pane; from the pane it leaves forward when the
   // pane lets it; from the summary it finishes. False when the step stayed.
   bool goForward();
+  // Whether leaving the pane forward must wait for the pass under way, which goForward refuses
+  // until it has ended: asked before, the pane would say nothing was found about copies it is
+  // about to list.
+  bool forwardWaitsForPass() const;
   // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
   // it enters the pane again. False when the step stayed.
   bool goBack();
@@ -42,21 +50,32 @@ class Wizard {
   std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   std::optional<std::string> destination() const;
 
-  // What the summary shows: the shared "PPATH" and where the hand-off link points, read back from
-  // the file system.
+  // The shared "PPATH", which the summary shows.
   std::optional<std::string> chosenFolder() const;
   // The line every user interface leaves behind once the summary is passed: where the installation
   // goes on, in the user's language.
   std::string closingLine() const;
   std::string handOffLinkPath() const;
-  std::optional<std::string> handOffLinkTarget() const;
-  // Whether the rest of the installation can trust that link, as installpane resolve answers.
+  // Whether the rest of the installation can trust the hand-off link, as installpane resolve
+  // answers, and where the link points, trusted or not.
   finder::HandOffAnswer handOffAnswer() const;
+
+  struct SummaryRow {
+    enum class Kind { kPath, kAbsent, kVerdict };
+    std::string label;  // in the user's language, with its colon
+    std::string value;  // a path, the words for one that is absent, or the verdict of resolve
+    Kind kind;
+  };
+  // What the summary shows, the same rows in every user interface: the chosen folder, the
+  // hand-off link, where it points, whether resolve trusts it, and the log file.
+  std::vector<SummaryRow> summary() const;
 
  private:
   platform::InstallerPane& pane_;
   HostSection& section_;
   const platform::HandOffLinkReader& linkReader_;
+  std::function<bool()> passUnderWay_;
+  std::string logPath_;
   Step step_ = Step::kIntroduction;
   std::string paneTitle_;
 };

@@ -163,37 +163,42 @@ void printAboveInput(const std::function<void()>& print) {
   rl_forced_update_display();
 }
 
-std::optional<std::string> readTerminalLine(const LineWatch& watch) {
-  // Not flushed here: standard output is fully buffered in the terminal wizard, and libedit
-  // flushes what waits with the prompt once the terminal is in its own mode, so that nobody can
-  // type at it before; a Ctrl-D typed while the terminal is still between lines would be lost.
-  initializeLineEditor();
-  const int resize = resizeDescriptor();
-  // Our own handler tells of a resize; readline is asked to take the new size when it comes.
-  rl_catch_sigwinch = 0;
-  // const in readline and not in libedit: kept as whichever it is.
-  const auto savedBreaks = rl_completer_word_break_characters;
-  // libedit splits words at these, not at the completer's.
-  const auto savedBasicBreaks = rl_basic_word_break_characters;
-  rl_completion_func_t* const savedCompletion = rl_attempted_completion_function;
-  static char kNoBreaks[] = "";
-  if (watch.completeFrom) {
-    gCompletionStart = *watch.completeFrom;
+namespace {
+
+// Path completion for one line, when the watch asks for it; the editor's own settings come back
+// after the line.
+class PathCompletion {
+ public:
+  explicit PathCompletion(const std::optional<std::string>& startFolder)
+      : on_(startFolder.has_value()) {
+    if (!on_) return;
+    static char kNoBreaks[] = "";
+    gCompletionStart = *startFolder;
     rl_completer_word_break_characters = kNoBreaks;
     rl_basic_word_break_characters = kNoBreaks;
     rl_attempted_completion_function = completePath;
   }
+  ~PathCompletion() {
+    if (!on_) return;
+    rl_completer_word_break_characters = savedBreaks_;
+    rl_basic_word_break_characters = savedBasicBreaks_;
+    rl_attempted_completion_function = savedCompletion_;
+  }
+  PathCompletion(const PathCompletion&) = delete;
+  PathCompletion& operator=(const PathCompletion&) = delete;
 
-  gLine.reset();
-  gEndOfInput = false;
-  gKeysRead = false;
-  gTick = 0;
-  gShownPrompt = watch.prompt(gTick);
-  // A dialog may read a line of its own from a callback of this one's.
-  const LineWatch* const outer = std::exchange(gWatch, &watch);
-  rl_callback_handler_install(gShownPrompt.c_str(), takeLine);
-  // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
-  std::fflush(stdout);
+ private:
+  bool on_;
+  // const in readline and not in libedit: kept as whichever it is.
+  decltype(rl_completer_word_break_characters) savedBreaks_ = rl_completer_word_break_characters;
+  // libedit splits words at these, not at the completer's.
+  decltype(rl_basic_word_break_characters) savedBasicBreaks_ = rl_basic_word_break_characters;
+  rl_completion_func_t* savedCompletion_ = rl_attempted_completion_function;
+};
+
+// Feeds libedit the keys typed until a line or the end of input comes, while the watch's wake,
+// resizes, interruptions and the ticks of its prompt are served.
+void serveUntilLine(const LineWatch& watch, int resize) {
   while (!gLine && !gEndOfInput) {
     const bool ticking = watch.keepTicking && watch.keepTicking();
     pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0},
@@ -205,7 +210,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
     if (interruption()) {
       std::cout << '\n';
       gEndOfInput = true;
-      break;
+      return;
     }
     if (ready < 0) continue;
     if (ready == 0) ++gTick;
@@ -224,15 +229,34 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
       rl_callback_read_char();
     }
   }
+}
+
+}  // namespace
+
+std::optional<std::string> readTerminalLine(const LineWatch& watch) {
+  // Not flushed here: standard output is fully buffered in the terminal wizard, and libedit
+  // flushes what waits with the prompt once the terminal is in its own mode, so that nobody can
+  // type at it before; a Ctrl-D typed while the terminal is still between lines would be lost.
+  initializeLineEditor();
+  const int resize = resizeDescriptor();
+  // Our own handler tells of a resize; readline is asked to take the new size when it comes.
+  rl_catch_sigwinch = 0;
+  const PathCompletion completion(watch.completeFrom);
+
+  gLine.reset();
+  gEndOfInput = false;
+  gKeysRead = false;
+  gTick = 0;
+  gShownPrompt = watch.prompt(gTick);
+  // A dialog may read a line of its own from a callback of this one's.
+  const LineWatch* const outer = std::exchange(gWatch, &watch);
+  rl_callback_handler_install(gShownPrompt.c_str(), takeLine);
+  // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
+  std::fflush(stdout);
+  serveUntilLine(watch, resize);
   // Gives the terminal back its settings, as the end of a line does.
   if (gEndOfInput) rl_callback_handler_remove();
   gWatch = outer;
-
-  if (watch.completeFrom) {
-    rl_completer_word_break_characters = savedBreaks;
-    rl_basic_word_break_characters = savedBasicBreaks;
-    rl_attempted_completion_function = savedCompletion;
-  }
   if (gEndOfInput) return std::nullopt;
   return gLine;
 }

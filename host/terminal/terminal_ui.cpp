@@ -14,12 +14,11 @@
 #include <string_view>
 
 #include "host/session/browse_paths.h"
-#include "host/session/control_models.h"
 #include "host/session/exit_status.h"
 #include "host/session/interruption.h"
 #include "host/session/messages.h"
+#include "host/session/session.h"
 #include "host/session/target_volume.h"
-#include "host/session/wizard.h"
 #include "host/terminal/line_editor.h"
 #include "host/terminal/terminal_panels.h"
 #include "host/terminal/terminal_text.h"
@@ -47,41 +46,40 @@ class TerminalWizard {
  public:
   TerminalWizard(const PaneHostOptions& options, const TerminalStyle& style)
       : style_(style),
-        logPath_(options.logPath),
         alerts_(style),
-        opened_(PaneHost::open(options, {alerts_, openPanels_, comboBox_, button_, pathCell_})) {
-    if (opened_.host) {
-      wizard_.emplace(opened_.host->pane(), opened_.host->section(),
-                      opened_.host->handOffLinkReader());
-      wizard_->refreshPaneTitle();
-    }
+        opened_(Session::open(options, controls_.view(alerts_, openPanels_))) {
+    if (opened_.session) opened_.session->wizard().refreshPaneTitle();
   }
 
   const std::string& openError() const { return opened_.error; }
-  bool opened() const { return opened_.host != nullptr; }
+  bool opened() const { return opened_.session != nullptr; }
 
   // The program's exit code: finished, cancelled (q or the end of input) or the signal's.
   int run() {
     show();
-    while (wizard_->step() != Step::kFinished) {
+    while (wizard().step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
       if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
     }
-    say(shownText(wizard_->closingLine()));
+    say(shownText(wizard().closingLine()));
     return kExitFinished;
   }
 
  private:
-  PaneHost& host() { return *opened_.host; }
+  PaneHost& host() { return opened_.session->host(); }
+  Wizard& wizard() { return opened_.session->wizard(); }
+  const Wizard& wizard() const { return opened_.session->wizard(); }
 
-  bool searching() const { return wizard_->step() == Step::kPane && opened_.host->gathering(); }
+  bool searching() const {
+    return wizard().step() == Step::kPane && opened_.session->host().gathering();
+  }
 
   // Shows the current step in full, at the terminal's width now.
   void show() {
     std::cout << '\n';
     for (const std::string& line : titleLines()) std::cout << style_.bold(line) << '\n';
-    switch (wizard_->step()) {
+    switch (wizard().step()) {
       case Step::kIntroduction:
         showIntroduction();
         break;
@@ -98,7 +96,7 @@ class TerminalWizard {
   }
 
   std::vector<std::string> titleLines() const {
-    return wrapText("== " + shownText(wizard_->stepTitle()) + " ", terminalColumns());
+    return wrapText("== " + shownText(wizard().stepTitle()) + " ", terminalColumns());
   }
 
   // Prose, wrapped at the terminal's width now.
@@ -114,7 +112,7 @@ class TerminalWizard {
   }
 
   void showIntroduction() {
-    const std::optional<std::string> destination = wizard_->destination();
+    const std::optional<std::string> destination = wizard().destination();
     say(tr("This step asks into which installed copy of the application the plug-in goes."));
     say(fill(tr("Destination: %s"),
              {destination ? shownText(*destination) : tr("(none: the root volume)")}));
@@ -134,14 +132,14 @@ class TerminalWizard {
     const std::string number = std::to_string(i + 1) + ") ";
     const std::size_t room =
         columns > 2 + displayWidth(number) ? columns - 2 - displayWidth(number) : 1;
-    std::string entry = number + elideMiddle(shownText(comboBox_.items()[i]), room);
+    std::string entry = number + elideMiddle(shownText(controls_.comboBox.items()[i]), room);
     if (i < folders.size()) {
       const std::string separator = " — ";
       const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
       if (used + 8 <= columns)
         entry += separator + elideMiddle(shownText(folders[i]), columns - used - 1);
     }
-    const bool selected = static_cast<long>(i) == comboBox_.indexOfSelectedItem();
+    const bool selected = static_cast<long>(i) == controls_.comboBox.indexOfSelectedItem();
     return selected ? "> " + style_.accent(entry) : "  " + entry;
   }
 
@@ -152,7 +150,8 @@ class TerminalWizard {
       keys.push_back({"n", tr("next page")});
       keys.push_back({"p", tr("previous page")});
     }
-    keys.push_back({"b", button_.title() ? shownText(*button_.title()) : tr("Browse")});
+    keys.push_back(
+        {"b", controls_.button.title() ? shownText(*controls_.button.title()) : tr("Browse")});
     keys.push_back({"c", tr("continue")});
     keys.push_back({"g", tr("go back")});
     keys.push_back({"?", tr("help")});
@@ -164,7 +163,7 @@ class TerminalWizard {
   void showPane() {
     const std::size_t columns = terminalColumns();
     // While the pass gathers the list is about to be replaced; saying it is empty would mislead.
-    const std::size_t count = searching() ? 0 : comboBox_.items().size();
+    const std::size_t count = searching() ? 0 : controls_.comboBox.items().size();
     std::vector<std::string> above;
     if (searching()) {
       above = wrapText(
@@ -175,10 +174,10 @@ class TerminalWizard {
     }
     const std::string folderLabel = std::string(tr("Folder:")) + " ";
     const std::string folderLine =
-        folderLabel +
-        elideMiddle(shownText(pathCell_.title()), columns > displayWidth(folderLabel) + 1
-                                                      ? columns - displayWidth(folderLabel) - 1
-                                                      : 1);
+        folderLabel + elideMiddle(shownText(controls_.pathCell.title()),
+                                  columns > displayWidth(folderLabel) + 1
+                                      ? columns - displayWidth(folderLabel) - 1
+                                      : 1);
     // The rest of the screen: the blank line and the title above, the folder, a blank line, the
     // hints and the prompt below.
     const std::size_t rows = terminalRows();
@@ -191,7 +190,7 @@ class TerminalWizard {
     const bool paged = count > leftFor(false);
     pageSize_ = paged ? leftFor(true) : std::max<std::size_t>(count, 1);
 
-    const long selected = comboBox_.indexOfSelectedItem();
+    const long selected = controls_.comboBox.indexOfSelectedItem();
     // A new list or a new choice turns to the chosen entry's page.
     if (selected != shownSelection_ || count != shownCount_) {
       pageStart_ = selected >= 0 && static_cast<std::size_t>(selected) < count
@@ -225,7 +224,7 @@ class TerminalWizard {
 
   // n and p turn the pages of a long list.
   bool turnPage(const std::string& line) {
-    const std::size_t count = searching() ? 0 : comboBox_.items().size();
+    const std::size_t count = searching() ? 0 : controls_.comboBox.items().size();
     if (line == "n" && pageStart_ + pageSize_ < count)
       pageStart_ += pageSize_;
     else if (line == "p")
@@ -234,9 +233,10 @@ class TerminalWizard {
   }
 
   void showSummary() {
-    const std::vector<std::string> labels = alignedLabels(
-        {tr("Chosen folder (PPATH):"), tr("Hand-off link:"), std::string("  ") + tr("points at:"),
-         tr("Checked by resolve:"), tr("Log file:")});
+    const std::vector<Wizard::SummaryRow> rows = wizard().summary();
+    std::vector<std::string> texts;
+    for (const Wizard::SummaryRow& row : rows) texts.push_back(row.label);
+    const std::vector<std::string> labels = alignedLabels(texts);
     const std::size_t columns = terminalColumns();
     const std::size_t labelWidth = displayWidth(labels[0]);
     // Each path gets what its label leaves of the line, or a line of its own when that is little.
@@ -253,11 +253,13 @@ class TerminalWizard {
                   << elideMiddle(shown, columns > 3 ? columns - 3 : 1) << '\n';
       }
     };
-    path(labels[0], wizard_->chosenFolder().value_or(tr("(none)")));
-    path(labels[1], wizard_->handOffLinkPath());
-    path(labels[2], wizard_->handOffLinkTarget().value_or(tr("(no link)")));
-    say(labels[3] + shownText(trustVerdict(wizard_->handOffAnswer())));
-    path(labels[4], logPath_.empty() ? tr("(standard error)") : logPath_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].kind == Wizard::SummaryRow::Kind::kVerdict) {
+        say(labels[i] + shownText(rows[i].value));
+      } else {
+        path(labels[i], rows[i].value);
+      }
+    }
     std::cout << '\n';
     for (const std::string& line : hintLines(
              {{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
@@ -330,10 +332,9 @@ class TerminalWizard {
     return readTerminalLine(watch);
   }
 
-  // Leaving forward asks the pane only once the pass under way has listed what it found, so
-  // that the pane never says nothing was found about copies it is about to list.
+  // Shows the progress while the wizard holds forward back for the pass under way.
   void waitForSearch() {
-    if (!host().gathering()) return;
+    if (!wizard().forwardWaitsForPass()) return;
     // Keys typed meanwhile wait for the next line, rather than being echoed into the progress.
     termios saved{};
     const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -344,7 +345,7 @@ class TerminalWizard {
     }
     int tick = 0;
     const int wake = host().wakeDescriptor();
-    while (host().gathering()) {
+    while (wizard().forwardWaitsForPass()) {
       const std::size_t columns = terminalColumns();
       std::cout << '\r' << progress(tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
                 << std::flush;
@@ -363,11 +364,11 @@ class TerminalWizard {
       show();
       return true;
     }
-    switch (wizard_->step()) {
+    switch (wizard().step()) {
       case Step::kIntroduction:
         if (line == "c") {
-          wizard_->goForward();
-          openPanels_.setStartFolder(browseStartFolder(wizard_->destination()));
+          wizard().goForward();
+          openPanels_.setStartFolder(browseStartFolder(wizard().destination()));
         } else if (line == "d") {
           changeDestination();
         } else {
@@ -377,9 +378,9 @@ class TerminalWizard {
       case Step::kPane:
         if (line == "c") {
           waitForSearch();
-          wizard_->goForward();
+          wizard().goForward();
         } else if (line == "g") {
-          wizard_->goBack();
+          wizard().goBack();
         } else if (line == "b") {
           host().browseButtonAction();
         } else if (!turnPage(line) && !choose(line)) {
@@ -388,11 +389,11 @@ class TerminalWizard {
         break;
       case Step::kSummary:
         if (line == "c") {
-          wizard_->goForward();
+          wizard().goForward();
           return true;
         }
         if (line != "g") return unknown(line);
-        wizard_->goBack();
+        wizard().goBack();
         break;
       case Step::kFinished:
         return false;
@@ -408,7 +409,7 @@ class TerminalWizard {
       return false;
     }
     const long number = std::stol(line);
-    if (!comboBox_.userChoose(number - 1)) {
+    if (!controls_.comboBox.userChoose(number - 1)) {
       say(fill(tr("No entry %s."), {line}));
       return true;
     }
@@ -436,7 +437,7 @@ class TerminalWizard {
       const bool rootVolume = none || (folder && folder->path == "/");
       if (rootVolume && !confirmRootVolume()) return;
       const std::optional<std::string> problem =
-          wizard_->setDestination(none ? std::nullopt : typed);
+          wizard().setDestination(none ? std::nullopt : typed);
       if (!problem) return;
       // The wizard's reasons are English for the automation interface; here they are shown.
       say(fill(tr("The destination must be a folder that exists, and %s."),
@@ -460,14 +461,10 @@ class TerminalWizard {
   }
 
   TerminalStyle style_;
-  std::string logPath_;
   TerminalAlertPanel alerts_;
   TerminalOpenPanels openPanels_;
-  ComboBoxModel comboBox_;
-  ButtonModel button_;
-  TextCellModel pathCell_;
-  PaneHost::Opened opened_;
-  std::optional<Wizard> wizard_;
+  ModelControls controls_;
+  Session::Opened opened_;
   // The first entry of the page shown, and the list and choice it was turned for.
   std::size_t pageStart_ = 0;
   std::size_t pageSize_ = 1;

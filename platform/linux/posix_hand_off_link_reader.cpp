@@ -208,38 +208,52 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     return refuse(HandOffDistrust::kVolumeNotFolder);
   }
   // Whoever may rename entries of a folder on the way could move the rest of the way, link and
-  // all, somewhere else: each folder is held to the rule for the folder of the link.
+  // all, somewhere else: each folder is held to the rule for the folder of the link. The first
+  // fault decides; the way goes on only so that where the link points can be shown.
+  std::optional<HandOffDistrust> folderFault;
+  std::string faultyFolder;
+  const auto stop = [&](HandOffDistrust distrust) {
+    if (!folderFault) return refuse(distrust);
+    reading.faultyFolder = faultyFolder;
+    return refuse(*folderFault);
+  };
   for (const std::string& name : place.folders) {
     reading.faultyFolder += (reading.faultyFolder.empty() ? "" : "/") + name;
     Descriptor next(::openat(folder.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
     struct stat info {};
     if (!next.valid()) {
       // Missing is no sign of anyone's doing: a volume no hand-off has been made on yet.
-      return refuse(errno == ENOENT ? HandOffDistrust::kFolderMissing
-                                    : HandOffDistrust::kFolderNotReal);
+      return stop(errno == ENOENT ? HandOffDistrust::kFolderMissing
+                                  : HandOffDistrust::kFolderNotReal);
     }
-    if (::fstat(next.get(), &info) != 0) return refuse(HandOffDistrust::kFolderNotReal);
+    if (::fstat(next.get(), &info) != 0) return stop(HandOffDistrust::kFolderNotReal);
     if (const std::optional<HandOffDistrust> fault =
-            rules.folderFault(info.st_uid, info.st_mode, user_, above.st_uid)) {
-      return refuse(*fault);
+            rules.folderFault(info.st_uid, info.st_mode, user_, above.st_uid);
+        fault && !folderFault) {
+      folderFault = fault;
+      faultyFolder = reading.faultyFolder;
     }
     folder = std::move(next);
     above = info;
   }
-  reading.faultyFolder.clear();
+  reading.faultyFolder = faultyFolder;
 
   // The link opened as itself, so that its owner and its target are read from one and the same
   // link even if another takes its name.
   Descriptor link(::openat(folder.get(), place.linkName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!link.valid()) return refuse(HandOffDistrust::kNoLink);
+  if (!link.valid()) return stop(HandOffDistrust::kNoLink);
   struct stat entry {};
-  if (::fstat(link.get(), &entry) != 0) return refuse(HandOffDistrust::kNoLink);
-  if (!S_ISLNK(entry.st_mode)) return refuse(HandOffDistrust::kNotSymbolicLink);
+  if (::fstat(link.get(), &entry) != 0) {
+    return stop(HandOffDistrust::kNoLink);
+  }
+  if (!S_ISLNK(entry.st_mode)) return stop(HandOffDistrust::kNotSymbolicLink);
+  std::optional<std::string> target = linkTarget(link.get());
+  reading.shownTarget = target;
+  if (folderFault) return refuse(*folderFault);
   if (const std::optional<HandOffDistrust> fault =
           rules.linkFault(entry.st_uid, entry.st_nlink, user_)) {
     return refuse(*fault);
   }
-  std::optional<std::string> target = linkTarget(link.get());
   if (!target) return refuse(HandOffDistrust::kTargetNotFolder);
   reading.target = *target;
   if (target->front() != '/') return refuse(HandOffDistrust::kTargetNotAbsolute);

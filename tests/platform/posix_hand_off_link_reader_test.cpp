@@ -132,4 +132,59 @@ TEST_F(SwappedFolders, ALinkOnTheWayIsAskedAboutWithItsOwnerItsFolderAndItsNames
   EXPECT_TRUE(reading.bundles.empty());
 }
 
+// Where the link is not trusted its target is still read, to be shown, and never followed; the
+// first fault on the way is the one reported.
+TEST_F(SwappedFolders, AnUntrustedLinkStillShowsWhereItPointsAndIsNotFollowed) {
+  using platform::HandOffDistrust;
+  const auto none = [](auto...) { return std::optional<HandOffDistrust>(); };
+  struct Case {
+    const char* name;
+    std::function<std::optional<HandOffDistrust>(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                 std::uint32_t)>
+        folderFault;
+    std::function<std::optional<HandOffDistrust>(std::uint32_t, std::uint64_t, std::uint32_t)>
+        linkFault;
+    HandOffDistrust distrust;
+    std::string faultyFolder;
+  };
+  int folders = 0;
+  const std::vector<Case> cases = {
+      {"every folder writable",
+       [](auto...) { return std::optional(HandOffDistrust::kFolderWritable); }, none,
+       HandOffDistrust::kFolderWritable, "private"},
+      {"the inner folder someone else's",
+       [&folders](auto...) {
+         return ++folders % 2 == 0 ? std::optional(HandOffDistrust::kFolderOwner) : std::nullopt;
+       },
+       none, HandOffDistrust::kFolderOwner, "private/tmp"},
+      {"the link someone else's", none,
+       [](auto...) { return std::optional(HandOffDistrust::kLinkOwner); },
+       HandOffDistrust::kLinkOwner, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HandOffRules rules = SwappedFolders::rules([](const BundleFacts&) { return true; });
+    rules.folderFault = c.folderFault;
+    rules.linkFault = c.linkFault;
+    const platform::HandOffLinkReading reading = reader.read(place(), rules);
+    EXPECT_EQ(reading.distrust, c.distrust);
+    EXPECT_EQ(reading.faultyFolder, c.faultyFolder);
+    EXPECT_EQ(reading.shownTarget, tree.path("installation"));
+    EXPECT_FALSE(reading.target);
+    EXPECT_TRUE(reading.bundles.empty());
+  }
+}
+
+TEST_F(SwappedFolders, AFolderFaultOutranksWhatIsMissingFurtherDown) {
+  ASSERT_EQ(::unlink(tree.path("volume/private/tmp/Pane").c_str()), 0);
+  platform::HandOffRules rules = SwappedFolders::rules([](const BundleFacts&) { return true; });
+  rules.folderFault = [](auto...) {
+    return std::optional(platform::HandOffDistrust::kFolderWritable);
+  };
+  const platform::HandOffLinkReading reading = reader.read(place(), rules);
+  EXPECT_EQ(reading.distrust, platform::HandOffDistrust::kFolderWritable);
+  EXPECT_EQ(reading.faultyFolder, "private");
+  EXPECT_FALSE(reading.shownTarget);
+}
+
 }  // namespace

@@ -396,7 +396,8 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/B"))) << session.output();
+  ASSERT_TRUE(session.waitFor("Points to:             " + tree.path("search/B")))
+      << session.output();
   ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
@@ -560,7 +561,8 @@ TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopi
   session.type("c\rc\r");
   ASSERT_TRUE(session.waitFor("Searching…")) << session.output();
   ASSERT_TRUE(session.waitFor("folders looked at")) << session.output();
-  ASSERT_TRUE(session.waitFor("points at:           " + tree.path("search/A"))) << session.output();
+  ASSERT_TRUE(session.waitFor("Points to:             " + tree.path("search/A")))
+      << session.output();
   EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
   EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
   session.type("q\r");
@@ -622,7 +624,7 @@ TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBu
   ASSERT_TRUE(session.waitFor("Folder: " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor("points at:           " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("Points to:             " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
