@@ -219,7 +219,7 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
   ScriptSession session(options);
   if (!session.opened()) {
     err << session.openError() << '\n';
-    return 2;
+    return kExitUsage;
   }
   const WatchInterruptions watch;
   std::string text;

@@ -23,12 +23,12 @@ int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     err << "installpane: " << fill(tr("cannot load the desktop window: %s"), {::dlerror()}) << "\n";
-    return 2;
+    return kExitUsage;
   }
   const auto entry = reinterpret_cast<GuiModuleEntry>(::dlsym(module, kGuiModuleEntry));
   if (entry == nullptr) {
     err << "installpane: " << fill(tr("%s has no %s"), {path, kGuiModuleEntry}) << "\n";
-    return 2;
+    return kExitUsage;
   }
   const WatchInterruptions watch;
   const int status = entry(&options, interruptionDescriptor());

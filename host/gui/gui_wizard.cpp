@@ -219,19 +219,19 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interrup
   if (display == Display::kNone) {
     err << "installpane: " << tr("--ui gui needs a display (set DISPLAY), or use --ui terminal")
         << '\n';
-    return 2;
+    return kExitUsage;
   }
   if (display == Display::kUnreachable) {
     err << "installpane: "
         << fill(tr("--ui gui cannot reach the display %s (check DISPLAY), or use --ui terminal"),
                 {jsonText(qgetenv("DISPLAY").toStdString())})
         << '\n';
-    return 2;
+    return kExitUsage;
   }
   GuiWizard::Opened opened = GuiWizard::openPane(options);
   if (!opened.gui) {
     err << opened.error << '\n';
-    return 2;
+    return kExitUsage;
   }
   int argc = 1;
   char name[] = "installpane";
