@@ -273,7 +273,14 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAnotherUsersTemporaryLinks) {
 // A folder its user may enter and write but not list, as a 1733 private/tmp is for everyone but
 // its owner: the link is made all the same.
 TEST(PosixFileSystemSearchOnly, AFolderThatMayNotBeListedTakesTheLink) {
-  const testing::ChildOutcome outcome = testing::runInChild([](std::string& skipReason) {
+  // The child works in a folder of its own, whoever may write in TMPDIR.
+  const scratch::TemporaryFolder home;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+  }
+  const std::string temporary = home.path();
+  const testing::ChildOutcome outcome = testing::runInChild([&temporary](std::string& skipReason) {
+    ::setenv("TMPDIR", temporary.c_str(), 1);
     if (!testing::dropRootRights(skipReason)) return std::string();
     scratch::TemporaryFolder root;
     ::mkdir((root / "tmp").c_str(), 0700);

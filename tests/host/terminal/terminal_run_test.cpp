@@ -414,7 +414,7 @@ TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
       "2J\xff";
   tree.bundle("search/" + erasing + "/InDesign.app")
       .bundle("search/" + reordering + "/InDesign.app");
-  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 120);
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
   ASSERT_TRUE(session.waitFor("c continue")) << session.output();
   session.type("c\r");
   const std::string shownErasing = "x\\r\\033[2K  (no other copy found)\\033[8m";
@@ -423,7 +423,7 @@ TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
   const std::vector<std::string> lines = session.linesBefore("1-2 choose");
   std::size_t listed = 0;
   for (const std::string& line : lines) {
-    EXPECT_LE(host::displayWidth(line), 120u) << line;
+    EXPECT_LE(host::displayWidth(line), kWideTerminal) << line;
     for (const std::string& name : {shownErasing, shownReordering}) {
       if (line.find(" — " + tree.path("search/") + name) != std::string::npos) ++listed;
     }
