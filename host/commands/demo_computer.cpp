@@ -1,6 +1,5 @@
 #include "host/commands/demo_computer.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/random.h>
@@ -12,10 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "host/session/messages.h"
+#include "platform/linux/absolute_path.h"
+#include "platform/linux/folder_tree.h"
 #include "platform/linux/posix_file_system.h"
 
 namespace host {
@@ -29,41 +28,6 @@ struct DemoComputer::Held {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// An open descriptor, closed with the object.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The folder at relative below the folder at, each component made where missing and none reached
-// through a link.
-Descriptor makeFolders(int at, const fs::path& relative) {
-  Descriptor folder(::openat(at, ".", kFolderFlags));
-  for (const fs::path& component : relative) {
-    if (folder.get() < 0) break;
-    const std::string name = component.string();
-    if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return Descriptor();
-    folder = Descriptor(::openat(folder.get(), name.c_str(), kFolderFlags));
-  }
-  return folder;
-}
 
 enum class PlistForm { kXml, kBinary };
 
@@ -94,19 +58,7 @@ struct PlistDeleter {
 
 // A new file at relative below the folder at, never written through a link.
 bool writeBytes(int at, const fs::path& relative, const char* bytes, std::size_t length) {
-  const Descriptor folder = makeFolders(at, relative.parent_path());
-  if (folder.get() < 0) return false;
-  const Descriptor file(::openat(folder.get(), relative.filename().c_str(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (file.get() < 0) return false;
-  while (length > 0) {
-    const ssize_t wrote = ::write(file.get(), bytes, length);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes += wrote;
-    length -= static_cast<std::size_t>(wrote);
-  }
-  return true;
+  return platform::writeFileBelow(at, relative.string(), std::string_view(bytes, length));
 }
 
 // An application bundle as the platform lays it out, at relative below the folder at:
@@ -159,57 +111,22 @@ std::string randomSuffix() {
 // that is not the folder just made (someone renamed it and put another in its place) is refused.
 std::shared_ptr<DemoComputer::Held> makeTemporaryFolder(std::string& path) {
   const char* tmp = std::getenv("TMPDIR");
-  const std::unique_ptr<char, decltype(&std::free)> canonical(
-      ::realpath(tmp && *tmp ? tmp : "/tmp", nullptr), &std::free);
+  const std::optional<std::string> canonical = platform::canonicalPath(tmp && *tmp ? tmp : "/tmp");
   if (!canonical) return nullptr;
   auto held = std::make_shared<DemoComputer::Held>();
-  held->temporary = platform::openFolderWithoutLinks(canonical.get());
+  held->temporary = platform::openFolderWithoutLinks(*canonical);
   if (!held->temporary) return nullptr;
   for (int attempt = 0;; ++attempt) {
     held->name = "installpane-demo-" + randomSuffix();
     if (::mkdirat(held->temporary->descriptor(), held->name.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt == 8) return nullptr;
   }
-  const int fd = ::openat(held->temporary->descriptor(), held->name.c_str(), kFolderFlags);
-  if (fd < 0) return nullptr;
-  held->root = std::make_unique<platform::PosixFolder>(fd);
+  platform::Descriptor root = platform::openFolderBelow(held->temporary->descriptor(), held->name);
+  if (!root.valid()) return nullptr;
+  held->root = std::make_unique<platform::PosixFolder>(root.release());
   if (held->root->owner() != ::geteuid() || held->root->mode() != 0700) return nullptr;
-  path = (fs::path(canonical.get()) / held->name).string();
+  path = (fs::path(*canonical) / held->name).string();
   return held;
-}
-
-// Empties the folder at, entry by entry, through descriptors only: a link is removed, never
-// followed. The error of the first entry that stays, or 0.
-int removeContents(int at) {
-  const int readable = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (readable < 0) return errno;
-  DIR* listing = ::fdopendir(readable);
-  if (listing == nullptr) {
-    const int error = errno;
-    ::close(readable);
-    return error;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(listing);
-  int failure = 0;
-  for (const std::string& name : names) {
-    struct stat st {};
-    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    int error = 0;
-    if (S_ISDIR(st.st_mode)) {
-      const Descriptor folder(::openat(at, name.c_str(), kFolderFlags));
-      error = folder.get() < 0 ? errno : removeContents(folder.get());
-      if (error == 0 && ::unlinkat(at, name.c_str(), AT_REMOVEDIR) != 0) error = errno;
-    } else if (::unlinkat(at, name.c_str(), 0) != 0) {
-      error = errno;
-    }
-    if (failure == 0) failure = error;
-  }
-  return failure;
 }
 
 platform::FolderIdentity identityOf(const struct stat& st) {
@@ -247,10 +164,10 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
 
   // Both Info.plist forms occur on real computers; the reader must take either.
   const int at = held->root->descriptor();
-  const Descriptor volumeFolder = makeFolders(at, volume);
+  const platform::Descriptor volumeFolder = platform::makeFoldersBelow(at, volume.string(), 0777);
   struct stat volumeStat {};
   const bool written =
-      volumeFolder.get() >= 0 && ::fstat(volumeFolder.get(), &volumeStat) == 0 &&
+      volumeFolder.valid() && ::fstat(volumeFolder.get(), &volumeStat) == 0 &&
       writeApplication(at, supportedInFolder, {"com.adobe.InDesign", "10432", PlistForm::kXml}) &&
       writeApplication(at, supportedDirect,
                        {"com.adobe.InDesign", "10000", PlistForm::kBinary, /*icon=*/true}) &&
@@ -269,7 +186,7 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
 
 bool removeDemoComputer(const DemoComputer& demo, std::string& error) {
   const DemoComputer::Held& held = *demo.held;
-  int failure = removeContents(held.root->descriptor());
+  int failure = platform::removeContents(held.root->descriptor());
   if (failure == 0) {
     // Only the folder made goes, whatever its name holds by now.
     struct stat st {};

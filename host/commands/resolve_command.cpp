@@ -28,9 +28,7 @@ void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 // folder: canonical where it exists, else absolute as it reads.
 std::optional<std::string> absoluteVolume(const std::optional<std::string>& target) {
   if (!target) return target;
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target->c_str(), nullptr),
-                                                             &std::free);
-  if (resolved) return std::string(resolved.get());
+  if (std::optional<std::string> resolved = platform::canonicalPath(*target)) return resolved;
   return platform::absolutePath(*target).value_or(*target);
 }
 

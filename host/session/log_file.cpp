@@ -133,7 +133,8 @@ int openDefault(const std::string& path, std::string& problem) {
 }  // namespace
 
 std::string defaultLogPath() {
-  // The base directory specification counts only absolute paths.
+  // A relative XDG_STATE_HOME counts as unset: it would name another folder from each working
+  // folder.
   std::string state;
   if (const char* given = std::getenv("XDG_STATE_HOME"); given != nullptr && given[0] == '/') {
     state = given;

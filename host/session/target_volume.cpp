@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "finder/hand_off_location.h"
 #include "host/session/messages.h"
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/posix_file_system.h"
 
 namespace host {
@@ -21,23 +20,21 @@ std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string
     problem = noTr("there is no such folder");
     return std::nullopt;
   }
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                             &std::free);
+  const std::optional<std::string> resolved = platform::canonicalPath(path);
   if (!resolved) {
     problem = errno == ENOENT ? noTr("there is no such folder") : std::strerror(errno);
     return std::nullopt;
   }
   // Opened the way the hand-off opens it: a path that meets a link by now names no folder.
-  const std::unique_ptr<platform::PosixFolder> folder =
-      platform::openFolderWithoutLinks(resolved.get());
+  const std::unique_ptr<platform::PosixFolder> folder = platform::openFolderWithoutLinks(*resolved);
   if (!folder) {
     struct stat st {};
-    problem = ::lstat(resolved.get(), &st) == 0 && !S_ISDIR(st.st_mode)
+    problem = ::lstat(resolved->c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
                   ? noTr("that is not a folder")
                   : noTr("there is no such folder");
     return std::nullopt;
   }
-  return ChosenVolume{resolved.get(), folder->identity()};
+  return ChosenVolume{*resolved, folder->identity()};
 }
 
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,

@@ -60,4 +60,11 @@ std::optional<std::string> absolutePath(std::string_view path) {
   return normalPath(joined, std::ref(parents));
 }
 
+std::optional<std::string> canonicalPath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
+}
+
 }  // namespace platform

@@ -16,4 +16,8 @@ namespace platform {
 // folder is needed and unknown.
 std::optional<std::string> absolutePath(std::string_view path);
 
+// path with every link, "." and ".." resolved by the system (realpath(3)); none, with errno saying
+// why, where nothing is or the path cannot be resolved.
+std::optional<std::string> canonicalPath(const std::string& path);
+
 }  // namespace platform

@@ -20,6 +20,8 @@ class Descriptor {
   }
   bool valid() const { return fd_ >= 0; }
   int get() const { return fd_; }
+  // Gives the descriptor up to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
   // Closes it now, for the caller to see whether closing failed.
   bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 

@@ -134,8 +134,7 @@ std::vector<std::string> canonicalRoots(const std::vector<std::string>& roots) {
     const std::string path = absolutePath(given).value_or("");
     struct stat status;
     if (path.empty() || lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
-    const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-    if (real) resolved.emplace_back(real.get());
+    if (const std::optional<std::string> real = canonicalPath(path)) resolved.push_back(*real);
   }
   std::sort(resolved.begin(), resolved.end());
   resolved.erase(std::unique(resolved.begin(), resolved.end()), resolved.end());

@@ -1,0 +1,86 @@
+#include "platform/linux/folder_tree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+}  // namespace
+
+Descriptor openFolderBelow(int at, const std::string& name) {
+  return Descriptor(::openat(at, name.c_str(), kFolderFlags));
+}
+
+Descriptor makeFoldersBelow(int at, std::string_view relative, mode_t mode) {
+  Descriptor folder(::openat(at, ".", kFolderFlags));
+  for (std::size_t start = 0; folder.valid() && start < relative.size();) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    const std::string name(relative.substr(start, slash - start));
+    start = slash + 1;
+    if (name.empty()) continue;
+    if (::mkdirat(folder.get(), name.c_str(), mode) != 0 && errno != EEXIST) return Descriptor();
+    folder = openFolderBelow(folder.get(), name);
+  }
+  return folder;
+}
+
+bool writeFileBelow(int at, std::string_view relative, std::string_view bytes) {
+  const std::size_t slash = relative.rfind('/');
+  const Descriptor folder = makeFoldersBelow(
+      at, slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash), 0777);
+  if (!folder.valid()) return false;
+  const std::string name(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
+  const Descriptor file(::openat(folder.get(), name.c_str(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!file.valid()) return false;
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(file.get(), bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+int removeContents(int at) {
+  const int readable = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return errno;
+  DIR* listing = ::fdopendir(readable);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(readable);
+    return error;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  int failure = 0;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    int error = 0;
+    if (S_ISDIR(st.st_mode)) {
+      const Descriptor folder = openFolderBelow(at, name);
+      error = folder.valid() ? removeContents(folder.get()) : errno;
+      if (error == 0 && ::unlinkat(at, name.c_str(), AT_REMOVEDIR) != 0) error = errno;
+    } else if (::unlinkat(at, name.c_str(), 0) != 0) {
+      error = errno;
+    }
+    if (failure == 0) failure = error;
+  }
+  return failure;
+}
+
+}  // namespace platform
