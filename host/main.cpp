@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/commands/command_failure.h"
 #include "host/commands/command_line.h"
 #include "host/commands/diagnostics_commands.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/place_command.h"
 #include "host/commands/resolve_command.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -209,7 +209,8 @@ int main(int argc, char** argv) {
     const int status = dispatch(args);
     // A signal may also have cut a write short: the signal's status says what happened.
     if (host::interruption() != 0) return status;
-    return host::standardOutputWritten() ? status : host::kExitOutputFailed;
+    const host::Subcommand* ran = args.empty() ? nullptr : subcommandNamed(args[0]);
+    return host::standardOutputWritten(ran ? ran->name : "") ? status : host::kExitOutputFailed;
   } catch (const std::exception& error) {
     // Only running out of memory gets here; it is no usage error.
     return host::fail("", error.what(), host::kExitOutputFailed);

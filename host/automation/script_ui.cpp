@@ -8,6 +8,7 @@
 #include "host/automation/script_dialogs.h"
 #include "host/automation/script_parser.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
@@ -217,10 +218,7 @@ std::string line(const ordered_json& answer) {
 int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err, bool echoCommands) {
   ScriptSession session(options);
-  if (!session.opened()) {
-    err << session.openError() << '\n';
-    return kExitUsage;
-  }
+  if (!session.opened()) return fail(err, options.command, session.openError());
   const WatchInterruptions watch;
   std::string text;
   bool quit = false;

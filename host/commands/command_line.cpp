@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/commands/command_failure.h"
+#include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/terminal/terminal_text.h"

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "host/automation/script_ui.h"
-#include "host/commands/command_failure.h"
 #include "host/commands/demo_computer.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/run_options.h"
 #include "host/commands/user_interfaces.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/interruption.h"
 #include "host/session/messages.h"
 #include "host/terminal/terminal_text.h"

@@ -7,8 +7,8 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
-#include "host/commands/command_failure.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
-#include "host/commands/command_failure.h"
+#include <algorithm>
+
 #include "host/commands/user_interfaces.h"
+#include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
@@ -13,7 +15,8 @@ namespace host {
 
 std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
   const bool interactive = options.ui == "terminal" && ::isatty(STDIN_FILENO) == 1;
-  auto log = std::make_unique<RunLog>(options.log, interactive, err);
+  auto log = std::make_unique<RunLog>(options.log, interactive);
+  if (!log->problem().empty()) err << problemLine(options.host.command, log->problem()) << '\n';
   options.host.log = &log->stream();
   options.host.logPath = log->path();
   return log;
@@ -26,17 +29,19 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
   options.ui = args.value("--ui").value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
   options.keep = args.has("--keep");
   options.log = args.value("--log");
-  bool found = false;
-  for (const UiEntry& entry : userInterfaces()) found = found || entry.name == options.ui;
-  if (!found) {
+  options.host.command = command;
+  const std::vector<UiEntry>& interfaces = userInterfaces();
+  const auto entry = std::find_if(interfaces.begin(), interfaces.end(),
+                                  [&](const UiEntry& e) { return e.name == options.ui; });
+  if (entry == interfaces.end()) {
     fail(command, fill(tr("no user interface called %s"), {jsonText(options.ui)}));
     return std::nullopt;
   }
-  // Refused here, before a demo builds its computer; the terminal interface checks again itself.
-  if (options.ui == "terminal" && ::isatty(STDIN_FILENO) == 0) {
-    fail(command, tr("--ui terminal needs a terminal on standard input; --ui script reads commands "
-                     "from lines"));
-    return std::nullopt;
+  if (entry->unavailable) {
+    if (const std::optional<std::string> why = entry->unavailable()) {
+      fail(command, *why);
+      return std::nullopt;
+    }
   }
   std::string problem;
   const auto notAFolder = [&](std::string_view option, const std::string& value) {

@@ -6,6 +6,7 @@
 #include "host/commands/pane_commands.h"
 #include "host/commands/pane_strings.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
@@ -19,12 +20,10 @@ int stringsCommand(const Arguments& args) {
   RecordingAlertPanel alerts;
   ScriptedOpenPanels openPanels;
   ModelControls controls;
-  const Session::Opened opened = Session::open({.target = std::nullopt, .bundlePath = bundlePath},
-                                               controls.view(alerts, openPanels));
-  if (!opened.session) {
-    std::cerr << opened.error << '\n';
-    return kExitUsage;
-  }
+  const Session::Opened opened =
+      Session::open({.command = "strings", .target = std::nullopt, .bundlePath = bundlePath},
+                    controls.view(alerts, openPanels));
+  if (!opened.session) return fail("strings", opened.error);
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
   for (const auto& [key, text] : paneStrings(opened.session->host().pane())) texts[key] = text;
   std::cout << jsonLine(texts) << '\n';

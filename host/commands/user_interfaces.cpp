@@ -10,8 +10,8 @@ namespace host {
 
 const std::vector<UiEntry>& userInterfaces() {
   static const std::vector<UiEntry> kInterfaces = {
-      {"terminal",
-       [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); }},
+      {"terminal", [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); },
+       terminalUiUnavailable},
       {"script",
        [](const PaneHostOptions& options) {
          return runScriptUi(options, std::cin, std::cout, std::cerr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ using UiRunner = std::function<int(const PaneHostOptions& options)>;
 struct UiEntry {
   std::string name;
   UiRunner run;
+  // Why it cannot run here, asked before a demo builds its computer; none when it always can.
+  std::function<std::optional<std::string>()> unavailable{};
 };
 const std::vector<UiEntry>& userInterfaces();
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/interruption.h"
 #include "host/session/messages.h"
 #include "host/session/program_files.h"
@@ -22,13 +23,12 @@ int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
   // Never closed: Qt does not expect to be unloaded.
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    err << "installpane: " << fill(tr("cannot load the desktop window: %s"), {::dlerror()}) << "\n";
-    return kExitUsage;
+    return fail(err, options.command,
+                fill(tr("cannot load the desktop window: %s"), {::dlerror()}));
   }
   const auto entry = reinterpret_cast<GuiModuleEntry>(::dlsym(module, kGuiModuleEntry));
   if (entry == nullptr) {
-    err << "installpane: " << fill(tr("%s has no %s"), {path, kGuiModuleEntry}) << "\n";
-    return kExitUsage;
+    return fail(err, options.command, fill(tr("%s has no %s"), {path, kGuiModuleEntry}));
   }
   const WatchInterruptions watch;
   const int status = entry(&options, interruptionDescriptor());

@@ -16,6 +16,7 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "platform/text.h"
@@ -123,7 +124,7 @@ GuiWizard::Opened GuiWizard::openPane(const PaneHostOptions& options, QtOpenPane
 
 std::optional<std::string> GuiWizard::openWindow() {
   if (std::optional<std::string> problem = form_.load(bundlePath_, host().pane().className())) {
-    return "installpane: " + *problem;
+    return *problem;
   }
   form_.sendActionsTo([this](std::string_view action, platform::Control&) {
     if (action == "installationChanged:") host().comboBoxAction();
@@ -217,22 +218,17 @@ bool GuiWizard::run(int interruptions) {
 int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interruptions) {
   const Display display = QApplication::instance() ? Display::kThere : displayState();
   if (display == Display::kNone) {
-    err << "installpane: " << tr("--ui gui needs a display (set DISPLAY), or use --ui terminal")
-        << '\n';
-    return kExitUsage;
+    return fail(err, options.command,
+                tr("--ui gui needs a display (set DISPLAY), or use --ui terminal"));
   }
   if (display == Display::kUnreachable) {
-    err << "installpane: "
-        << fill(tr("--ui gui cannot reach the display %s (check DISPLAY), or use --ui terminal"),
-                {jsonText(qgetenv("DISPLAY").toStdString())})
-        << '\n';
-    return kExitUsage;
+    return fail(
+        err, options.command,
+        fill(tr("--ui gui cannot reach the display %s (check DISPLAY), or use --ui terminal"),
+             {jsonText(qgetenv("DISPLAY").toStdString())}));
   }
   GuiWizard::Opened opened = GuiWizard::openPane(options);
-  if (!opened.gui) {
-    err << opened.error << '\n';
-    return kExitUsage;
-  }
+  if (!opened.gui) return fail(err, options.command, opened.error);
   int argc = 1;
   char name[] = "installpane";
   char* argv[] = {name, nullptr};
@@ -249,8 +245,7 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interrup
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);
-  if (problem) err << *problem << '\n';
-  if (problem) return kExitUsage;
+  if (problem) return fail(err, options.command, *problem);
   return finished ? kExitFinished : kExitCancelled;
 }
 

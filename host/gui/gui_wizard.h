@@ -24,7 +24,7 @@ class GuiWizard {
  public:
   struct Opened {
     std::unique_ptr<GuiWizard> gui;  // none on failure
-    std::string error;               // one line
+    std::string error;               // what is wrong, for the failure line
   };
   // Loads the pane bundle and creates the pane with the window's dialogs, then the pane's view
   // description, and only then has the wizard ask the pane for its title. Open panels

@@ -11,6 +11,7 @@
 #include <QUiLoader>
 
 #include "host/gui/installation_item_delegate.h"
+#include "host/session/json_text.h"
 #include "host/session/messages.h"
 
 namespace host::gui {
@@ -21,7 +22,8 @@ constexpr char kBrowse[] = "uiBrowseBtn";
 constexpr char kFolder[] = "mPathOfSelectedApp";
 
 std::string missing(const QString& path, const char* kind, const char* name) {
-  return fill(tr("the view description %s has no %s named %s"), {path.toStdString(), kind, name});
+  return fill(tr("the view description %s has no %s named %s"),
+              {jsonText(path.toStdString()), kind, name});
 }
 
 // The form's texts (its labels and tooltips) are translated in the wizard's catalogue, where
@@ -49,7 +51,7 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     return fill(tr("cannot read the view description %s: %s"),
-                {path.toStdString(), file.errorString().toStdString()});
+                {jsonText(path.toStdString()), file.errorString().toStdString()});
   }
   QUiLoader loader;
   loader.setWorkingDirectory(resources);
@@ -59,7 +61,7 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   QCoreApplication::removeTranslator(&translator);
   if (!widget) {
     return fill(tr("the view description %s cannot be loaded: %s"),
-                {path.toStdString(), loader.errorString().toStdString()});
+                {jsonText(path.toStdString()), loader.errorString().toStdString()});
   }
 
   auto* installations = widget->findChild<QComboBox*>(kInstallations);

@@ -147,7 +147,7 @@ std::string defaultLogPath() {
   return state + "/" + kFolderName + "/" + kFileName;
 }
 
-RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive, std::ostream& err) {
+RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
   if (chosen == kLogToStandardError || (!chosen && !interactive)) return;
   const std::string path = chosen ? *chosen : defaultLogPath();
   std::string problem = tr("no home folder is known");
@@ -156,10 +156,8 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive, std::
         chosen ? openToAppend(AT_FDCWD, path.c_str(), problem) : openDefault(path, problem);
   }
   if (descriptor_ < 0) {
-    err << "installpane: "
-        << fill(tr("the log cannot be written to %s (%s); its lines go to standard error"),
-                {platform::visiblyEscaped(path), problem})
-        << '\n';
+    problem_ = fill(tr("the log cannot be written to %s (%s); its lines go to standard error"),
+                    {platform::visiblyEscaped(path), problem});
     return;
   }
   // Said to the user wherever the run was started from.

@@ -19,9 +19,9 @@ std::string defaultLogPath();
 class RunLog {
  public:
   // chosen: a path or kLogToStandardError, as --log gives it; when none, the default file for an
-  // interactive run and standard error for the others. A file that cannot be opened safely is
-  // said on err in one line, and the lines go to standard error.
-  RunLog(const std::optional<std::string>& chosen, bool interactive, std::ostream& err);
+  // interactive run and standard error for the others. When a file cannot be opened safely, the
+  // lines go to standard error and problem() says why.
+  RunLog(const std::optional<std::string>& chosen, bool interactive);
   ~RunLog();
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
@@ -29,10 +29,13 @@ class RunLog {
   std::ostream& stream();
   // The file's path; empty when the lines go to standard error.
   const std::string& path() const { return path_; }
+  // Why the file is not used, in one sentence for the user; empty when it is or none was asked for.
+  const std::string& problem() const { return problem_; }
 
  private:
   int descriptor_ = -1;
   std::string path_;
+  std::string problem_;
   std::unique_ptr<std::streambuf> buffer_;
   std::unique_ptr<std::ostream> stream_;
 };

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+
+#include "host/session/failure.h"
+#include "host/session/messages.h"
 
 namespace host {
 
@@ -21,7 +25,7 @@ void reserveStandardDescriptors() {
   }
 }
 
-bool standardOutputWritten() {
+bool standardOutputWritten(std::string_view command) {
   errno = 0;
   std::cout.flush();
   int why = errno;
@@ -31,8 +35,8 @@ bool standardOutputWritten() {
   }
   if (std::cout && std::ferror(stdout) == 0) return true;
   // An answer that failed earlier leaves no errno to say why.
-  std::cerr << "installpane: cannot write the output"
-            << (why != 0 ? std::string(": ") + std::strerror(why) : std::string()) << '\n';
+  fail(command, why != 0 ? fill(tr("cannot write the output: %s"), {std::strerror(why)})
+                         : std::string(tr("cannot write the output")));
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "finder/hand_off_location.h"
+#include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/target_volume.h"
 #include "host/session/watched_metadata_queries.h"
@@ -67,7 +68,7 @@ PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& 
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
   const auto broken = [&](const char* why) {
-    return "installpane: " + fill(tr("pane bundle %s: %s"), {options.bundlePath, why});
+    return fill(tr("pane bundle %s: %s"), {jsonText(options.bundlePath), why});
   };
   if (!host->pane_) return {nullptr, broken(tr("its library made no pane of its principal class"))};
   platform::InstallerPane& pane = *host->pane_;

@@ -18,6 +18,8 @@
 namespace host {
 
 struct PaneHostOptions {
+  // The subcommand that runs the pane ("run", "demo"); its name heads the failure lines.
+  std::string command = "run";
   std::optional<ChosenVolume> target;  // the installer state's targetVolumePath, and its folder
   std::vector<std::string> searchRoots{"/"};
   std::string bundlePath;
@@ -41,7 +43,7 @@ class PaneHost {
  public:
   struct Opened {
     std::unique_ptr<PaneHost> host;  // none on failure
-    std::string error;               // one line
+    std::string error;               // what is wrong, for the failure line
   };
   // Loads the pane bundle, creates the pane and connects its view.
   static Opened open(const PaneHostOptions& options, const PaneView& view);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/program_files.h"
 #include "pane/plugin_exports.h"
@@ -14,8 +15,7 @@ namespace host {
 namespace {
 
 PanePluginLoad failure(const std::string& bundlePath, const std::string& why) {
-  return PanePluginLoad{nullptr,
-                        "installpane: " + fill(tr("pane bundle %s: %s"), {bundlePath, why})};
+  return PanePluginLoad{nullptr, fill(tr("pane bundle %s: %s"), {jsonText(bundlePath), why})};
 }
 
 }  // namespace

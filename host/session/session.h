@@ -27,7 +27,7 @@ class Session {
  public:
   struct Opened {
     std::unique_ptr<Session> session;  // none on failure
-    std::string error;                 // one line
+    std::string error;                 // what is wrong, for the failure line
   };
   // The view's parts must outlive the session.
   static Opened open(const PaneHostOptions& options, const PaneView& view);

@@ -15,6 +15,7 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/exit_status.h"
+#include "host/session/failure.h"
 #include "host/session/interruption.h"
 #include "host/session/messages.h"
 #include "host/session/session.h"
@@ -474,22 +475,19 @@ class TerminalWizard {
 
 }  // namespace
 
+std::optional<std::string> terminalUiUnavailable() {
+  if (::isatty(STDIN_FILENO) == 1) return std::nullopt;
+  return tr(
+      "--ui terminal needs a terminal on standard input; --ui script reads commands from lines");
+}
+
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
-  // Keys typed ahead into a pipe would all be taken by the first prompt's line editor.
-  if (::isatty(STDIN_FILENO) == 0) {
-    err << "installpane: "
-        << tr("--ui terminal needs a terminal on standard input; --ui script reads commands from "
-              "lines")
-        << '\n';
-    return kExitUsage;
-  }
+  if (const std::optional<std::string> why = terminalUiUnavailable())
+    return fail(err, options.command, *why);
   // The terminal's character set decides the alert's frame and how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
-  if (!wizard.opened()) {
-    err << shownText(wizard.openError()) << '\n';
-    return kExitUsage;
-  }
+  if (!wizard.opened()) return fail(err, options.command, wizard.openError());
   // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);

@@ -58,7 +58,7 @@ gui_files=$(dpkg-deb --contents "$gui" | awk '$1 !~ /^d/ {print $6}')
 dpkg-deb -x "$deb" "$scratch/root"
 check_installed_program "installpane .deb" "$scratch/root/usr/bin/installpane"
 out=$("$scratch/root/usr/bin/installpane" run --ui gui --bundle /nowhere 2>&1)
-[ $? -eq 2 ] && [[ $out == "installpane: cannot load the desktop window: "* ]] ||
+[ $? -eq 2 ] && [[ $out == "installpane run: cannot load the desktop window: "* ]] ||
   fail "installpane alone, --ui gui: $out"
 # The manual as Debian ships it: gzip -9 with no name or time in its header, the manual itself.
 gz="$scratch/root/usr/share/man/man1/installpane.1.gz"
@@ -72,7 +72,7 @@ cmp -s <(gzip -dc "$gz") "$manual" || fail "the packaged manual is not $manual"
 # With the window's package the window loads: what stops it now is the missing bundle.
 dpkg-deb -x "$gui" "$scratch/root"
 out=$(QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/installpane" run --ui gui --bundle /nowhere 2>&1)
-[ $? -eq 2 ] && [[ $out == installpane:* ]] && [[ $out != *"cannot load the desktop window"* ]] ||
+[ $? -eq 2 ] && [[ $out == 'installpane run: pane bundle "/nowhere": '* ]] ||
   fail "installpane with installpane-gui, --ui gui: $out"
 
 mkdir -p "$scratch/tgz"

@@ -187,6 +187,9 @@ TEST(CommandLine, AWrongOneGetsOneLineWithThePrefixAndStatus2) {
       {{"scan", "--depth", "2147483648", folder}, "2147483648"},
       {{"scan", "--depth", "1x", folder}, "1x"},
       {{"run", "--ui", "terminal"}, ""},  // standard input is no terminal here
+      // A user interface and strings say a bundle that cannot be loaded the same way.
+      {{"run", "--ui", "script", "--bundle", missing}, "\"" + missing + "\""},
+      {{"strings", "--bundle", missing}, "\"" + missing + "\""},
   };
   for (const auto& [args, named] : cases) {
     // A demo must not build its computer for a command line it refuses.
@@ -360,7 +363,9 @@ TEST(UnwrittenOutput, SaysSoInOneLineAndGives1) {
       const Ended ended =
           runWith(args, output, [](int fd, pid_t) { writeAll(fd, "title\nstate\n"); });
       EXPECT_EQ(ended.exitCode, 1) << shown;
-      EXPECT_EQ(ended.err.find("installpane: cannot write the output"), 0u) << shown << ended.err;
+      const std::string prefix =
+          args[0].starts_with("-") ? "installpane: " : "installpane " + args[0] + ": ";
+      EXPECT_EQ(ended.err.find(prefix + "cannot write the output"), 0u) << shown << ended.err;
       EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << shown << ": " << ended.err;
     }
   }

@@ -147,7 +147,8 @@ TEST(HostilePaneBundle, IsRefusedInOneLinePromptly) {
     const bounded::Outcome run = installpane({"strings", "--bundle", bundle});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, "");
-    EXPECT_THAT(run.errors, ::testing::StartsWith("installpane: pane bundle " + bundle + ": "));
+    EXPECT_THAT(run.errors,
+                ::testing::StartsWith("installpane strings: pane bundle \"" + bundle + "\": "));
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_LT(run.took, 5s);
   }

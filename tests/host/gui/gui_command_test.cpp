@@ -32,7 +32,7 @@ TEST(GuiCommandTest, WithoutADisplaySaysSoInOneLine) {
       host_tests::runInstallpane({"run", "--ui", "gui", "--target", "/"}, "",
                                  {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, StartsWith("installpane: --ui gui needs a display"));
+  EXPECT_THAT(run.err, StartsWith("installpane run: --ui gui needs a display"));
   EXPECT_EQ(lines(run.err), 1) << run.err;
   EXPECT_EQ(run.out, "");
 }
@@ -50,9 +50,9 @@ TEST(GuiCommandTest, ADisplayThatDoesNotAnswerSaysSoInOneLineAndTheDemoLeavesNot
     const host_tests::ProgramRun run =
         host_tests::runInstallpane({command, "--ui", "gui"}, "", environment);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err,
-              "installpane: --ui gui cannot reach the display \":64999\" (check DISPLAY), or use "
-              "--ui terminal\n");
+    EXPECT_EQ(run.err, std::string("installpane ") + command +
+                           ": --ui gui cannot reach the display \":64999\" (check DISPLAY), or "
+                           "use --ui terminal\n");
     EXPECT_TRUE(std::filesystem::is_empty(tree.path("tmp")));
   }
 }
@@ -62,7 +62,8 @@ TEST(GuiCommandTest, APaneBundleThatCannotBeLoadedIsAOneLineError) {
       {"run", "--ui", "gui", "--bundle", "/nowhere/InDesignCC2014.bundle"}, "",
       {"QT_QPA_PLATFORM=offscreen"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, StartsWith("installpane: "));
+  EXPECT_THAT(run.err,
+              StartsWith("installpane run: pane bundle \"/nowhere/InDesignCC2014.bundle\": "));
   EXPECT_EQ(lines(run.err), 1) << run.err;
 }
 
@@ -81,7 +82,7 @@ TEST(GuiCommandTest, AMissingWindowModuleIsAOneLineError) {
       {"QT_QPA_PLATFORM=offscreen"});
   std::filesystem::remove_all(folder, error);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, StartsWith("installpane: cannot load the desktop window: "));
+  EXPECT_THAT(run.err, StartsWith("installpane run: cannot load the desktop window: "));
   EXPECT_EQ(lines(run.err), 1) << run.err;
 }
 

@@ -193,8 +193,8 @@ TEST(ViewLoaderMissingTest, NamesTheDescriptionItLookedFor) {
   QTemporaryDir empty;
   PaneForm form;
   EXPECT_THAT(form.load(empty.path().toStdString(), "InDesignCC2014").value_or(""),
-              HasSubstr("cannot read the view description " + empty.path().toStdString() +
-                        "/Contents/Resources/InDesignCC2014.ui"));
+              HasSubstr("cannot read the view description \"" + empty.path().toStdString() +
+                        "/Contents/Resources/InDesignCC2014.ui\""));
   EXPECT_EQ(form.widget(), nullptr);
   // Controls without a form do nothing and report nothing.
   form.installations().addItemWithObjectValue("one");

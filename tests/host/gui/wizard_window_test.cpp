@@ -637,11 +637,13 @@ TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
     std::string bundle;
     std::string starts;
   };
-  for (const Case& c : {Case{broken, "installpane: cannot read the view description " + broken +
-                                         "/Contents/Resources/InDesignCC2014.ui"},
-                        Case{lacking, "installpane: pane bundle " + lacking +
-                                          ": its pane lacks an outlet of its view"},
-                        Case{tree.path("nowhere.bundle"), "installpane: "}}) {
+  for (const Case& c :
+       {Case{broken, "installpane run: cannot read the view description \"" + broken +
+                         "/Contents/Resources/InDesignCC2014.ui\""},
+        Case{lacking, "installpane run: pane bundle \"" + lacking +
+                          "\": its pane lacks an outlet of its view"},
+        Case{tree.path("nowhere.bundle"),
+             "installpane run: pane bundle \"" + tree.path("nowhere.bundle") + "\": "}}) {
     options.bundlePath = c.bundle;
     std::ostringstream errors;
     EXPECT_EQ(runGuiWizard(options, errors), 2);

@@ -68,33 +68,33 @@ TEST_F(RunLogTest, TheDefaultFolderIsTheStateHomesOrElseUnderTheHomeFolder) {
 }
 
 TEST_F(RunLogTest, AnInteractiveRunAppendsToAPrivateFileInAPrivateFolder) {
-  std::ostringstream err;
   {
-    RunLog log(std::nullopt, /*interactive=*/true, err);
-    ASSERT_EQ(log.path(), defaultLogPath()) << err.str();
+    RunLog log(std::nullopt, /*interactive=*/true);
+    ASSERT_EQ(log.path(), defaultLogPath()) << log.problem();
+    EXPECT_EQ(log.problem(), "");
     log.stream() << "first line\n" << std::flush;
   }
   {
-    RunLog log(std::nullopt, true, err);
+    RunLog log(std::nullopt, true);
+    EXPECT_EQ(log.problem(), "");
     log.stream() << "second line\n" << std::flush;
   }
-  EXPECT_EQ(err.str(), "");
   EXPECT_EQ(contents(defaultLogPath()), "first line\nsecond line\n");
   EXPECT_EQ(modeOf(defaultLogPath()), 0600u);
   EXPECT_EQ(modeOf(tree.path("state/installpane")), 0700u);
 }
 
 TEST_F(RunLogTest, OtherRunsKeepStandardErrorUnlessAFileIsChosen) {
-  std::ostringstream err;
-  const RunLog automation(std::nullopt, /*interactive=*/false, err);
+  const RunLog automation(std::nullopt, /*interactive=*/false);
   EXPECT_EQ(automation.path(), "");
-  const RunLog asked(std::string(kLogToStandardError), /*interactive=*/true, err);
+  const RunLog asked(std::string(kLogToStandardError), /*interactive=*/true);
   EXPECT_EQ(asked.path(), "");
-  RunLog chosen(tree.path("chosen.log"), false, err);
+  RunLog chosen(tree.path("chosen.log"), false);
   EXPECT_EQ(chosen.path(), tree.path("chosen.log"));
   chosen.stream() << "line\n" << std::flush;
   EXPECT_EQ(contents(tree.path("chosen.log")), "line\n");
-  EXPECT_EQ(err.str(), "");
+  for (const RunLog* log : {&automation, &asked, static_cast<const RunLog*>(&chosen)})
+    EXPECT_EQ(log->problem(), "");
   EXPECT_FALSE(std::filesystem::exists(tree.path("state/installpane")));
 }
 
@@ -116,12 +116,11 @@ TEST_F(RunLogTest, RefusesWhatIsNoFileOfTheUsersOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ostringstream err;
-    RunLog log(c.path, true, err);
+    RunLog log(c.path, true);
     EXPECT_EQ(log.path(), "");
     EXPECT_EQ(&log.stream(), &std::cerr);
-    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
-    EXPECT_NE(err.str().find(c.path), std::string::npos) << err.str();
+    EXPECT_EQ(log.problem().find('\n'), std::string::npos) << log.problem();
+    EXPECT_NE(log.problem().find(c.path), std::string::npos) << log.problem();
   }
   EXPECT_EQ(contents(tree.path("victim")), "kept\n");
 }
@@ -129,21 +128,20 @@ TEST_F(RunLogTest, RefusesWhatIsNoFileOfTheUsersOwn) {
 TEST_F(RunLogTest, RefusesADefaultFolderOthersMayWriteOrALinkInIt) {
   tree.folder("state/installpane");
   ASSERT_EQ(::chmod(tree.path("state/installpane").c_str(), 0777), 0);
-  std::ostringstream err;
   {
-    const RunLog log(std::nullopt, true, err);
+    const RunLog log(std::nullopt, true);
     EXPECT_EQ(log.path(), "");
+    EXPECT_NE(log.problem(), "");
   }
   ASSERT_EQ(::chmod(tree.path("state/installpane").c_str(), 0700), 0);
   tree.file("victim", "kept\n");
   tree.link("state/installpane/installpane.log", "../../victim");
   {
-    const RunLog log(std::nullopt, true, err);
+    const RunLog log(std::nullopt, true);
     EXPECT_EQ(log.path(), "");
+    EXPECT_NE(log.problem(), "");
   }
   EXPECT_EQ(contents(tree.path("victim")), "kept\n");
-  const std::string said = err.str();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 TEST_F(RunLogTest, RefusesAnotherUsersFile) {
@@ -152,10 +150,9 @@ TEST_F(RunLogTest, RefusesAnotherUsersFile) {
   ASSERT_NE(nobody, nullptr);
   tree.file("theirs.log", "kept\n");
   ASSERT_EQ(::chown(tree.path("theirs.log").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  std::ostringstream err;
-  const RunLog log(tree.path("theirs.log"), true, err);
+  const RunLog log(tree.path("theirs.log"), true);
   EXPECT_EQ(log.path(), "");
-  EXPECT_NE(err.str().find("another user"), std::string::npos) << err.str();
+  EXPECT_NE(log.problem().find("another user"), std::string::npos) << log.problem();
   EXPECT_EQ(contents(tree.path("theirs.log")), "kept\n");
 }
 
