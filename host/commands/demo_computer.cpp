@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <plist/plist.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "platform/linux/absolute_path.h"
 #include "platform/linux/folder_tree.h"
 #include "platform/linux/posix_file_system.h"
+#include "platform/linux/random_name.h"
 
 namespace host {
 
@@ -91,20 +91,6 @@ bool writeApplication(int at, const fs::path& bundle, const AppSpec& app) {
   return written && writeBytes(at, bundle / "Contents" / "PkgInfo", kPkgInfo, sizeof kPkgInfo - 1);
 }
 
-std::string randomSuffix() {
-  unsigned char random[6] = {};
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-    const auto pid = static_cast<unsigned>(::getpid());
-    random[0] = static_cast<unsigned char>(pid);
-    random[1] = static_cast<unsigned char>(pid >> 8);
-  }
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (unsigned char byte : random) suffix += kLetters[byte % (sizeof kLetters - 1)];
-  return suffix;
-}
-
 // A new folder of the running user's, mode 0700, in the temporary folder, held open; its path in
 // path. The temporary folder is taken by its canonical path, so that the paths shown and searched
 // lead through no link. The new folder is made and opened by name in the folder held, and one
@@ -117,7 +103,8 @@ std::shared_ptr<DemoComputer::Held> makeTemporaryFolder(std::string& path) {
   held->temporary = platform::openFolderWithoutLinks(*canonical);
   if (!held->temporary) return nullptr;
   for (int attempt = 0;; ++attempt) {
-    held->name = "installpane-demo-" + randomSuffix();
+    held->name = "installpane-demo-";
+    held->name.append(platform::randomHexDigits(6));
     if (::mkdirat(held->temporary->descriptor(), held->name.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt == 8) return nullptr;
   }

@@ -11,16 +11,14 @@
 #include <memory>
 
 #include "platform/linux/absolute_path.h"
+#include "platform/linux/descriptor.h"
+#include "platform/linux/folder_listing.h"
 #include "platform/linux/info_dictionary.h"
 #include "platform/linux/untrusted_file.h"
 #include "platform/path.h"
 
 namespace platform {
 namespace {
-
-struct FolderCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 FileStamp statStamp(const std::string& path) {
   struct stat info {};
@@ -164,17 +162,15 @@ std::optional<BundleFacts> DiskBundleReader::bundleWithPath(const std::string& p
 std::vector<BundleFacts> DiskBundleReader::bundlesFromDirectory(const std::string& folder) const {
   const std::optional<std::string> base = absolutePath(folder);
   if (!base) return {};
-  const std::unique_ptr<DIR, FolderCloser> dir(::opendir(base->c_str()));
-  if (!dir) return {};
-
+  const Descriptor opened(::open(base->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.valid()) return {};
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (entry->d_name[0] == '.') continue;
-    const unsigned char type = entry->d_type;
-    if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) names.emplace_back(entry->d_name);
+  for (const FolderEntry& entry :
+       folderEntries(opened.get()).value_or(std::vector<FolderEntry>{})) {
+    if (entry.name.front() == '.') continue;
+    if (entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN)
+      names.push_back(entry.name);
   }
-  // std::string compares its characters as unsigned bytes: the order does not depend on the locale.
-  std::sort(names.begin(), names.end());
 
   const std::vector<Folder> inside = foldersAlong(*base);
   std::vector<BundleFacts> listing;

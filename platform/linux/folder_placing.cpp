@@ -1,6 +1,5 @@
 #include "platform/linux/folder_placing.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,46 +7,18 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
+
+#include "platform/linux/folder_listing.h"
+#include "platform/linux/random_name.h"
+#include "platform/path.h"
 
 namespace platform {
 namespace {
 
-struct FolderCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-std::string childPath(const std::string& folder, const std::string& name) {
-  return (folder == "/" ? std::string() : folder) + "/" + name;
-}
-
-// The names in the open folder but . and .., in byte order; none when it cannot be listed.
-std::optional<std::vector<std::string>> entryNames(int folder) {
-  const int listing = ::dup(folder);
-  if (listing < 0) return std::nullopt;
-  const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(listing));
-  if (!dir) {
-    ::close(listing);
-    return std::nullopt;
-  }
-  std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (errno != 0) return std::nullopt;
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string temporaryName() {
-  static std::mt19937_64 random{std::random_device{}()};
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string name = ".installpane-";
-  for (int i = 0; i < 16; ++i) name += kDigits[random() % 16];
-  return name;
+  return name.append(randomHexDigits(16));
 }
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
@@ -136,11 +107,13 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
     if (!into.valid()) return false;
     calls_.placed(path);
   }
-  const std::optional<std::vector<std::string>> names = entryNames(source.get());
-  if (!names) return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
-  for (const std::string& entry : *names) {
-    if (!placeEntry(source.get(), entry, childPath(sourcePath, entry), into.get(), path, entry,
-                    write)) {
+  const std::optional<std::vector<FolderEntry>> entries = folderEntries(source.get());
+  if (!entries) {
+    return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
+  }
+  for (const FolderEntry& entry : *entries) {
+    if (!placeEntry(source.get(), entry.name, childPath(sourcePath, entry.name), into.get(), path,
+                    entry.name, write)) {
       return false;
     }
   }

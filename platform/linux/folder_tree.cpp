@@ -1,12 +1,13 @@
 #include "platform/linux/folder_tree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/linux/folder_listing.h"
 
 namespace platform {
 namespace {
@@ -52,22 +53,11 @@ bool writeFileBelow(int at, std::string_view relative, std::string_view bytes) {
 }
 
 int removeContents(int at) {
-  const int readable = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (readable < 0) return errno;
-  DIR* listing = ::fdopendir(readable);
-  if (listing == nullptr) {
-    const int error = errno;
-    ::close(readable);
-    return error;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(listing);
+  const std::optional<std::vector<FolderEntry>> entries = folderEntries(at);
+  if (!entries) return errno;
   int failure = 0;
-  for (const std::string& name : names) {
+  for (const FolderEntry& entry : *entries) {
+    const std::string& name = entry.name;
     struct stat st {};
     if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     int error = 0;

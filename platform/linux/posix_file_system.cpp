@@ -1,13 +1,13 @@
 #include "platform/linux/posix_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+
+#include "platform/linux/folder_listing.h"
+#include "platform/linux/random_name.h"
 
 namespace platform {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // Search only: whoever may enter a folder may open it so, whether or not they may list it. A link
 // opened with these flags is no folder and fails.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr std::size_t kRandomBytes = 6;
+constexpr std::size_t kRandomDigits = 12;
 
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -31,44 +31,25 @@ int descriptorOf(OpenFolder& folder) {
 }
 
 // Random, so that no one can hold the name ready for us; a name taken is only tried again.
-std::string temporaryName(const std::string& name, int attempt) {
-  unsigned char random[kRandomBytes] = {};
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-    const auto pid = static_cast<unsigned>(::getpid());
-    random[0] = static_cast<unsigned char>(pid);
-    random[1] = static_cast<unsigned char>(pid >> 8);
-    random[2] = static_cast<unsigned char>(attempt);
-  }
-  std::string text = "." + name + ".";
-  for (unsigned char byte : random) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", byte);
-    text += hex;
-  }
-  return text;
+std::string temporaryName(const std::string& name) {
+  std::string text = ".";
+  return text.append(name).append(".").append(randomHexDigits(kRandomDigits));
 }
 
 // Removes the running user's links under the temporary names of name that a hand-off cut short
 // left in the folder. Only links, and only through the folder's descriptor: in a sticky folder no
 // one else may put anything in place of an entry of ours.
 void removeLeftOverLinks(const PosixFolder& folder, const std::string& name) {
-  const int readable = folder.openForReading();
-  if (readable < 0) return;
-  DIR* listing = ::fdopendir(readable);
-  if (listing == nullptr) {
-    ::close(readable);
-    return;
-  }
   const uid_t user = ::geteuid();
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!PosixFileSystem::isTemporaryName(entry->d_name, name)) continue;
+  for (const FolderEntry& entry :
+       folderEntries(folder.descriptor()).value_or(std::vector<FolderEntry>{})) {
+    if (!PosixFileSystem::isTemporaryName(entry.name, name)) continue;
     struct stat st {};
-    if (::fstatat(folder.descriptor(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(folder.descriptor(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(st.st_mode) && st.st_uid == user) {
-      ::unlinkat(folder.descriptor(), entry->d_name, 0);
+      ::unlinkat(folder.descriptor(), entry.name.c_str(), 0);
     }
   }
-  ::closedir(listing);
 }
 
 }  // namespace
@@ -184,7 +165,7 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
   removeLeftOverLinks(static_cast<PosixFolder&>(folder), name);
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
-    temporary = temporaryName(name, attempt);
+    temporary = temporaryName(name);
     if (::symlinkat(target.c_str(), fd, temporary.c_str()) == 0) break;
     if (errno != EEXIST || attempt == 8) return kLinkNotMade;
   }
@@ -199,7 +180,7 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
 
 bool PosixFileSystem::isTemporaryName(std::string_view name, std::string_view linkName) {
   const std::size_t prefix = linkName.size() + 2;
-  if (name.size() != prefix + 2 * kRandomBytes || name[0] != '.' ||
+  if (name.size() != prefix + kRandomDigits || name[0] != '.' ||
       name.substr(1, linkName.size()) != linkName || name[prefix - 1] != '.') {
     return false;
   }

@@ -13,14 +13,11 @@
 
 #include "platform/linux/descriptor.h"
 #include "platform/linux/disk_bundle_reader.h"
+#include "platform/linux/folder_listing.h"
 #include "platform/path.h"
 
 namespace platform {
 namespace {
-
-struct FolderCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // A folder passed through needs only to be searchable, as private/tmp of mode 1733 is to others.
@@ -30,19 +27,10 @@ constexpr int kPassedFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // leaves them out, in byte order. Symbolic links are not subfolders here.
 std::vector<std::string> subfolderNames(int folder) {
   std::vector<std::string> names;
-  const int listing = ::dup(folder);
-  if (listing < 0) return names;
-  const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(listing));
-  if (!dir) {
-    ::close(listing);
-    return names;
+  for (const FolderEntry& entry : folderEntries(folder).value_or(std::vector<FolderEntry>{})) {
+    if (entry.name.front() == '.') continue;
+    if (entry.type == DT_DIR || entry.type == DT_UNKNOWN) names.push_back(entry.name);
   }
-  ::rewinddir(dir.get());
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (entry->d_name[0] == '.') continue;
-    if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) names.emplace_back(entry->d_name);
-  }
-  std::sort(names.begin(), names.end());
   return names;
 }
 

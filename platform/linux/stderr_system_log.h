@@ -1,6 +1,6 @@
 // The system log on standard error, each line stamped the way the platform's log stamps it:
-// "2026-12-18 11:20:03.123 installpane[4242] message", local time to the millisecond. One message is
-// one line: the breaks and controls in it are shown escaped, as visiblyEscaped shows them.
+// "2026-12-18 11:20:03.123 installpane[4242] message", local time to the millisecond. One message
+// is one line: the breaks and controls in it are shown escaped, as visiblyEscaped shows them.
 #pragma once
 
 #include <chrono>

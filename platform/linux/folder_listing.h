@@ -1,0 +1,21 @@
+// What an open folder holds, read through its descriptor: the one listing every part of the
+// platform layer uses.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct FolderEntry {
+  std::string name;
+  unsigned char type;  // the dirent type: DT_DIR, DT_LNK, ..., DT_UNKNOWN where it is not said
+};
+
+// The entries of the open folder but . and .., in byte order of their names (so never in the
+// locale's); none when it cannot be read. folder may be opened for search only: the listing is
+// opened anew from it, so it needs read access all the same.
+std::optional<std::vector<FolderEntry>> folderEntries(int folder);
+
+}  // namespace platform
