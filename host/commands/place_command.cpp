@@ -1,6 +1,7 @@
 #include "host/commands/place_command.h"
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -49,7 +50,43 @@ bool staysBelow(const std::string& subfolder) {
   return true;
 }
 
+std::string placingFailureText(const platform::PlacingFailure& failure) {
+  using platform::PlacingFault;
+  const std::string path = jsonText(failure.path);
+  const std::string error = std::strerror(failure.error);
+  switch (failure.fault) {
+    case PlacingFault::kNoOwnName:
+      return fill(tr("%s names no file or folder of its own"), {path});
+    case PlacingFault::kUnreadable:
+      return fill(tr("cannot read %s: %s"), {path, error});
+    case PlacingFault::kNeitherFileNorFolder:
+      return fill(tr("%s is neither a file nor a folder"), {path});
+    case PlacingFault::kChanged:
+      return fill(tr("%s changed while it was read"), {path});
+    case PlacingFault::kSymbolicLink:
+      return fill(tr("%s is a symbolic link"), {path});
+    case PlacingFault::kNotAFile:
+      return fill(tr("%s is there and is not a file"), {path});
+    case PlacingFault::kNotAFolder:
+      return fill(tr("%s is there and is not a folder"), {path});
+    case PlacingFault::kUnwritable:
+      return fill(tr("cannot write %s: %s"), {path, error});
+    case PlacingFault::kSourceUnreadable:
+      return fill(tr("cannot write %s: reading the source: %s"), {path, error});
+    case PlacingFault::kInterrupted:
+      return fill(tr("cannot write %s: interrupted"), {path});
+    case PlacingFault::kNotMade:
+      return fill(tr("cannot make %s: %s"), {path, error});
+    case PlacingFault::kUnopenable:
+      return fill(tr("cannot open %s: %s"), {path, error});
+    case PlacingFault::kFolderRefused:
+      break;
+  }
+  return failure.refusal + ": " + path;
+}
+
 int refuse(const std::string& why) { return fail("place", why, kExitNotTrusted); }
+int refuse(const platform::PlacingFailure& failure) { return refuse(placingFailureText(failure)); }
 
 }  // namespace
 
@@ -78,8 +115,7 @@ int placeCommand(const Arguments& args) {
          return fault ? std::optional(finder::distrustReason(*fault, {})) : std::nullopt;
        },
        .placed = [](const std::string& path) { std::cout << "placed " << jsonText(path) << '\n'; },
-       .interrupted = [] { return interruption() != 0; },
-       .quote = [](const std::string& path) { return jsonText(path); }});
+       .interrupted = [] { return interruption() != 0; }});
   // Every source is looked at before anything is written, so a wrong one places nothing.
   for (const std::string& source : sources) {
     if (!placing.check(source)) return refuse(placing.failure());

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,8 +36,8 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls)
     : folder_(std::move(folder)), folderPath_(std::move(folderPath)), calls_(std::move(calls)) {}
 
-bool FolderPlacing::fail(const std::string& reason) {
-  failure_ = reason;
+bool FolderPlacing::fail(PlacingFault fault, const std::string& path, int error) {
+  failure_ = {fault, path, error, {}};
   return false;
 }
 
@@ -69,7 +68,7 @@ bool FolderPlacing::place(const std::string& source) {
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   name = name.substr(name.rfind('/') + 1);
   if (name.empty() || name == "." || name == "..") {
-    return fail(calls_.quote(source) + " names no file or folder of its own");
+    return fail(PlacingFault::kNoOwnName, source);
   }
   return placeEntry(AT_FDCWD, source, source, folder_.get(), folderPath_, name, true);
 }
@@ -82,20 +81,20 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
   const bool named = sourceFolder == AT_FDCWD;
   struct stat info {};
   if (::fstatat(sourceFolder, sourceName.c_str(), &info, named ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-    return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
+    return fail(PlacingFault::kUnreadable, sourcePath, errno);
   }
   if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    return fail(calls_.quote(sourcePath) + " is neither a file nor a folder");
+    return fail(PlacingFault::kNeitherFileNorFolder, sourcePath);
   }
   // Without blocking, should a FIFO take the name after the look.
   const Descriptor source(::openat(sourceFolder, sourceName.c_str(),
                                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | (named ? 0 : O_NOFOLLOW)));
   struct stat opened {};
   if (!source.valid() || ::fstat(source.get(), &opened) != 0) {
-    return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
+    return fail(PlacingFault::kUnreadable, sourcePath, errno);
   }
   if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
-    return fail(calls_.quote(sourcePath) + " changed while it was read");
+    return fail(PlacingFault::kChanged, sourcePath);
   }
   const std::string path = childPath(folderPath, name);
   if (S_ISREG(opened.st_mode)) return !write || placeFile(source.get(), opened, folder, path, name);
@@ -108,9 +107,7 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
     calls_.placed(path);
   }
   const std::optional<std::vector<FolderEntry>> entries = folderEntries(source.get());
-  if (!entries) {
-    return fail("cannot read " + calls_.quote(sourcePath) + ": " + std::strerror(errno));
-  }
+  if (!entries) return fail(PlacingFault::kUnreadable, sourcePath, errno);
   for (const FolderEntry& entry : *entries) {
     if (!placeEntry(source.get(), entry.name, childPath(sourcePath, entry.name), into.get(), path,
                     entry.name, write)) {
@@ -126,10 +123,10 @@ bool FolderPlacing::placeFile(int source, const struct stat& info, int folder,
                               const std::string& path, const std::string& name) {
   struct stat there {};
   if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(there.st_mode)) return fail(calls_.quote(path) + " is a symbolic link");
-    if (!S_ISREG(there.st_mode)) return fail(calls_.quote(path) + " is there and is not a file");
+    if (S_ISLNK(there.st_mode)) return fail(PlacingFault::kSymbolicLink, path);
+    if (!S_ISREG(there.st_mode)) return fail(PlacingFault::kNotAFile, path);
   } else if (errno != ENOENT) {
-    return fail("cannot read " + calls_.quote(path) + ": " + std::strerror(errno));
+    return fail(PlacingFault::kUnreadable, path, errno);
   }
   std::string temporary;
   Descriptor out;
@@ -139,31 +136,29 @@ bool FolderPlacing::placeFile(int source, const struct stat& info, int folder,
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid() && errno != EEXIST) break;
   }
-  if (!out.valid()) {
-    return fail("cannot write " + calls_.quote(path) + ": " + std::strerror(errno));
-  }
-  const auto abandon = [&](const std::string& why) {
+  if (!out.valid()) return fail(PlacingFault::kUnwritable, path, errno);
+  const auto abandon = [&](PlacingFault fault, int error = 0) {
     out = Descriptor();
     ::unlinkat(folder, temporary.c_str(), 0);
-    return fail("cannot write " + calls_.quote(path) + ": " + why);
+    return fail(fault, path, error);
   };
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    if (calls_.interrupted()) return abandon("interrupted");
+    if (calls_.interrupted()) return abandon(PlacingFault::kInterrupted);
     const ssize_t got = ::read(source, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return abandon(std::string("reading the source: ") + std::strerror(errno));
+    if (got < 0) return abandon(PlacingFault::kSourceUnreadable, errno);
     if (got == 0) break;
     if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
-      return abandon(std::strerror(errno));
+      return abandon(PlacingFault::kUnwritable, errno);
     }
   }
   const mode_t mode = (info.st_mode & 0111) != 0 ? kPlacedProgramMode : kPlacedFileMode;
   if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || !out.close()) {
-    return abandon(std::strerror(errno));
+    return abandon(PlacingFault::kUnwritable, errno);
   }
   if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-    return abandon(std::strerror(errno));
+    return abandon(PlacingFault::kUnwritable, errno);
   }
   ::fsync(folder);
   calls_.placed(path);
@@ -175,33 +170,35 @@ Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const
   struct stat there {};
   if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) {
-      fail("cannot read " + calls_.quote(path) + ": " + std::strerror(errno));
+      fail(PlacingFault::kUnreadable, path, errno);
       return Descriptor();
     }
     made = ::mkdirat(folder, name.c_str(), kPlacedFolderMode) == 0;
     if (!made && errno != EEXIST) {
-      fail("cannot make " + calls_.quote(path) + ": " + std::strerror(errno));
+      fail(PlacingFault::kNotMade, path, errno);
       return Descriptor();
     }
   } else if (S_ISLNK(there.st_mode)) {
-    fail(calls_.quote(path) + " is a symbolic link");
+    fail(PlacingFault::kSymbolicLink, path);
     return Descriptor();
   }
   Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!below.valid()) {
-    fail(errno == ELOOP     ? calls_.quote(path) + " is a symbolic link"
-         : errno == ENOTDIR ? calls_.quote(path) + " is there and is not a folder"
-                            : "cannot open " + calls_.quote(path) + ": " + std::strerror(errno));
+    fail(errno == ELOOP     ? PlacingFault::kSymbolicLink
+         : errno == ENOTDIR ? PlacingFault::kNotAFolder
+                            : PlacingFault::kUnopenable,
+         path, errno);
     return Descriptor();
   }
   // The umask has no say in what the installation's folders let others do.
   if ((made && ::fchmod(below.get(), kPlacedFolderMode) != 0) ||
       ::fstat(below.get(), &there) != 0) {
-    fail("cannot make " + calls_.quote(path) + ": " + std::strerror(errno));
+    fail(PlacingFault::kNotMade, path, errno);
     return Descriptor();
   }
-  if (const std::optional<std::string> fault = calls_.folderFault(there.st_uid, there.st_mode)) {
-    fail(*fault + ": " + calls_.quote(path));
+  if (std::optional<std::string> fault = calls_.folderFault(there.st_uid, there.st_mode)) {
+    fail(PlacingFault::kFolderRefused, path);
+    failure_.refusal = std::move(*fault);
     return Descriptor();
   }
   return below;

@@ -27,8 +27,29 @@ struct PlacingCalls {
   std::function<void(const std::string& path)> placed;
   // Whether to stop, asked between the pieces of a copy.
   std::function<bool()> interrupted;
-  // A path as the failure texts show it.
-  std::function<std::string(const std::string& path)> quote;
+};
+
+// Why a placing stopped, for the caller to put into words.
+enum class PlacingFault {
+  kNoOwnName,   // the source's path names no entry of its own ("/", "..")
+  kUnreadable,  // path cannot be looked at or read: error
+  kNeitherFileNorFolder,
+  kChanged,           // the source was another file by the time it was opened
+  kSymbolicLink,      // a link stands where an entry is to go
+  kNotAFile,          // something else than a file stands where a file is to go
+  kNotAFolder,        // something else than a folder stands where a folder is to go
+  kUnwritable,        // the file cannot be written: error
+  kSourceUnreadable,  // the file cannot be written, for its source could not be read: error
+  kInterrupted,       // the file was not written, for a signal came
+  kNotMade,           // the folder cannot be made: error
+  kUnopenable,        // the folder cannot be opened: error
+  kFolderRefused,     // the folder is there, and folderFault refuses it: refusal
+};
+struct PlacingFailure {
+  PlacingFault fault = PlacingFault::kUnreadable;
+  std::string path;     // the entry at fault
+  int error = 0;        // errno, where the fault has one
+  std::string refusal;  // folderFault's words
 };
 
 class FolderPlacing {
@@ -45,10 +66,10 @@ class FolderPlacing {
   // that is there already is replaced in one step; a folder is merged into.
   bool place(const std::string& source);
 
-  const std::string& failure() const { return failure_; }
+  const PlacingFailure& failure() const { return failure_; }
 
  private:
-  bool fail(const std::string& reason);
+  bool fail(PlacingFault fault, const std::string& path, int error = 0);
   bool placeEntry(int sourceFolder, const std::string& sourceName, const std::string& sourcePath,
                   int folder, const std::string& folderPath, const std::string& name, bool write);
   bool placeFile(int source, const struct stat& info, int folder, const std::string& path,
@@ -60,7 +81,7 @@ class FolderPlacing {
   Descriptor folder_;
   std::string folderPath_;
   PlacingCalls calls_;
-  std::string failure_;
+  PlacingFailure failure_;
 };
 
 }  // namespace platform

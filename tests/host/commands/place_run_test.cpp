@@ -190,6 +190,16 @@ TEST_F(Place, ASourceThatIsNoFileNorFolderPlacesNothing) {
   }
 }
 
+// The reasons are the catalogue's, as the rest of the line is.
+TEST_F(Place, SaysWhyInTheUsersLanguage) {
+  handOff();
+  tree.fifo("payload/pipe");
+  const ProgramRun ran = place({"--into", "Plug-Ins", payload("pipe")}, "LANGUAGE=de");
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err, "installpane place: \"" + payload("pipe") +
+                         "\" ist weder eine Datei noch ein Ordner\n");
+}
+
 TEST_F(Place, AnUntrustedHandOffPlacesNothing) {
   handOff();
   ::chmod(handed().c_str(), 0777);
