@@ -1,5 +1,7 @@
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::string childPath(std::string_view folder, std::string_view name) {
@@ -9,6 +11,16 @@ std::string childPath(std::string_view folder, std::string_view name) {
   if (!path.ends_with('/')) path += '/';
   path += name;
   return path;
+}
+
+std::vector<std::string_view> pathComponents(std::string_view path) {
+  std::vector<std::string_view> components;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) components.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
 }
 
 std::string_view lastComponent(std::string_view path) { return path.substr(path.rfind('/') + 1); }
@@ -25,12 +37,8 @@ std::string normalPath(std::string_view path, const ParentResolver& parentOf) {
   // Once a ".." stays, the path is taken as written from there: what follows it cannot be
   // resolved against a folder that is not known.
   bool asWritten = false;
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view component = path.substr(start, end - start);
-    start = end + 1;
-    if (component.empty() || component == ".") continue;
+  for (const std::string_view component : pathComponents(path)) {
+    if (component == ".") continue;
     if (component == ".." && !asWritten) {
       if (out == "/") continue;
       if (absolute && parentOf) {

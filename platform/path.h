@@ -11,11 +11,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // folder and name joined by one slash; in the root folder, "/name".
 std::string childPath(std::string_view folder, std::string_view name);
+
+// The components of path in order, the empty ones (around and between slashes) left out; "." and
+// ".." kept, for each caller's own rule on them. The views point into path.
+std::vector<std::string_view> pathComponents(std::string_view path);
 
 // The path's last component; the whole path when it has no slash.
 std::string_view lastComponent(std::string_view path);

@@ -1,5 +1,6 @@
 #include "host/commands/place_command.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/folder_placing.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
+#include "platform/path.h"
 
 namespace host {
 namespace {
@@ -40,14 +42,9 @@ class KeepingReader : public platform::HandOffLinkReader {
 // A subfolder stays below the folder: relative, and never going up or standing still.
 bool staysBelow(const std::string& subfolder) {
   if (subfolder.empty() || subfolder.front() == '/') return false;
-  std::size_t start = 0;
-  while (start <= subfolder.size()) {
-    const std::size_t end = std::min(subfolder.find('/', start), subfolder.size());
-    const std::string_view name = std::string_view(subfolder).substr(start, end - start);
-    if (name == "." || name == "..") return false;
-    start = end + 1;
-  }
-  return true;
+  const std::vector<std::string_view> components = platform::pathComponents(subfolder);
+  return std::none_of(components.begin(), components.end(),
+                      [](std::string_view name) { return name == "." || name == ".."; });
 }
 
 std::string placingFailureText(const platform::PlacingFailure& failure) {

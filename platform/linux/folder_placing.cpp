@@ -42,12 +42,8 @@ bool FolderPlacing::fail(PlacingFault fault, const std::string& path, int error)
 }
 
 bool FolderPlacing::enter(const std::string& subfolder) {
-  std::size_t start = 0;
-  while (start <= subfolder.size()) {
-    const std::size_t end = std::min(subfolder.find('/', start), subfolder.size());
-    const std::string name = subfolder.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
+  for (const std::string_view component : pathComponents(subfolder)) {
+    const std::string name(component);
     const std::string path = childPath(folderPath_, name);
     bool made = false;
     Descriptor below = folderBelow(folder_.get(), path, name, made);

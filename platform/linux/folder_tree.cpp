@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/linux/folder_listing.h"
+#include "platform/path.h"
 
 namespace platform {
 namespace {
@@ -22,12 +23,9 @@ Descriptor openFolderBelow(int at, const std::string& name) {
 
 Descriptor makeFoldersBelow(int at, std::string_view relative, mode_t mode) {
   Descriptor folder(::openat(at, ".", kFolderFlags));
-  for (std::size_t start = 0; folder.valid() && start < relative.size();) {
-    std::size_t slash = relative.find('/', start);
-    if (slash == std::string_view::npos) slash = relative.size();
-    const std::string name(relative.substr(start, slash - start));
-    start = slash + 1;
-    if (name.empty()) continue;
+  for (const std::string_view component : pathComponents(relative)) {
+    if (!folder.valid()) break;
+    const std::string name(component);
     if (::mkdirat(folder.get(), name.c_str(), mode) != 0 && errno != EEXIST) return Descriptor();
     folder = openFolderBelow(folder.get(), name);
   }

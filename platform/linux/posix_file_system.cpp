@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "platform/linux/descriptor.h"
 #include "platform/linux/folder_listing.h"
 #include "platform/linux/random_name.h"
+#include "platform/path.h"
 
 namespace platform {
 namespace {
@@ -74,18 +77,15 @@ PosixFolder::~PosixFolder() { ::close(fd_); }
 std::unique_ptr<PosixFolder> openFolderWithoutLinks(const std::string& path) {
   if (path.empty() || path.front() != '/' || holdsNul(path)) return nullptr;
   int at = ::open("/", kFolderFlags);
-  for (std::size_t start = 1; at >= 0 && start < path.size();) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string name = path.substr(start, slash - start);
-    start = slash + 1;
-    if (name.empty() || name == ".") continue;
+  for (const std::string_view component : pathComponents(path)) {
+    if (at < 0) break;
+    if (component == ".") continue;
     // A path without links needs no "..", and one after a link would leave the folder named.
-    if (name == "..") {
+    if (component == "..") {
       ::close(at);
       return nullptr;
     }
-    const int next = ::openat(at, name.c_str(), kFolderFlags);
+    const int next = ::openat(at, std::string(component).c_str(), kFolderFlags);
     ::close(at);
     at = next;
   }
@@ -134,25 +134,20 @@ std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
 bool PosixFileSystem::holdsNonFolder(OpenFolder& folder, std::string_view relativePath) {
   int at = descriptorOf(folder);
   if (at < 0 || holdsNul(relativePath)) return false;
-  int owned = -1;
-  bool found = false;
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = relativePath.find('/', start);
-    const std::string name(relativePath.substr(start, slash - start));
-    if (!plainName(name)) break;
-    if (slash == std::string_view::npos) {
+  const std::vector<std::string_view> components = pathComponents(relativePath);
+  Descriptor owned;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string name(components[i]);
+    if (!plainName(name)) return false;
+    if (i + 1 == components.size()) {
       struct stat st {};
-      found = ::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
-      break;
+      return ::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
     }
-    const int next = ::openat(at, name.c_str(), kFolderFlags);
-    if (owned >= 0) ::close(owned);
-    if (next < 0) return false;
-    at = owned = next;
-    start = slash + 1;
+    owned = Descriptor(::openat(at, name.c_str(), kFolderFlags));
+    if (!owned.valid()) return false;
+    at = owned.get();
   }
-  if (owned >= 0) ::close(owned);
-  return found;
+  return false;
 }
 
 int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& target,

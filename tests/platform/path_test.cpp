@@ -37,6 +37,24 @@ TEST(ParentPath, TakesTheLastComponentAway) {
   }
 }
 
+TEST(PathComponents, LeaveOutTheEmptyOnesAndKeepDots) {
+  using Names = std::vector<std::string_view>;
+  const struct {
+    const char* path;
+    Names components;
+  } cases[] = {
+      {"", {}},
+      {"/", {}},
+      {"//", {}},
+      {"a", {"a"}},
+      {"/a/b", {"a", "b"}},
+      {"a//b/", {"a", "b"}},
+      {"./a/../b", {".", "a", "..", "b"}},
+      {"/ spaced /back\\slash", {" spaced ", "back\\slash"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::pathComponents(c.path), c.components) << c.path;
+}
+
 TEST(NormalPath, DropsWhatNamesNothingAndKeepsDotDotAsWritten) {
   const struct {
     const char *path, *normal;
