@@ -1,6 +1,5 @@
 #include "host/gui/bundle_open_dialog.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -36,6 +35,7 @@
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
 #include "platform/linux/absolute_path.h"
+#include "platform/linux/folder_listing.h"
 #include "platform/linux/untrusted_file.h"
 #include "platform/path.h"
 
@@ -267,18 +267,15 @@ void BundleOpenDialog::list() {
     bool folder;
   };
   std::vector<Entry> entries;
-  if (DIR* dir = ::opendir(folderNative_.constData())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const QByteArray name(entry->d_name);
-      // Hidden entries stay hidden, as in every file dialog.
-      if (name.startsWith('.')) continue;
-      const QByteArray path = QByteArray::fromStdString(
-          platform::childPath(folderNative_.toStdString(), name.toStdString()));
-      struct stat info {};
-      if (::stat(path.constData(), &info) != 0) continue;
-      entries.push_back({path, QString::fromUtf8(name), S_ISDIR(info.st_mode)});
-    }
-    ::closedir(dir);
+  const std::string folder = folderNative_.toStdString();
+  for (const platform::FolderEntry& entry :
+       platform::folderEntriesAt(folder).value_or(std::vector<platform::FolderEntry>{})) {
+    // Hidden entries stay hidden, as in every file dialog.
+    if (entry.name.front() == '.') continue;
+    const QByteArray path = QByteArray::fromStdString(platform::childPath(folder, entry.name));
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) continue;
+    entries.push_back({path, QString::fromStdString(entry.name), S_ISDIR(info.st_mode)});
   }
   // Folders first, then by name as a person reads it.
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

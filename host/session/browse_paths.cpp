@@ -1,6 +1,5 @@
 #include "host/session/browse_paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "finder/hand_off_location.h"
 #include "platform/linux/absolute_path.h"
+#include "platform/linux/folder_listing.h"
 #include "platform/path.h"
 
 namespace host {
@@ -58,10 +58,6 @@ std::string workingFolder() {
   return cwd ? std::string(cwd.get()) : std::string("/");
 }
 
-struct ClosesDir {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 }  // namespace
 
 std::string_view trimmed(std::string_view text) {
@@ -104,11 +100,9 @@ std::vector<std::string> pathCompletions(std::string_view typed, const std::stri
                                  : browsedPath(typedFolder, startFolder);
 
   std::vector<std::string> completions;
-  std::unique_ptr<DIR, ClosesDir> dir(::opendir(folder.c_str()));
-  if (!dir) return completions;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  for (const platform::FolderEntry& entry :
+       platform::folderEntriesAt(folder).value_or(std::vector<platform::FolderEntry>{})) {
+    const std::string& name = entry.name;
     if (name.front() == '.' && !partial.starts_with('.')) continue;
     if (!name.starts_with(partial)) continue;
     const bool folderEntry = isFolder(platform::childPath(folder, name));

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/linux/descriptor.h"
+
 namespace platform {
 namespace {
 
@@ -38,6 +40,12 @@ std::optional<std::vector<FolderEntry>> folderEntries(int folder) {
   std::sort(entries.begin(), entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
+}
+
+std::optional<std::vector<FolderEntry>> folderEntriesAt(const std::string& path) {
+  const Descriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return std::nullopt;
+  return folderEntries(folder.get());
 }
 
 }  // namespace platform

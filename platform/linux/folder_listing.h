@@ -18,4 +18,8 @@ struct FolderEntry {
 // opened anew from it, so it needs read access all the same.
 std::optional<std::vector<FolderEntry>> folderEntries(int folder);
 
+// The entries of the folder at path, reached as a user's own browsing reaches it (links on the way
+// followed); none when it is no folder or cannot be read.
+std::optional<std::vector<FolderEntry>> folderEntriesAt(const std::string& path);
+
 }  // namespace platform
