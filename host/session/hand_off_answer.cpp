@@ -3,22 +3,19 @@
 #include <optional>
 
 #include "host/session/json_text.h"
+#include "platform/path.h"
 
 namespace host {
-namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-}  // namespace
 
 Json handOffAnswerJson(const finder::HandOffAnswer& answer) {
   Json installation = nullptr;
   if (answer.installation) {
-    installation = Json{{"name", fileName(answer.installation->bundlePath)},
-                        {"identifier", orNull(answer.installation->identifier)},
-                        {"version", orNull(answer.installation->version)}};
+    installation =
+        Json{{"name", std::string(platform::lastComponent(answer.installation->bundlePath))},
+             {"identifier", orNull(answer.installation->identifier)},
+             {"version", orNull(answer.installation->version)}};
   }
   return Json{{"link", answer.link},
               {"folder", orNull(answer.folder)},

@@ -60,12 +60,9 @@ bool FolderPlacing::check(const std::string& source) {
 }
 
 bool FolderPlacing::place(const std::string& source) {
-  std::string name = source;
-  while (name.size() > 1 && name.back() == '/') name.pop_back();
-  name = name.substr(name.rfind('/') + 1);
-  if (name.empty() || name == "." || name == "..") {
-    return fail(PlacingFault::kNoOwnName, source);
-  }
+  const std::vector<std::string_view> components = pathComponents(source);
+  const std::string name(components.empty() ? "" : components.back());
+  if (name.empty() || name == "." || name == "..") return fail(PlacingFault::kNoOwnName, source);
   return placeEntry(AT_FDCWD, source, source, folder_.get(), folderPath_, name, true);
 }
 
