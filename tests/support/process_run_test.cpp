@@ -210,7 +210,7 @@ TEST(ProcessRun, MakesTheInputAsTheChildReadsIt) {
           .withLimit(20s));
   EXPECT_EQ(few.exitCode, 0) << process_run::describe(few);
   EXPECT_EQ(few.out, "xxxxxxxxxx");
-  EXPECT_LT(asked, 10);
+  EXPECT_LE(asked, 2) << "pieces made before the child needed them";
 }
 
 // Held open, the input never ends: the child waits for more until it is signalled.
