@@ -50,8 +50,10 @@ ChildOutcome runInChild(const std::function<std::string(std::string& skipReason)
 
 bool dropRootRights(std::string& skipReason) {
   if (geteuid() != 0) return true;
+  errno = 0;
   if (!process_run::becomeUser(process_run::kNobody)) {
-    skipReason = std::string("cannot give up root's rights: ") + std::strerror(errno);
+    skipReason = errno != 0 ? std::string("cannot give up root's rights: ") + std::strerror(errno)
+                            : "still root after setuid";
     return false;
   }
   return true;

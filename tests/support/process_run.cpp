@@ -497,10 +497,14 @@ bool Session::running() {
 }
 
 const std::string& Session::out() const {
-  return state_->ended ? state_->ended->out : state_->child->result().out;
+  static const std::string none;
+  if (state_->ended) return state_->ended->out;
+  return state_->child ? state_->child->result().out : none;
 }
 const std::string& Session::err() const {
-  return state_->ended ? state_->ended->err : state_->child->result().err;
+  static const std::string none;
+  if (state_->ended) return state_->ended->err;
+  return state_->child ? state_->child->result().err : none;
 }
 
 Result Session::finish() {
