@@ -282,7 +282,7 @@ class Child {
  private:
   // When the signal is to go, once the output it waits for came; nothing once it went.
   std::optional<Clock::time_point> signalDue(Clock::time_point now) {
-    if (!options_.signal || signalSent_) return std::nullopt;
+    if (!options_.signal || signalSent_ || ending_.reaped) return std::nullopt;
     if (!armedAt_) {
       const std::string& once = options_.signal->once;
       if (!once.empty() && result_.out.find(once) == std::string::npos &&
