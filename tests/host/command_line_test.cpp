@@ -1,23 +1,17 @@
 // installpane as a product on the command line: its help and version, what it does with output it
 // cannot write, and automation input far longer than any command.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/host/installpane_process.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/process_run.h"
 
 namespace host_tests {
 namespace {
@@ -263,85 +257,11 @@ TEST(CommandLine, AFolderThroughALinkAndADepthOf0AreFine) {
   EXPECT_EQ(scanned[0]["installations"].size(), 1u) << scan.out;
 }
 
-enum class Output { kFull, kClosed };
-
-struct Ended {
-  int exitCode = -1;
-  std::string err;
-  long peakKiB = 0;
-  std::size_t outBytes = 0;
-};
-
-// installpane with args; its standard output /dev/full, closed or (none) a pipe whose bytes are
-// counted, and its standard input the bytes that feed writes to fd, made as they are needed, while
-// child runs.
-// With closeAfter, the pipe is closed once that many bytes came through it, as head -c does; the
-// NAME=VALUE entries of environment are added to the test's own.
-using Feed = std::function<void(int fd, pid_t child)>;
-Ended runWith(const Strings& args, std::optional<Output> output, const Feed& feed,
-              std::optional<std::size_t> closeAfter = std::nullopt,
-              const Strings& environment = {}) {
-  std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int in[2], out[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(err[1], 2);
-    if (!output) {
-      ::dup2(out[1], 1);
-    } else if (*output == Output::kFull) {
-      const int full = ::open("/dev/full", O_WRONLY);
-      ::dup2(full, 1);
-    } else {
-      ::close(1);
-    }
-    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  const auto previous = ::signal(SIGPIPE, SIG_IGN);
-  std::thread writer([&] {
-    feed(in[1], child);
-    ::close(in[1]);
-  });
-  Ended ended;
-  std::thread reader([&] {
-    char buffer[65536];
-    ssize_t got;
-    while ((!closeAfter || ended.outBytes < *closeAfter) &&
-           (got = ::read(out[0], buffer, closeAfter ? 1 : sizeof buffer)) > 0) {
-      ended.outBytes += got;
-    }
-    ::close(out[0]);
-  });
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(err[0], buffer, sizeof buffer)) > 0) ended.err.append(buffer, got);
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  writer.join();
-  reader.join();
-  ::signal(SIGPIPE, previous);
-  ::close(err[0]);
-  if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
-  ended.peakKiB = usage.ru_maxrss;
-  return ended;
-}
-
-void writeAll(int fd, const std::string& bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (put <= 0) return;
-    at += static_cast<std::size_t>(put);
-  }
+// installpane with args as the automation or a pipeline meets it, the NAME=VALUE entries of
+// environment added to the test's own.
+process_run::Result runWith(const Strings& args, process_run::Options options,
+                            const Strings& environment = {}) {
+  return process_run::run(INSTALLPANE_PATH, args, options.withSet(environment));
 }
 
 TEST(UnwrittenOutput, SaysSoInOneLineAndGives1) {
@@ -356,13 +276,19 @@ TEST(UnwrittenOutput, SaysSoInOneLineAndGives1) {
       {"--version"},
       {"run", "--ui", "script", "--search-root", tree.path("Applications")},
   };
-  for (const Output output : {Output::kFull, Output::kClosed}) {
+  const struct {
+    process_run::Output output;
+    const char* shown;
+  } outputs[] = {{process_run::Output::file("/dev/full"), " >/dev/full"},
+                 {process_run::Output::closed(), " >&-"}};
+  for (const auto& output : outputs) {
     for (const Strings& args : commands) {
-      const std::string shown =
-          ::testing::PrintToString(args) + (output == Output::kFull ? " >/dev/full" : " >&-");
-      const Ended ended =
-          runWith(args, output, [](int fd, pid_t) { writeAll(fd, "title\nstate\n"); });
-      EXPECT_EQ(ended.exitCode, 1) << shown;
+      const std::string shown = ::testing::PrintToString(args) + output.shown;
+      const process_run::Result ended =
+          runWith(args, process_run::Options()
+                            .withOutput(output.output)
+                            .withInput(process_run::Input::bytes("title\nstate\n")));
+      EXPECT_EQ(ended.exitCode, 1) << shown << ": " << process_run::describe(ended);
       const std::string prefix =
           args[0].starts_with("-") ? "installpane: " : "installpane " + args[0] + ": ";
       EXPECT_EQ(ended.err.find(prefix + "cannot write the output"), 0u) << shown << ended.err;
@@ -378,23 +304,28 @@ TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
   tree.folder("search");
   const Strings args = {"run", "--ui", "script", "--search-root", tree.path("search")};
   constexpr std::size_t kHuge = std::size_t{64} << 20;
-  const auto hugeLine = [](int fd, bool newline) {
-    writeAll(fd, "type ");
-    const std::string chunk(1 << 20, 'x');
-    for (std::size_t put = 0; put < kHuge; put += chunk.size()) writeAll(fd, chunk);
-    if (newline) writeAll(fd, "\nstate\n");
+  // Made as the program reads it, so that the test holds no such line when it starts the program.
+  const auto hugeLine = [](bool newline) {
+    return process_run::Input::made([newline, put = std::size_t{0}]() mutable -> std::string {
+      if (put == 0) return put += 1, "type ";
+      if (put <= kHuge) return put += std::size_t{1} << 20, std::string(std::size_t{1} << 20, 'x');
+      if (put == kHuge + 1 && newline) return put += 1, "\nstate\n";
+      return "";
+    });
+  };
+  const auto fed = [&](process_run::Input input) {
+    return runWith(args, process_run::Options().withInput(std::move(input)));
   };
 
   // Each input ends before the summary: a cancelled run, not a failed one.
-  const Ended small =
-      runWith(args, std::nullopt, [](int fd, pid_t) { writeAll(fd, "type x\nstate\n"); });
-  const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, true); });
-  const Ended endless = runWith(args, std::nullopt, [&](int fd, pid_t) { hugeLine(fd, false); });
+  const process_run::Result small = fed(process_run::Input::bytes("type x\nstate\n"));
+  const process_run::Result ended = fed(hugeLine(true));
+  const process_run::Result endless = fed(hugeLine(false));
   ASSERT_EQ(small.exitCode, 3) << small.err;
-  for (const Ended* run : {&ended, &endless}) {
-    EXPECT_EQ(run->exitCode, 3) << run->err;
+  for (const process_run::Result* run : {&ended, &endless}) {
+    EXPECT_EQ(run->exitCode, 3) << process_run::describe(*run) << run->err;
     EXPECT_LT(run->peakKiB, small.peakKiB + 4096) << "KiB at peak, against " << small.peakKiB;
-    EXPECT_LT(run->outBytes, small.outBytes + 1024);
+    EXPECT_LT(run->out.size(), small.out.size() + 1024);
   }
 
   // What the answers say, from a line just over the limit.
@@ -425,14 +356,14 @@ TEST(Interruption, EndsTheAutomationWith128AndTheSignal) {
   tree.folder("search");
   const Strings args = {"run", "--ui", "script", "--search-root", tree.path("search")};
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t child) {
-      writeAll(fd, "title\n");
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      ::kill(child, number);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    EXPECT_EQ(ended.exitCode, 128 + number) << number << ended.err;
-    EXPECT_GT(ended.outBytes, 0u) << "the answer to title";
+    // Once the answer came; the input stays open, so that the program waits for its next line.
+    const process_run::Result ended = runWith(
+        args, process_run::Options()
+                  .withInput(process_run::Input::bytes("title\n").keptOpen())
+                  .withSignal(process_run::Signal{number, std::chrono::milliseconds(300), "\n"}));
+    EXPECT_EQ(ended.exitCode, 128 + number)
+        << number << ": " << process_run::describe(ended) << ended.err;
+    EXPECT_GT(ended.out.size(), 0u) << "the answer to title";
   }
 }
 
@@ -457,9 +388,11 @@ TEST(Interruption, AReaderThatGoesAwayEndsTheRunWith141AndTheDemoLeavesNothing) 
     const std::string shown = ::testing::PrintToString(args);
     const std::string tmp = "tmp" + std::to_string(++run);
     tree.folder(tmp);
-    const Ended ended = runWith(args, std::nullopt, [&](int fd, pid_t) { writeAll(fd, c.input); },
-                                100, {"TMPDIR=" + tree.path(tmp)});
-    EXPECT_EQ(ended.exitCode, 141) << shown << ended.err;
+    const process_run::Result ended = runWith(
+        args,
+        process_run::Options().withInput(process_run::Input::bytes(c.input)).withOutputUpTo(100),
+        {"TMPDIR=" + tree.path(tmp)});
+    EXPECT_EQ(ended.exitCode, 141) << shown << ": " << process_run::describe(ended) << ended.err;
     const bool kept = args.back() == "--keep";
     const auto entries = std::filesystem::directory_iterator(tree.path(tmp));
     EXPECT_EQ(std::distance(begin(entries), end(entries)), kept ? 1 : 0) << shown;

@@ -6,11 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -26,6 +23,7 @@
 #include "tests/host/installpane_process.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/process_run.h"
 #include "tests/support/volume_walk.h"
 
 namespace host_tests {
@@ -343,14 +341,13 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
 
   const int fd = ::open(privateFolder.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  const pid_t attacker = ::fork();
-  ASSERT_GE(attacker, 0);
-  if (attacker == 0) {
-    if (!bounded::detail::becomeUser(bounded::kNobody, bounded::kNogroup)) ::_exit(1);
-    for (;;) {
-      if (::renameat2(fd, "tmp", fd, "swap", RENAME_EXCHANGE) != 0) ::_exit(2);
-    }
-  }
+  process_run::Session attacker = process_run::Session::inChild(
+      [fd] {
+        for (;;) {
+          if (::renameat2(fd, "tmp", fd, "swap", RENAME_EXCHANGE) != 0) ::_exit(2);
+        }
+      },
+      process_run::Options().withUser(process_run::kNobody));
   ::close(fd);
   Strings commands{"enter"};
   for (int i = 0; i < 200; ++i) {
@@ -358,11 +355,9 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
     commands.push_back("enter back");
   }
   const std::vector<Answer> answers = run(commands);
-  int status = 0;
-  const bool stillSwapping = ::waitpid(attacker, &status, WNOHANG) == 0;
-  ::kill(attacker, SIGKILL);
-  ::waitpid(attacker, nullptr, 0);
-  ASSERT_TRUE(stillSwapping) << "the attacker stopped swapping";
+  const bool stillSwapping = attacker.running();
+  const process_run::Result swapped = attacker.stop();
+  ASSERT_TRUE(stillSwapping) << "the attacker stopped swapping: " << process_run::describe(swapped);
 
   int handedOff = 0;
   for (const Answer& answer : answers) handedOff += answer["result"] == true;
@@ -505,68 +500,23 @@ TEST_F(HandOffAttack, ALateFinishLeavesPPATHAndTheLinkAgreeing) {
 // before has come, and between commands the test may act on the disk.
 class Conversation {
  public:
-  explicit Conversation(const Strings& args) {
-    int in[2];
-    int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::dup2(in[0], STDIN_FILENO);
-      ::dup2(out[1], STDOUT_FILENO);
-      std::vector<char*> argv{const_cast<char*>(INSTALLPANE_PATH), const_cast<char*>("run"),
-                              const_cast<char*>("--ui"), const_cast<char*>("script")};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      ::execv(INSTALLPANE_PATH, argv.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    toProgram_ = in[1];
-    fromProgram_ = out[0];
-  }
-  ~Conversation() {
-    if (toProgram_ >= 0) ::close(toProgram_);
-    if (fromProgram_ >= 0) ::close(fromProgram_);
-    if (child_ > 0) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-  }
-  Conversation(const Conversation&) = delete;
-  Conversation& operator=(const Conversation&) = delete;
+  explicit Conversation(const Strings& args) : program_(INSTALLPANE_PATH, withRun(args)) {}
 
   // The answer to command; null when the program gave none in five seconds.
   Answer say(const std::string& command) {
-    const std::string line = command + "\n";
-    if (::write(toProgram_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-      return nullptr;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-      if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
-        const std::string answer = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return Answer::parse(answer, nullptr, false);
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd ready{fromProgram_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-        return nullptr;
-      }
-      char chunk[65536];
-      const ssize_t got = ::read(fromProgram_, chunk, sizeof chunk);
-      if (got <= 0) return nullptr;
-      buffer_.append(chunk, static_cast<std::size_t>(got));
-    }
+    if (!program_.send(command + "\n")) return nullptr;
+    const std::optional<std::string> answer = program_.nextLine(std::chrono::seconds(5));
+    return answer ? Answer::parse(*answer, nullptr, false) : Answer(nullptr);
   }
 
  private:
-  pid_t child_ = -1;
-  int toProgram_ = -1;
-  int fromProgram_ = -1;
-  std::string buffer_;
+  static Strings withRun(const Strings& args) {
+    Strings words{"run", "--ui", "script"};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+  }
+
+  process_run::Session program_;
 };
 
 // Whoever may rename entries of the volume's parent moves the volume away once the pane is
@@ -604,29 +554,27 @@ TEST_F(HandOffAttack, TheDemoUnderATemporaryFolderOthersMayWriteNeverWritesElsew
 
   const int fd = ::open(tmpdir.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  const pid_t attacker = ::fork();
-  ASSERT_GE(attacker, 0);
-  if (attacker == 0) {
-    if (::geteuid() == 0 && !bounded::detail::becomeUser(bounded::kNobody, bounded::kNogroup)) {
-      ::_exit(1);
-    }
-    for (int round = 0;; ++round) {
-      const int listingFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY);
-      DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
-      if (listing == nullptr) ::_exit(2);
-      while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.rfind("installpane-demo-", 0) != 0 || name.find('.') != std::string::npos) {
-          continue;
+  process_run::Session attacker = process_run::Session::inChild(
+      [fd, &rootOnly] {
+        for (int round = 0;; ++round) {
+          const int listingFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY);
+          DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
+          if (listing == nullptr) ::_exit(2);
+          while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.rfind("installpane-demo-", 0) != 0 || name.find('.') != std::string::npos) {
+              continue;
+            }
+            const std::string away = name + "." + std::to_string(round);
+            if (::renameat(fd, name.c_str(), fd, away.c_str()) == 0) {
+              ::symlinkat(rootOnly.c_str(), fd, name.c_str());
+            }
+          }
+          ::closedir(listing);
         }
-        const std::string away = name + "." + std::to_string(round);
-        if (::renameat(fd, name.c_str(), fd, away.c_str()) == 0) {
-          ::symlinkat(rootOnly.c_str(), fd, name.c_str());
-        }
-      }
-      ::closedir(listing);
-    }
-  }
+      },
+      process_run::Options().withUser(::geteuid() == 0 ? std::optional(process_run::kNobody)
+                                                       : std::nullopt));
   ::close(fd);
   int won = 0;
   for (int run = 0; run < 40; ++run) {
@@ -635,11 +583,9 @@ TEST_F(HandOffAttack, TheDemoUnderATemporaryFolderOthersMayWriteNeverWritesElsew
     EXPECT_NE(ran.exitCode, -1) << ran.err;
     won += ran.err.find("cannot") != std::string::npos;
   }
-  int status = 0;
-  const bool stillRenaming = ::waitpid(attacker, &status, WNOHANG) == 0;
-  ::kill(attacker, SIGKILL);
-  ::waitpid(attacker, nullptr, 0);
-  ASSERT_TRUE(stillRenaming) << "the attacker stopped renaming";
+  const bool stillRenaming = attacker.running();
+  const process_run::Result renamed = attacker.stop();
+  ASSERT_TRUE(stillRenaming) << "the attacker stopped renaming: " << process_run::describe(renamed);
 
   EXPECT_EQ(volume_walk::changedPaths(before, volume_walk::walk(rootOnly)), Strings{});
   // The race was run: some demo computers were swapped under their runs.

@@ -1,4 +1,4 @@
-// Runs part of a test in a forked child, for what the test process itself must not do: give up
+// Runs part of a test in a child process, for what the test process itself must not do: give up
 // root's rights, or mount file systems in a mount namespace of its own.
 #pragma once
 

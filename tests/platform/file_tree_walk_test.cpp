@@ -9,17 +9,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/child_process.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/process_run.h"
 
 namespace platform {
 namespace {
@@ -136,21 +136,19 @@ TEST(FileTreeWalk, EntersTheFoldersFindListsAndReportsTheBundlesItPrunes) {
     }
   }
   tree.file("f0/notes.app", "a file, not a bundle");
-  const auto lines = [](const std::string& command) {
+  const auto lines = [&](const std::vector<std::string>& expression) {
+    std::vector<std::string> args{"find", tree.root()};
+    args.insert(args.end(), expression.begin(), expression.end());
+    const process_run::Result found = process_run::run("/usr/bin/env", args);
+    EXPECT_EQ(found.exitCode, 0) << process_run::describe(found) << " " << found.err;
     std::multiset<std::string> out;
-    const std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-    char* line = nullptr;
-    std::size_t size = 0;
-    ssize_t length = 0;
-    while (pipe && (length = getline(&line, &size, pipe.get())) > 0) {
-      out.emplace(line, static_cast<std::size_t>(length - 1));
-    }
-    free(line);
+    std::istringstream listed(found.out);
+    for (std::string line; std::getline(listed, line);) out.insert(line);
     return out;
   };
-  const std::string root = "'" + tree.root() + "'";
-  const auto folders = lines("find " + root + " -type d -name '*.app' -prune -o -type d -print");
-  const auto bundles = lines("find " + root + " -type d -name '*.app' -prune -print");
+  const auto folders =
+      lines({"-type", "d", "-name", "*.app", "-prune", "-o", "-type", "d", "-print"});
+  const auto bundles = lines({"-type", "d", "-name", "*.app", "-prune", "-print"});
   ASSERT_GT(folders.size(), 60u);
   ASSERT_GT(bundles.size(), 5u);
   for (const unsigned threads : {1u, 8u}) {

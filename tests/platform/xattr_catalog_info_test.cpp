@@ -1,9 +1,7 @@
 #include "platform/linux/xattr_catalog_info.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 
 #include "platform/linux/posix_file_system.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/process_run.h"
 
 namespace platform {
 namespace {
@@ -244,20 +243,17 @@ TEST(XattrCatalogInfoVolumes, AVolumeWithoutAttributesReadsZerosAndRefusesWrites
 
 // Runs operation as the unprivileged user "nobody" in a child process and gives its code.
 std::optional<OSErr> asNobody(const std::function<OSErr()>& operation) {
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      ::_exit(255);
-    }
-    ::_exit(static_cast<std::uint8_t>(-operation()));
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
-    return std::nullopt;
-  }
-  return static_cast<OSErr>(-WEXITSTATUS(status));
+  const process_run::Result ran = process_run::runInChild(
+      [&] {
+        // Written past stdio, whose buffer may still hold the test's own output.
+        const std::string code = std::to_string(operation());
+        if (::write(STDOUT_FILENO, code.data(), code.size()) != static_cast<ssize_t>(code.size())) {
+          ::_exit(1);
+        }
+      },
+      process_run::Options().withUser(process_run::kNobody));
+  if (ran.exitCode != 0 || ran.out.empty()) return std::nullopt;
+  return static_cast<OSErr>(std::stoi(ran.out));
 }
 
 TEST(XattrCatalogInfoPermissions, ItemsTheUserMayNotReadOrWriteHaveTheirCodes) {

@@ -1,9 +1,8 @@
-// Work that must finish in time, run where a hang cannot hold up the test: in a forked child that
+// Work that must finish in time, run where a hang cannot hold up the test: in a child process that
 // is killed when its time is up, optionally with the privileges of another user, so that a test
 // running as root can see what an ordinary user sees.
 #pragma once
 
-#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,12 +27,6 @@ struct Outcome {
 };
 
 namespace detail {
-
-// Drops to user, with its group and no supplementary groups, for good. False when that fails.
-inline bool becomeUser(uid_t user, gid_t group) {
-  return ::setgroups(0, nullptr) == 0 && ::setresgid(group, group, group) == 0 &&
-         ::setresuid(user, user, user) == 0 && ::geteuid() == user;
-}
 
 inline Outcome outcomeOf(const process_run::Result& ran) {
   return {!ran.timedOut && ran.failure.empty(), ran.exitCode, ran.out, ran.err, ran.took};

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,10 @@ using std::chrono::milliseconds;
 
 // What the child runs once its descriptors, folder and user are set.
 using Body = std::function<void(char** envp)>;
+
+milliseconds until(Clock::time_point then, Clock::time_point now) {
+  return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(then - now));
+}
 
 std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
@@ -45,13 +50,17 @@ void closeBoth(int fds[2]) {
   }
 }
 
+bool inputIsPiped(const Options& options) {
+  return options.input.kind == Input::Kind::kText || options.input.kind == Input::Kind::kMade;
+}
+
 // In the child, between fork and exec: only calls that are safe there.
 [[noreturn]] void becomeChild(const Options& options, int in[2], int out[2], int err[2],
                               char** envp, const Body& body) {
   ::setpgid(0, 0);
   // An ignored SIGPIPE would be inherited through exec and change how the program fails.
   ::signal(SIGPIPE, SIG_DFL);
-  if (options.input.kind == Input::Kind::kText) {
+  if (inputIsPiped(options)) {
     ::dup2(in[0], STDIN_FILENO);
   } else if (options.input.kind == Input::Kind::kFile) {
     const int fd = ::open(options.input.text.c_str(), O_RDONLY);
@@ -61,80 +70,219 @@ void closeBoth(int fds[2]) {
   } else {
     ::close(STDIN_FILENO);
   }
-  ::dup2(out[1], STDOUT_FILENO);
-  ::dup2(options.errorsIntoOutput ? out[1] : err[1], STDERR_FILENO);
+  if (options.output.kind == Output::Kind::kPipe) {
+    ::dup2(out[1], STDOUT_FILENO);
+  } else if (options.output.kind == Output::Kind::kFile) {
+    const int fd = ::open(options.output.path.c_str(), O_WRONLY);
+    if (fd < 0) ::_exit(127);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  } else {
+    ::close(STDOUT_FILENO);
+  }
+  if (!options.errorsIntoOutput) {
+    ::dup2(err[1], STDERR_FILENO);
+  } else if (options.output.kind == Output::Kind::kClosed) {
+    ::close(STDERR_FILENO);
+  } else {
+    ::dup2(STDOUT_FILENO, STDERR_FILENO);
+  }
   for (int* fds : {in, out, err}) {
     for (int k = 0; k < 2; ++k) {
       if (fds[k] > STDERR_FILENO) ::close(fds[k]);
     }
   }
   if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(127);
-  if (options.user &&
-      (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
-       ::setresuid(*options.user, *options.user, *options.user) != 0 ||
-       ::geteuid() != *options.user)) {
-    ::_exit(125);
-  }
+  if (options.user && !becomeUser(*options.user)) ::_exit(125);
   body(envp);
   ::_exit(127);
 }
 
-// Feeds the input, reads both outputs as they come, sends the signal when it is due and kills the
-// child, with what it started, at the limit.
-class Watch {
- public:
-  Watch(const Options& options, pid_t child, int in, int out, int err)
-      : options_(options), child_(child), in_(in), out_(out), err_(err) {}
+// A started child and the test's ends of its pipes (-1 where there is none).
+struct Started {
+  pid_t child = -1;
+  int in = -1, out = -1, err = -1;
+  std::string failure;
+};
 
-  Result run() {
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + options_.limit;
-    int status = 0;
-    bool reaped = false;
-    while (!reaped) {
-      const Clock::time_point now = Clock::now();
-      if (now >= deadline) {
-        result_.timedOut = true;
-        ::kill(-child_, SIGKILL);
-        ::kill(child_, SIGKILL);
-        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-        }
-        break;
+Started launch(const Options& options, const Body& body) {
+  std::vector<std::string> environment = environmentFor(options);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  Started started;
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    started.failure = std::string("no pipe: ") + std::strerror(errno);
+    for (int* fds : {in, out, err}) closeBoth(fds);
+    return started;
+  }
+  started.child = ::fork();
+  if (started.child < 0) {
+    started.failure = std::string("no fork: ") + std::strerror(errno);
+    for (int* fds : {in, out, err}) closeBoth(fds);
+    return started;
+  }
+  if (started.child == 0) becomeChild(options, in, out, err, envp.data(), body);
+  // Set here too, so that the group exists before the parent may have to kill it.
+  ::setpgid(started.child, started.child);
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (inputIsPiped(options)) {
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    started.in = in[1];
+  } else {
+    ::close(in[1]);
+  }
+  if (options.output.kind == Output::Kind::kPipe) {
+    started.out = out[0];
+  } else {
+    ::close(out[0]);
+  }
+  started.err = err[0];
+  return started;
+}
+
+// A child that ends before reading all its input must not take the test down with SIGPIPE.
+class SigpipeIgnored {
+ public:
+  SigpipeIgnored() : previous_(::signal(SIGPIPE, SIG_IGN)) {}
+  ~SigpipeIgnored() { ::signal(SIGPIPE, previous_); }
+  SigpipeIgnored(const SigpipeIgnored&) = delete;
+  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+ private:
+  sighandler_t previous_;
+};
+
+// How a child ended, once it was reaped.
+struct Ending {
+  bool reaped = false;
+  int status = 0;
+  rusage usage{};
+};
+
+bool reapNow(pid_t child, Ending& ending) {
+  if (ending.reaped) return true;
+  const pid_t got = ::wait4(child, &ending.status, WNOHANG, &ending.usage);
+  ending.reaped = got == child || (got < 0 && errno != EINTR);
+  return ending.reaped;
+}
+
+void killAndReap(pid_t child, Ending& ending) {
+  if (ending.reaped) return;
+  ::kill(-child, SIGKILL);
+  ::kill(child, SIGKILL);
+  while (::wait4(child, &ending.status, 0, &ending.usage) < 0 && errno == EINTR) {
+  }
+  ending.reaped = true;
+}
+
+Result notStarted(const std::string& failure) {
+  Result result;
+  result.failure = failure;
+  return result;
+}
+
+void fillIn(Result& result, const Ending& ending) {
+  if (!result.timedOut && WIFEXITED(ending.status)) result.exitCode = WEXITSTATUS(ending.status);
+  if (WIFSIGNALED(ending.status)) result.signal = WTERMSIG(ending.status);
+  result.peakKiB = ending.usage.ru_maxrss;
+}
+
+// Feeds a started child its input, reads both its outputs as they come, sends the signal when it
+// is due, and reaps it once it has ended and closed its outputs.
+class Child {
+ public:
+  Child(const Options& options, const Started& started)
+      : options_(options),
+        pid_(started.child),
+        in_(started.in),
+        out_(started.out),
+        err_(started.err),
+        next_(options.input.kind == Input::Kind::kMade ? options.input.next : nullptr),
+        holdOpen_(options.input.heldOpen),
+        start_(Clock::now()) {
+    if (options.input.kind == Input::Kind::kText) pending_ = options.input.text;
+    if (options_.outputUpTo == std::size_t{0}) closeFd(out_);
+    refill();
+  }
+  ~Child() {
+    killAndReap(pid_, ending_);
+    closeAll();
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  Result& result() { return result_; }
+  bool reaped() const { return ending_.reaped; }
+  bool reapNow() { return process_run::reapNow(pid_, ending_); }
+  // Whether it has ended, without reaping it: until then its process group cannot be another's.
+  bool ended() const {
+    if (ending_.reaped) return true;
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
+  void kill() { killAndReap(pid_, ending_); }
+
+  // Waits at most until then for one of: input taken, output come, the signal due. True once the
+  // child is reaped.
+  bool step(Clock::time_point then) {
+    const Clock::time_point now = Clock::now();
+    milliseconds wait = until(then, now);
+    if (const std::optional<Clock::time_point> due = signalDue(now)) {
+      if (*due <= now) {
+        ::kill(pid_, options_.signal->number);
+        signalSent_ = true;
+      } else {
+        wait = std::min(wait, until(*due, now));
       }
-      milliseconds wait =
-          std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds(1);
-      if (const std::optional<Clock::time_point> due = signalDue(now)) {
-        if (*due <= now) {
-          ::kill(child_, options_.signal->number);
-          signalSent_ = true;
-        } else {
-          wait = std::min(wait,
-                          std::chrono::duration_cast<milliseconds>(*due - now) + milliseconds(1));
-        }
-      }
-      if (out_ < 0 && err_ < 0) {
-        // Both outputs closed; the child may still be on its way out, or may go on without them.
-        const pid_t got = ::waitpid(child_, &status, WNOHANG);
-        reaped = got == child_ || (got < 0 && errno != EINTR);
-        if (!reaped) ::poll(nullptr, 0, static_cast<int>(std::min(wait, milliseconds(5)).count()));
-        continue;
-      }
-      transfer(wait);
     }
-    for (int* fd : {&in_, &out_, &err_}) {
-      if (*fd >= 0) ::close(*fd);
-      *fd = -1;
+    if (out_ < 0 && err_ < 0 && !inputPending()) {
+      // Both outputs closed; the child may still be on its way out, or may go on without them.
+      if (reapNow()) return true;
+      ::poll(nullptr, 0, static_cast<int>(std::min(wait, milliseconds(5)).count()));
+      return reapNow();
     }
-    result_.took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-    if (!result_.timedOut && WIFEXITED(status)) result_.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+    transfer(wait);
+    return false;
+  }
+
+  // More input after what is pending; false when the input is closed.
+  bool queue(const std::string& text) {
+    if (in_ < 0) return false;
+    pending_.erase(0, fed_);
+    fed_ = 0;
+    pending_ += text;
+    return true;
+  }
+  bool inputOpen() const { return in_ >= 0; }
+  bool inputPending() {
+    refill();
+    return in_ >= 0 && fed_ < pending_.size();
+  }
+  // The input ends once what is pending went in.
+  void endInput() {
+    holdOpen_ = false;
+    refill();
+  }
+
+  // The time it ran and how it ended; closes what is left open.
+  Result finish() {
+    closeAll();
+    result_.took = std::chrono::duration_cast<milliseconds>(Clock::now() - start_);
+    fillIn(result_, ending_);
     return std::move(result_);
   }
 
  private:
   // When the signal is to go, once the output it waits for came; nothing once it went.
   std::optional<Clock::time_point> signalDue(Clock::time_point now) {
-    if (!options_.signal || signalSent_) return std::nullopt;
+    if (!options_.signal || signalSent_ || ending_.reaped) return std::nullopt;
     if (!armedAt_) {
       const std::string& once = options_.signal->once;
       if (!once.empty() && result_.out.find(once) == std::string::npos &&
@@ -149,7 +297,7 @@ class Watch {
 
   void transfer(milliseconds wait) {
     std::vector<pollfd> ready;
-    if (in_ >= 0) ready.push_back({in_, POLLOUT, 0});
+    if (inputPending()) ready.push_back({in_, POLLOUT, 0});
     if (out_ >= 0) ready.push_back({out_, POLLIN, 0});
     if (err_ >= 0) ready.push_back({err_, POLLIN, 0});
     if (::poll(ready.data(), ready.size(), static_cast<int>(wait.count())) <= 0) return;
@@ -157,96 +305,99 @@ class Watch {
       if (one.revents == 0) continue;
       if (one.fd == in_) {
         feed();
+      } else if (one.fd == out_) {
+        drain(out_, result_.out, options_.outputUpTo);
       } else {
-        drain(one.fd == out_ ? out_ : err_, one.fd == out_ ? result_.out : result_.err);
+        drain(err_, result_.err, std::nullopt);
       }
     }
   }
 
-  void feed() {
-    const std::string& text = options_.input.text;
-    const ssize_t put = ::write(in_, text.data() + fed_, text.size() - fed_);
-    if (put < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (put > 0) fed_ += static_cast<std::size_t>(put);
-    // All of it went, or the child will read no more (EPIPE): its input ends.
-    if (put <= 0 || fed_ == text.size()) {
-      ::close(in_);
-      in_ = -1;
+  // Asks for the next piece once the one before went in; closes the input at its end, unless it
+  // is held open.
+  void refill() {
+    while (in_ >= 0 && fed_ == pending_.size()) {
+      pending_.clear();
+      fed_ = 0;
+      if (next_) {
+        pending_ = next_();
+        if (!pending_.empty()) return;
+        next_ = nullptr;
+      }
+      if (holdOpen_) return;
+      closeFd(in_);
     }
   }
 
-  static void drain(int& fd, std::string& into) {
-    char buffer[65536];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (got > 0) {
-      into.append(buffer, static_cast<std::size_t>(got));
+  void feed() {
+    const ssize_t put = ::write(in_, pending_.data() + fed_, pending_.size() - fed_);
+    if (put < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (put <= 0) {
+      // The child will read no more (EPIPE): its input ends.
+      closeFd(in_);
       return;
     }
-    ::close(fd);
+    fed_ += static_cast<std::size_t>(put);
+  }
+
+  static void drain(int& fd, std::string& into, std::optional<std::size_t> upTo) {
+    char buffer[65536];
+    const std::size_t room = upTo ? *upTo - into.size() : sizeof buffer;
+    const ssize_t got = ::read(fd, buffer, std::min(room, sizeof buffer));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got > 0) into.append(buffer, static_cast<std::size_t>(got));
+    if (got <= 0 || (upTo && into.size() >= *upTo)) closeFd(fd);
+  }
+
+  static void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
     fd = -1;
+  }
+  void closeAll() {
+    for (int* fd : {&in_, &out_, &err_}) closeFd(*fd);
   }
 
   const Options& options_;
-  const pid_t child_;
+  const pid_t pid_;
   int in_, out_, err_;
+  std::string pending_;
   std::size_t fed_ = 0;
+  std::function<std::string()> next_;
+  bool holdOpen_;
   bool signalSent_ = false;
   std::optional<Clock::time_point> armedAt_;
+  const Clock::time_point start_;
+  Ending ending_;
   Result result_;
 };
 
-Result start(const Options& options, const Body& body) {
-  std::vector<std::string> environment = environmentFor(options);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-  Result failed;
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-    failed.failure = std::string("no pipe: ") + std::strerror(errno);
-    for (int* fds : {in, out, err}) closeBoth(fds);
-    return failed;
+Result runToEnd(const Options& options, const Body& body) {
+  const Started started = launch(options, body);
+  if (!started.failure.empty()) return notStarted(started.failure);
+  const SigpipeIgnored ignored;
+  Child child(options, started);
+  const Clock::time_point deadline = Clock::now() + options.limit;
+  while (!child.step(deadline)) {
+    if (Clock::now() >= deadline) {
+      child.result().timedOut = true;
+      child.kill();
+      break;
+    }
   }
-  const pid_t child = ::fork();
-  if (child < 0) {
-    failed.failure = std::string("no fork: ") + std::strerror(errno);
-    for (int* fds : {in, out, err}) closeBoth(fds);
-    return failed;
-  }
-  if (child == 0) becomeChild(options, in, out, err, envp.data(), body);
-  // Set here too, so that the group exists before the parent may have to kill it.
-  ::setpgid(child, child);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  if (options.input.kind != Input::Kind::kText || options.input.text.empty()) {
-    ::close(in[1]);
-    in[1] = -1;
-  } else {
-    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
-  }
-  // A child that ends before reading all its input must not take the test down with SIGPIPE.
-  const auto previous = ::signal(SIGPIPE, SIG_IGN);
-  Result result = Watch(options, child, in[1], out[0], err[0]).run();
-  ::signal(SIGPIPE, previous);
-  return result;
+  return child.finish();
 }
 
-}  // namespace
-
-Result run(const std::string& path, const std::vector<std::string>& args, const Options& options) {
-  std::vector<std::string> words{path};
+Body execution(const std::string& path, const std::vector<std::string>& args,
+               std::vector<std::string>& words, std::vector<char*>& argv) {
+  words = {path};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return start(options, [&](char** envp) { ::execve(path.c_str(), argv.data(), envp); });
+  return [&path, &argv](char** envp) { ::execve(path.c_str(), argv.data(), envp); };
 }
 
-Result runInChild(const std::function<void()>& body, const Options& options) {
-  return start(options, [&](char** envp) {
+Body inChild(const std::function<void()>& body) {
+  return [&body](char** envp) {
     environ = envp;
     try {
       body();
@@ -254,7 +405,153 @@ Result runInChild(const std::function<void()>& body, const Options& options) {
       ::_exit(124);
     }
     ::_exit(0);
-  });
+  };
+}
+
+}  // namespace
+
+Result run(const std::string& path, const std::vector<std::string>& args, const Options& options) {
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  return runToEnd(options, execution(path, args, words, argv));
+}
+
+Result runInChild(const std::function<void()>& body, const Options& options) {
+  return runToEnd(options, inChild(body));
+}
+
+struct Session::State {
+  explicit State(const Options& given) : options(given) { options.input.heldOpen = true; }
+
+  Options options;
+  std::optional<Child> child;
+  std::string failure;
+  std::size_t lineStart = 0;  // where the next line of the output begins
+  std::optional<Result> ended;
+
+  void start(const Body& body) {
+    const Started started = launch(options, body);
+    failure = started.failure;
+    if (failure.empty()) child.emplace(options, started);
+  }
+  bool live() const { return child.has_value() && !ended; }
+  Result end() {
+    ended = child->finish();
+    return *ended;
+  }
+};
+
+Session::Session(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+Session::Session(const std::string& path, const std::vector<std::string>& args,
+                 const Options& options)
+    : state_(std::make_unique<State>(options)) {
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  state_->start(execution(path, args, words, argv));
+}
+
+Session Session::inChild(const std::function<void()>& body, const Options& options) {
+  auto state = std::make_unique<State>(options);
+  state->start(process_run::inChild(body));
+  return Session(std::move(state));
+}
+
+Session::Session(Session&&) noexcept = default;
+Session::~Session() = default;
+
+const std::string& Session::failure() const { return state_->failure; }
+pid_t Session::pid() const { return state_->child ? state_->child->pid() : -1; }
+
+bool Session::send(const std::string& text, milliseconds within) {
+  if (!state_->live() || !state_->child->queue(text)) return false;
+  const SigpipeIgnored ignored;
+  const Clock::time_point deadline = Clock::now() + within;
+  Child& child = *state_->child;
+  while (child.inputPending() && Clock::now() < deadline && !child.reaped()) child.step(deadline);
+  return !child.inputPending() && child.inputOpen();
+}
+
+std::optional<std::string> Session::nextLine(milliseconds within) {
+  if (!state_->live()) return std::nullopt;
+  const SigpipeIgnored ignored;
+  const Clock::time_point deadline = Clock::now() + within;
+  Child& child = *state_->child;
+  for (;;) {
+    const std::string& out = child.result().out;
+    if (const std::size_t end = out.find('\n', state_->lineStart); end != std::string::npos) {
+      std::string line = out.substr(state_->lineStart, end - state_->lineStart);
+      state_->lineStart = end + 1;
+      return line;
+    }
+    if (child.reaped() || Clock::now() >= deadline) return std::nullopt;
+    child.step(deadline);
+  }
+}
+
+bool Session::running() {
+  if (!state_->live()) return false;
+  const SigpipeIgnored ignored;
+  state_->child->step(Clock::now());
+  return !state_->child->ended();
+}
+
+const std::string& Session::out() const {
+  static const std::string none;
+  if (state_->ended) return state_->ended->out;
+  return state_->child ? state_->child->result().out : none;
+}
+const std::string& Session::err() const {
+  static const std::string none;
+  if (state_->ended) return state_->ended->err;
+  return state_->child ? state_->child->result().err : none;
+}
+
+Result Session::finish() {
+  if (state_->ended) return *state_->ended;
+  if (!state_->child) return notStarted(state_->failure);
+  const SigpipeIgnored ignored;
+  Child& child = *state_->child;
+  child.endInput();
+  const Clock::time_point deadline = Clock::now() + state_->options.limit;
+  while (!child.step(deadline)) {
+    if (Clock::now() >= deadline) {
+      child.result().timedOut = true;
+      child.kill();
+      break;
+    }
+  }
+  return state_->end();
+}
+
+Result Session::stop() {
+  if (state_->ended) return *state_->ended;
+  if (!state_->child) return notStarted(state_->failure);
+  state_->child->kill();
+  return state_->end();
+}
+
+Result awaitEnd(pid_t child, milliseconds limit) {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + limit;
+  Result result;
+  Ending ending;
+  while (!reapNow(child, ending)) {
+    if (Clock::now() >= deadline) {
+      result.timedOut = true;
+      killAndReap(child, ending);
+      break;
+    }
+    ::poll(nullptr, 0, 5);
+  }
+  result.took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+  fillIn(result, ending);
+  return result;
+}
+
+bool becomeUser(uid_t user) {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(kNogroup, kNogroup, kNogroup) == 0 &&
+         ::setresuid(user, user, user) == 0 && ::geteuid() == user;
 }
 
 std::string describe(const Result& result) {

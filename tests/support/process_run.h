@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,37 @@ inline constexpr gid_t kNogroup = 65534;
 
 // What the child reads as its standard input.
 struct Input {
-  enum class Kind { kText, kFile, kClosed } kind = Kind::kText;
+  enum class Kind { kText, kFile, kClosed, kMade } kind = Kind::kText;
   std::string text;  // the bytes, or the file's path
+  // kMade: the next piece of the input, asked for once the one before went in; empty at its end.
+  // Nothing is made before the child needs it, so that a long input costs no memory up front.
+  std::function<std::string()> next;
+  // After its bytes the input stays open until the child ends, for a child that must not see it
+  // end (one that is to be interrupted while it waits for more).
+  bool heldOpen = false;
 
-  static Input bytes(std::string text) { return {Kind::kText, std::move(text)}; }
-  static Input file(std::string path) { return {Kind::kFile, std::move(path)}; }
-  static Input closed() { return {Kind::kClosed, {}}; }
+  static Input bytes(std::string text) { return {Kind::kText, std::move(text), {}}; }
+  static Input file(std::string path) { return {Kind::kFile, std::move(path), {}}; }
+  static Input closed() { return {Kind::kClosed, {}, {}}; }
+  static Input made(std::function<std::string()> next) {
+    return {Kind::kMade, {}, std::move(next)};
+  }
+  Input keptOpen() const {
+    Input open = *this;
+    open.heldOpen = true;
+    return open;
+  }
+};
+
+// Where the child's standard output goes: a pipe the test reads, an existing file (such as
+// /dev/full), or nowhere, closed.
+struct Output {
+  enum class Kind { kPipe, kFile, kClosed } kind = Kind::kPipe;
+  std::string path;
+
+  static Output pipe() { return {}; }
+  static Output file(std::string path) { return {Kind::kFile, std::move(path)}; }
+  static Output closed() { return {Kind::kClosed, {}}; }
 };
 
 // A signal sent to the child once its output (standard output or error) holds `once`, or from the
@@ -43,15 +69,22 @@ struct Signal {
 
 struct Options {
   Input input;
+  Output output;
+  // Standard output is read up to this many bytes and then closed, as `head -c` does.
+  std::optional<std::size_t> outputUpTo;
   std::vector<std::string> setEnvironment;    // NAME=VALUE, over the test's own
   std::vector<std::string> unsetEnvironment;  // NAME, taken away
   std::string workingFolder;                  // the test's own when empty
+  // How long the child may take to end: from its start for run, from the call for
+  // Session::finish.
   std::chrono::milliseconds limit{std::chrono::seconds(60)};
   std::optional<Signal> signal;
   std::optional<uid_t> user;      // runs as this user in the group "nogroup", for good
   bool errorsIntoOutput = false;  // standard error goes where standard output goes, as 2>&1
 
   Options& withInput(Input value) { return input = std::move(value), *this; }
+  Options& withOutput(Output value) { return output = std::move(value), *this; }
+  Options& withOutputUpTo(std::size_t bytes) { return outputUpTo = bytes, *this; }
   Options& withSet(std::vector<std::string> value) {
     return setEnvironment = std::move(value), *this;
   }
@@ -72,6 +105,7 @@ struct Result {
   std::string out;
   std::string err;
   std::chrono::milliseconds took{0};
+  long peakKiB = 0;     // the most memory the child held at once, as the kernel counts it
   std::string failure;  // why the child could not be started, in the test's words
 };
 
@@ -82,6 +116,54 @@ Result run(const std::string& path, const std::vector<std::string>& args,
 // Calls body in a forked child, which ends with status 0 when body returns and 124 when it throws.
 // The test process must have no other threads, for a forked copy of them would not run.
 Result runInChild(const std::function<void()>& body, const Options& options = {});
+
+// A child that runs while the test goes on: a conversation (write a line, read the answer) or
+// something in the background that the test ends later. Whenever the session waits, both outputs
+// are read, so that neither can fill up. Its input stays open until finish; destroying the session
+// kills the child and what it started.
+class Session {
+ public:
+  Session(const std::string& path, const std::vector<std::string>& args,
+          const Options& options = {});
+  // body in a forked child, as runInChild runs it.
+  static Session inChild(const std::function<void()>& body, const Options& options = {});
+  Session(Session&&) noexcept;
+  Session& operator=(Session&&) = delete;
+  ~Session();
+
+  // Why the child could not be started; empty when it runs.
+  const std::string& failure() const;
+  pid_t pid() const;
+
+  // Writes text to the child's input; false unless all of it went within the time given.
+  bool send(const std::string& text, std::chrono::milliseconds within = std::chrono::seconds(5));
+  // The next line the child writes to its standard output, without its newline; none when the
+  // child ends or the time given passes before the line is whole.
+  std::optional<std::string> nextLine(std::chrono::milliseconds within = std::chrono::seconds(5));
+  // Whether the child has not ended yet.
+  bool running();
+  // What the child wrote so far.
+  const std::string& out() const;
+  const std::string& err() const;
+
+  // Ends the input and waits for the child to end, within the limit of the options.
+  Result finish();
+  // Kills the child and what it started now.
+  Result stop();
+
+ private:
+  struct State;
+  explicit Session(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Waits for a child the test started itself (on a terminal, say) to end, within limit; kills it
+// and its process group at the limit.
+Result awaitEnd(pid_t child, std::chrono::milliseconds limit);
+
+// Gives this process up to user, in the group "nogroup" with no other groups, for good. False when
+// that fails. Only calls that are safe between fork and exec.
+bool becomeUser(uid_t user);
 
 // The words for how the child ended, for a test's failure message: "exit 3", "signal 9", "killed
 // after the limit of 5000 ms".

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -133,6 +136,118 @@ TEST(ProcessRun, GivesTheChildItsEnvironmentFolderAndInput) {
   EXPECT_EQ(apart.err, "b\n");
 }
 
+TEST(ProcessRun, SendsTheOutputToAPipeAFileOrNowhere) {
+  // Where its standard output goes, and whether a write there works, as the child sees them.
+  // The test comes first: with standard output closed, a pipe made later could take its number.
+  const char* probe =
+      "if [ -e /proc/$$/fd/1 ]; then where=$(readlink /proc/$$/fd/1); else where=closed; fi; "
+      "echo \"${where%%:*}\" >&2; printf x 2>/dev/null || echo refused >&2";
+  const struct {
+    const char* name;
+    process_run::Output output;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"pipe", process_run::Output::pipe(), "x", "pipe\n"},
+      {"full", process_run::Output::file("/dev/full"), "", "/dev/full\nrefused\n"},
+      {"closed", process_run::Output::closed(), "", "closed\nrefused\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result ran = shell(probe, process_run::Options().withOutput(c.output).withLimit(20s));
+    EXPECT_FALSE(ran.timedOut);
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err, c.err);
+  }
+  const Result nowhere = shell(
+      "echo lost; echo kept >&2",
+      process_run::Options().withOutput(process_run::Output::closed()).withErrorsIntoOutput());
+  EXPECT_EQ(nowhere.err, "");
+  const Result missing = shell(
+      "echo x", process_run::Options().withOutput(process_run::Output::file("/nonexistent/out")));
+  EXPECT_EQ(missing.exitCode, 127);
+}
+
+// As head -c does: exactly that many bytes are read, then the child's next write meets no reader.
+TEST(ProcessRun, ClosesTheOutputAfterSoManyBytes) {
+  for (const std::size_t bytes :
+       {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{200000}}) {
+    SCOPED_TRACE(bytes);
+    const Result endless = process_run::run(
+        "/usr/bin/yes", {}, process_run::Options().withOutputUpTo(bytes).withLimit(20s));
+    EXPECT_FALSE(endless.timedOut);
+    EXPECT_EQ(endless.signal, SIGPIPE) << process_run::describe(endless);
+    EXPECT_EQ(endless.out.size(), bytes);
+    std::string expected;
+    while (expected.size() < bytes) expected += "y\n";
+    expected.resize(bytes);
+    EXPECT_EQ(endless.out, expected);
+  }
+  const Result shorter = shell("echo short", process_run::Options().withOutputUpTo(100));
+  EXPECT_EQ(shorter.exitCode, 0);
+  EXPECT_EQ(shorter.out, "short\n");
+}
+
+// A made input is asked for piece by piece as the child takes it, never all at once.
+TEST(ProcessRun, MakesTheInputAsTheChildReadsIt) {
+  int asked = 0;
+  const std::string piece(1 << 20, 'x');
+  const Result counted = process_run::run(
+      "/usr/bin/wc", {"-c"},
+      process_run::Options()
+          .withInput(Input::made([&]() -> std::string { return ++asked <= 64 ? piece : ""; }))
+          .withLimit(60s));
+  EXPECT_EQ(counted.exitCode, 0) << process_run::describe(counted);
+  EXPECT_EQ(counted.out, std::to_string(64 << 20) + "\n");
+  EXPECT_EQ(asked, 65);
+
+  // An endless input to a child that reads ten bytes: a few pieces, and the child's end ends it.
+  asked = 0;
+  const Result few = shell(
+      "head -c 10",
+      process_run::Options()
+          .withInput(Input::made([&]() -> std::string { return ++asked < 100000 ? piece : ""; }))
+          .withLimit(20s));
+  EXPECT_EQ(few.exitCode, 0) << process_run::describe(few);
+  EXPECT_EQ(few.out, "xxxxxxxxxx");
+  EXPECT_LE(asked, 2) << "pieces made before the child needed them";
+}
+
+// Held open, the input never ends: the child waits for more until it is signalled.
+TEST(ProcessRun, KeepsTheInputOpenWhenAskedTo) {
+  const struct {
+    const char* name;
+    Input input;
+    int exitCode;
+    int signal;
+  } cases[] = {
+      {"ends", Input::bytes("a\n"), 0, 0},
+      {"held open", Input::bytes("a\n").keptOpen(), -1, SIGTERM},
+      {"made, held open",
+       Input::made([n = 0]() mutable { return n++ == 0 ? "a\n" : ""; }).keptOpen(), -1, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result ran =
+        process_run::run("/bin/cat", {},
+                         process_run::Options().withInput(c.input).withLimit(20s).withSignal(
+                             process_run::Signal{SIGTERM, 300ms, "a\n"}));
+    EXPECT_FALSE(ran.timedOut);
+    EXPECT_EQ(ran.out, "a\n");
+    EXPECT_EQ(ran.exitCode, c.exitCode) << process_run::describe(ran);
+    EXPECT_EQ(ran.signal, c.signal);
+  }
+}
+
+TEST(ProcessRun, GivesTheChildsPeakMemory) {
+  const Result small = process_run::run("/bin/true", {});
+  const Result large = shell("x=$(head -c 40000000 /dev/zero | tr '\\0' a); echo ${#x}",
+                             process_run::Options().withLimit(60s));
+  EXPECT_EQ(large.out, "40000000\n");
+  EXPECT_GT(small.peakKiB, 0);
+  EXPECT_GT(large.peakKiB, small.peakKiB + 30000);
+}
+
 TEST(ProcessRun, ReportsWhatTheProgramCouldNotDo) {
   const Result missing = process_run::run("/nonexistent/program", {});
   EXPECT_EQ(missing.exitCode, 127);
@@ -165,6 +280,133 @@ TEST(ProcessRunInChild, GivesWhatTheBodyWroteAndHowItEnded) {
   const Result hung =
       process_run::runInChild([] { ::pause(); }, process_run::Options().withLimit(200ms));
   EXPECT_TRUE(hung.timedOut);
+}
+
+// A conversation: each answer is read once its line is whole, while the child writes much more to
+// its standard error than a pipe holds.
+TEST(ProcessRunSession, AnswersEachLineWhileTheChildFillsItsErrors) {
+  process_run::Session session(
+      "/bin/sh", {"-c", "while read l; do head -c 1048576 /dev/zero >&2; echo \"got $l\"; done"});
+  ASSERT_EQ(session.failure(), "");
+  for (const char* word : {"one", "two", "three"}) {
+    ASSERT_TRUE(session.send(std::string(word) + "\n"));
+    EXPECT_EQ(session.nextLine(), "got " + std::string(word));
+  }
+  const Result ended = session.finish();
+  EXPECT_EQ(ended.exitCode, 0) << process_run::describe(ended);
+  EXPECT_EQ(ended.out, "got one\ngot two\ngot three\n");
+  EXPECT_EQ(ended.err.size(), std::size_t{3} << 20);
+  EXPECT_FALSE(session.send("late\n")) << "the input ended with finish";
+}
+
+// No whole line within the time given is no line, whether the child is silent, stops in the middle
+// of one, or has ended.
+TEST(ProcessRunSession, GivesOnlyWholeLinesInTime) {
+  process_run::Session session("/bin/sh",
+                               {"-c", "printf 'a\\nb\\npart'; read l; printf 'ial\\n'; exit 4"});
+  EXPECT_EQ(session.nextLine(), "a");
+  EXPECT_EQ(session.nextLine(), "b");
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(session.nextLine(200ms), std::nullopt);
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_GE(waited, 200ms);
+  EXPECT_LT(waited, 5s);
+  EXPECT_TRUE(session.running());
+  ASSERT_TRUE(session.send("go\n"));
+  EXPECT_EQ(session.nextLine(), "partial");
+  EXPECT_EQ(session.nextLine(), std::nullopt);
+  EXPECT_FALSE(session.running());
+  EXPECT_EQ(session.finish().exitCode, 4);
+}
+
+// Input the child no longer reads is refused, without SIGPIPE for the test; a child that outlives
+// the limit of finish is killed.
+TEST(ProcessRunSession, RefusesInputNobodyReadsAndKillsAtTheLimit) {
+  process_run::Session session("/bin/sh", {"-c", "exec <&-; echo closed; sleep 30"},
+                               process_run::Options().withLimit(300ms));
+  ASSERT_EQ(session.nextLine(), "closed");
+  EXPECT_FALSE(session.send(std::string(1 << 20, 'x')));
+  EXPECT_TRUE(session.running());
+  const Result ended = session.finish();
+  EXPECT_TRUE(ended.timedOut) << process_run::describe(ended);
+  EXPECT_EQ(ended.signal, SIGKILL);
+  EXPECT_GE(ended.took, 300ms);
+}
+
+// In the background: it runs until the test stops it, and ends alone when its body returns.
+TEST(ProcessRunSession, RunsABodyInTheBackgroundUntilStopped) {
+  process_run::Session endless = process_run::Session::inChild([] {
+    for (;;) ::pause();
+  });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(endless.running());
+  const Result stopped = endless.stop();
+  EXPECT_EQ(stopped.signal, SIGKILL) << process_run::describe(stopped);
+  EXPECT_FALSE(endless.running());
+
+  process_run::Session brief = process_run::Session::inChild([] {
+    std::fputs("did", stdout);
+    std::fflush(stdout);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (brief.running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_FALSE(brief.running());
+  const Result done = brief.stop();
+  EXPECT_EQ(done.exitCode, 0) << process_run::describe(done);
+  EXPECT_EQ(done.out, "did");
+}
+
+bool goneOrZombie(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t state = line.rfind(')');
+  return state != std::string::npos && line.compare(state, 3, ") Z") == 0;
+}
+
+// A session that goes away takes the child and what it started with it.
+TEST(ProcessRunSession, LeavesNoProcessBehind) {
+  pid_t child = -1;
+  pid_t started = -1;
+  {
+    process_run::Session session("/bin/sh", {"-c", "sleep 30 & echo $!; wait"});
+    child = session.pid();
+    const std::optional<std::string> line = session.nextLine();
+    ASSERT_TRUE(line);
+    started = std::stoi(*line);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!(goneOrZombie(child) && goneOrZombie(started)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(goneOrZombie(child));
+  EXPECT_TRUE(goneOrZombie(started));
+}
+
+// A child the test forked itself, as a terminal session does.
+TEST(ProcessRunAwaitEnd, WaitsForTheChildWithinTheLimit) {
+  const struct {
+    const char* name;
+    int exitCode;  // -1: the child waits forever
+  } cases[] = {{"exits", 3}, {"hangs", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.exitCode >= 0) ::_exit(c.exitCode);
+      for (;;) ::pause();
+    }
+    const Result ended = process_run::awaitEnd(child, 300ms);
+    EXPECT_EQ(ended.timedOut, c.exitCode < 0);
+    EXPECT_EQ(ended.exitCode, c.exitCode);
+    EXPECT_EQ(ended.signal, c.exitCode < 0 ? SIGKILL : 0);
+    EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << "reaped";
+  }
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // then changed the way a careless or hostile user of the machine could change them.
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +22,12 @@
 
 #include "tests/host/script_run.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/process_run.h"
 
 namespace host_tests {
 namespace {
 
-constexpr uid_t kAttacker = 65534;  // nobody
+constexpr uid_t kAttacker = process_run::kNobody;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,18 +41,12 @@ bool exists(const std::string& path) {
 
 // Runs act in a child that has given up root for the attacker's rights; true when act succeeded.
 bool asAttacker(const std::function<bool()>& act) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kAttacker, kAttacker, kAttacker) != 0 ||
-        ::setresuid(kAttacker, kAttacker, kAttacker) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(act() ? 0 : 1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const process_run::Result ran = process_run::runInChild(
+      [&] {
+        if (!act()) ::_exit(1);
+      },
+      process_run::Options().withUser(kAttacker));
+  return ran.exitCode == 0;
 }
 
 // The table's changes are plain functions of the fixture, so all of it is public.

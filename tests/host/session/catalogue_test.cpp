@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "host/session/messages.h"
+#include "tests/support/process_run.h"
 
 namespace host {
 namespace {
@@ -119,13 +119,11 @@ TEST(CatalogueTest, EveryCatalogueTranslatesEveryTextOfTheTemplateKeepingItsPlac
 
 TEST(CatalogueTest, MsgfmtChecksEveryCatalogue) {
   for (const fs::path& po : catalogues()) {
-    const std::string command = "msgfmt --check --output-file=/dev/null '" + po.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    EXPECT_EQ(::pclose(pipe), 0) << po << "\n" << output;
+    const process_run::Result checked =
+        process_run::run("/usr/bin/env", {"msgfmt", "--check", "--output-file=/dev/null", po},
+                         process_run::Options().withErrorsIntoOutput());
+    EXPECT_EQ(checked.exitCode, 0) << po << ": " << process_run::describe(checked) << "\n"
+                                   << checked.out;
   }
 }
 
@@ -136,22 +134,24 @@ TEST(CatalogueTest, TheTemplateHoldsEveryTextTheSourcesAskFor) {
   const int fd = ::mkstemp(pattern.data());
   ASSERT_GE(fd, 0) << pattern;
   ::close(fd);
-  std::string sources;
+  std::vector<std::string> fromSources = {
+      "xgettext",     "--from-code=UTF-8",  "--language=C++",   "--keyword=",
+      "--keyword=tr", "--keyword=trn:1,2",  "--keyword=uiText", "--keyword=noTr",
+      "--force-po",   "--output=" + pattern};
   for (const auto& entry : fs::recursive_directory_iterator(kSource / "host")) {
     const std::string extension = entry.path().extension().string();
-    if (extension == ".cpp" || extension == ".h") sources += " '" + entry.path().string() + "'";
+    if (extension == ".cpp" || extension == ".h") fromSources.push_back(entry.path().string());
   }
-  const std::string command =
-      "xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 "
-      "--keyword=uiText --keyword=noTr "
-      "--force-po --output='" +
-      pattern + "'" + sources + " && xgettext --from-code=UTF-8 --its='" +
-      (kSource / "po/qt-designer.its").string() + "' --join-existing --output='" + pattern + "' '" +
-      (kSource / "pane/Resources/InDesignCC2014.ui").string() + "'";
-  const int status = std::system(command.c_str());
+  const process_run::Result sources = process_run::run("/usr/bin/env", fromSources);
+  const process_run::Result form =
+      process_run::run("/usr/bin/env", {"xgettext", "--from-code=UTF-8",
+                                        "--its=" + (kSource / "po/qt-designer.its").string(),
+                                        "--join-existing", "--output=" + pattern,
+                                        (kSource / "pane/Resources/InDesignCC2014.ui").string()});
   const auto extracted = readCatalogue(pattern);
   ::unlink(pattern.c_str());
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(sources.exitCode, 0) << process_run::describe(sources) << "\n" << sources.err;
+  ASSERT_EQ(form.exitCode, 0) << process_run::describe(form) << "\n" << form.err;
   const auto shipped = readCatalogue(kSource / "po/installpane.pot");
   std::set<std::string> missing, stale;
   for (const auto& [id, entry] : extracted) {

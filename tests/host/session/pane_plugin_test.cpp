@@ -2,47 +2,50 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pane/plugin_exports.h"
 #include "tests/host/installpane_process.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/process_run.h"
 
 namespace host_tests {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> symbols(const std::string& options, const std::string& binary) {
+std::set<std::string> symbols(const std::vector<std::string>& options, const std::string& binary) {
+  std::vector<std::string> args{"nm"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(binary);
+  const process_run::Result listed = process_run::run("/usr/bin/env", args);
+  EXPECT_EQ(listed.exitCode, 0) << process_run::describe(listed) << " " << listed.err;
   std::set<std::string> names;
-  FILE* nm = ::popen(("nm " + options + " '" + binary + "'").c_str(), "r");
-  if (nm == nullptr) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, nm) != nullptr) {
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     std::string address, type, name;
     if (fields >> address >> type >> name) names.insert(name);
   }
-  ::pclose(nm);
   return names;
 }
 
 TEST(PanePlugin, ExportsOnlyTheFactoryTheFinderFunctionsAndTheProfile) {
   EXPECT_EQ(
-      symbols("-D --defined-only", PANE_LIBRARY),
+      symbols({"-D", "--defined-only"}, PANE_LIBRARY),
       (std::set<std::string>{"InstallerPaneCreate", "getDisplayName", "getBundles", "cCSAppId",
                              "cCSAppFolder", "cCSAppDisplayName", "cCSBundleVersionDivFactor",
                              "cCSVersionSupported", "cRecursiveDirDepth"}));
 }
 
 TEST(PanePlugin, TheProgramHoldsNoneOfThePaneClassCode) {
-  const std::set<std::string> program = symbols("--defined-only", INSTALLPANE_PATH);
+  const std::set<std::string> program = symbols({"--defined-only"}, INSTALLPANE_PATH);
   ASSERT_FALSE(program.empty());
   for (const std::string& name : program) {
     EXPECT_EQ(name.find("InDesignCC2014"), std::string::npos) << name;

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "host/terminal/terminal_text.h"
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
+#include "tests/support/process_run.h"
 
 namespace host_tests {
 namespace {
@@ -57,10 +57,7 @@ class TerminalSession {
     }
   }
   ~TerminalSession() {
-    if (child_ > 0 && exitCode_ < 0) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
+    if (child_ > 0 && !ended_) process_run::awaitEnd(child_, std::chrono::milliseconds(0));
     if (terminal_ >= 0) ::close(terminal_);
   }
 
@@ -101,10 +98,12 @@ class TerminalSession {
   void type(const std::string& keys) {
     ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // -1 when it did not exit by itself within the limit.
   int exitCode() {
-    int status = 0;
-    if (::waitpid(child_, &status, 0) == child_ && WIFEXITED(status))
-      exitCode_ = WEXITSTATUS(status);
+    if (child_ > 0 && !ended_) {
+      exitCode_ = process_run::awaitEnd(child_, std::chrono::seconds(20)).exitCode;
+      ended_ = true;
+    }
     return exitCode_;
   }
   const std::string& output() const { return output_; }
@@ -116,6 +115,7 @@ class TerminalSession {
   tests::BundleTree state_;
   pid_t child_ = -1;
   int terminal_ = -1;
+  bool ended_ = false;
   int exitCode_ = -1;
   std::string output_;
   std::size_t seen_ = 0;
