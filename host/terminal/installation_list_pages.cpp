@@ -16,7 +16,8 @@ void InstallationListPages::layOut(std::size_t count, long selected,
     selected_ = selected;
     count_ = count;
   }
-  if (start_ >= count) start_ = 0;
+  // A list that no longer pages (the terminal grew) is shown from its start.
+  if (!paged_ || start_ >= count) start_ = 0;
 }
 
 std::size_t InstallationListPages::end() const { return std::min(count_, start_ + size_); }
