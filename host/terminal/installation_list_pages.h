@@ -12,8 +12,8 @@ namespace host {
 
 class InstallationListPages {
  public:
-  // Lays out count entries, of which selected is chosen (-1 for none), on a screen that leaves
-  // rowsFor(paged) rows for entries, paged or not (a page takes two rows of its own).
+  // Lays out count entries, of which selected is chosen (-1 for none), on a screen where
+  // rowsFor(paged) entries fit beside the rest of the step, with or without a page's own lines.
   void layOut(std::size_t count, long selected,
               const std::function<std::size_t(bool paged)>& rowsFor);
 
