@@ -174,6 +174,21 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   // TRANSLATORS: the middle column says what an item is (folder, application).
   model_.setHorizontalHeaderLabels({uiText("Name"), uiText("Kind"), uiText("Date Modified")});
 
+  QBoxLayout* locationRow = makeLocationRow();
+  QTreeView* view = makeItemView();
+  QDialogButtonBox* buttons = makeButtons();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(locationRow);
+  layout->addWidget(view, 1);
+  layout->addWidget(buttons);
+
+  setTabOrder(location_, upButton_);
+  setTabOrder(upButton_, view_);
+  setDirectory(QDir::homePath());
+  view_->setFocus();
+}
+
+QBoxLayout* BundleOpenDialog::makeLocationRow() {
   upButton_ = new QToolButton;
   upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
   upButton_->setToolTip(uiText("Enclosing folder (Alt+Up)"));
@@ -188,6 +203,14 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   auto* locationLabel = new QLabel(uiText("&Location:"));
   locationLabel->setBuddy(location_);
 
+  auto* row = new QHBoxLayout;
+  row->addWidget(locationLabel);
+  row->addWidget(location_, 1);
+  row->addWidget(upButton_);
+  return row;
+}
+
+QTreeView* BundleOpenDialog::makeItemView() {
   view_ = new QTreeView;
   view_->setModel(&model_);
   view_->setAccessibleName(uiText("Items in the folder"));
@@ -211,7 +234,10 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &BundleOpenDialog::updateOpenButton);
+  return view_;
+}
 
+QDialogButtonBox* BundleOpenDialog::makeButtons() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   openButton_ = buttons->button(QDialogButtonBox::Open);
   // Qt's standard captions would stay English: its own translations are not loaded.
@@ -220,20 +246,7 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   openButton_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &BundleOpenDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &BundleOpenDialog::reject);
-
-  auto* locationRow = new QHBoxLayout;
-  locationRow->addWidget(locationLabel);
-  locationRow->addWidget(location_, 1);
-  locationRow->addWidget(upButton_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(locationRow);
-  layout->addWidget(view_, 1);
-  layout->addWidget(buttons);
-
-  setTabOrder(location_, upButton_);
-  setTabOrder(upButton_, view_);
-  setDirectory(QDir::homePath());
-  view_->setFocus();
+  return buttons;
 }
 
 void BundleOpenDialog::setAllowsMultipleSelection(bool allows) {

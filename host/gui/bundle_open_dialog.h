@@ -11,6 +11,8 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+class QBoxLayout;
+class QDialogButtonBox;
 class QFileInfo;
 class QLineEdit;
 class QModelIndex;
@@ -93,6 +95,11 @@ class BundleOpenDialog : public QDialog {
     QSize shown_{16, 16};
     mutable QCache<QString, QIcon> bundleIcons_{kCachedIconKilobytes};
   };
+
+  // The location field with the enclosing folder's button, the folder's items, Open and Cancel.
+  QBoxLayout* makeLocationRow();
+  QTreeView* makeItemView();
+  QDialogButtonBox* makeButtons();
 
   // Selects the first item once the folder's entries are in, unless the user already chose.
   void selectFirstItem();

@@ -62,7 +62,39 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
     : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
   setWindowTitle(uiText("Installer"));
 
-  // The steps, on a panel of their own.
+  pages_ = new QStackedWidget;
+  pages_->addWidget(makeIntroduction());
+  pages_->addWidget(makePaneStep());
+  pages_->addWidget(makeSummary());
+
+  auto* separator = new QFrame;
+  separator->setFrameShape(QFrame::HLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(20, 16, 20, 16);
+  content->setSpacing(14);
+  content->addWidget(makeTitle());
+  content->addWidget(pages_, 1);
+  content->addWidget(separator);
+  content->addLayout(makeButtons());
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* edge = new QFrame;
+  edge->setFrameShape(QFrame::VLine);
+  edge->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(makeStepsPanel());
+  layout->addWidget(edge);
+  layout->addLayout(content, 1);
+
+  showStep();
+  // As tall as the tallest step needs and no taller, so that no step sits above a void; wide
+  // enough for a volume's path and an installation's name side by side.
+  resize(std::max(820, sizeHint().width()), std::max(minimumHeight(), sizeHint().height()));
+}
+
+QWidget* WizardWindow::makeStepsPanel() {
   auto* sidebar = new QFrame;
   sidebar->setAutoFillBackground(true);
   sidebar->setBackgroundRole(QPalette::AlternateBase);
@@ -79,7 +111,10 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
     stepsLayout->addWidget(step);
   }
   stepsLayout->addStretch(1);
+  return sidebar;
+}
 
+QLabel* WizardWindow::makeTitle() {
   title_ = new QLabel;
   title_->setTextFormat(Qt::PlainText);
   // A long title in a narrow window takes a second line rather than losing its end.
@@ -89,48 +124,20 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
   titleFont.setBold(true);
   title_->setFont(titleFont);
+  return title_;
+}
 
-  pages_ = new QStackedWidget;
-  pages_->addWidget(makeIntroduction());
-  pages_->addWidget(makePaneStep());
-  pages_->addWidget(makeSummary());
-
+QBoxLayout* WizardWindow::makeButtons() {
   back_ = new QPushButton(uiText("Go Back"));
   continue_ = new QPushButton(uiText("Continue"));
   continue_->setDefault(true);
   connect(back_, &QPushButton::clicked, this, &WizardWindow::goBack);
   connect(continue_, &QPushButton::clicked, this, &WizardWindow::goForward);
-
-  auto* separator = new QFrame;
-  separator->setFrameShape(QFrame::HLine);
-  separator->setFrameShadow(QFrame::Sunken);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(back_);
   buttons->addWidget(continue_);
-
-  auto* content = new QVBoxLayout;
-  content->setContentsMargins(20, 16, 20, 16);
-  content->setSpacing(14);
-  content->addWidget(title_);
-  content->addWidget(pages_, 1);
-  content->addWidget(separator);
-  content->addLayout(buttons);
-
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto* edge = new QFrame;
-  edge->setFrameShape(QFrame::VLine);
-  edge->setFrameShadow(QFrame::Sunken);
-  layout->addWidget(sidebar);
-  layout->addWidget(edge);
-  layout->addLayout(content, 1);
-
-  showStep();
-  // As tall as the tallest step needs and no taller, so that no step sits above a void; wide
-  // enough for a volume's path and an installation's name side by side.
-  resize(std::max(820, sizeHint().width()), std::max(minimumHeight(), sizeHint().height()));
+  return buttons;
 }
 
 WizardWindow::~WizardWindow() {

@@ -10,6 +10,7 @@
 
 #include "host/session/wizard.h"
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -65,6 +66,10 @@ class WizardWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The steps' panel, the title, the row of Go Back and Continue, and each step's page.
+  QWidget* makeStepsPanel();
+  QLabel* makeTitle();
+  QBoxLayout* makeButtons();
   QWidget* makeIntroduction();
   QWidget* makePaneStep();
   QWidget* makeSummary();

@@ -153,6 +153,57 @@ Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, ui
   return std::move(way.back().folder);
 }
 
+// The folder that holds the link, reached from the volume's folder through place's folders, and
+// the first fault on the way there with the folder it lies in (as walked from the volume); the
+// folder is invalid when the way broke off before it.
+struct WayToLink {
+  Descriptor folder;
+  std::optional<HandOffDistrust> fault;
+  std::string faultyFolder;
+};
+
+WayToLink walkToLinkFolder(const HandOffPlace& place, const HandOffRules& rules, uid_t user) {
+  WayToLink way;
+  // The volume's own path may pass through links: it is where the caller says the volume is.
+  Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
+  struct stat above {};
+  if (!folder.valid() || ::fstat(folder.get(), &above) != 0) {
+    way.fault = HandOffDistrust::kVolumeNotFolder;
+    return way;
+  }
+  // Whoever may rename entries of a folder on the way could move the rest of the way, link and
+  // all, somewhere else: each folder is held to the rule for the folder of the link. The first
+  // fault decides; the way goes on only so that where the link points can be shown.
+  std::string walked;
+  const auto note = [&](HandOffDistrust fault) {
+    if (way.fault) return;
+    way.fault = fault;
+    way.faultyFolder = walked;
+  };
+  for (const std::string& name : place.folders) {
+    walked += (walked.empty() ? "" : "/") + name;
+    Descriptor next(::openat(folder.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
+    struct stat info {};
+    if (!next.valid()) {
+      // Missing is no sign of anyone's doing: a volume no hand-off has been made on yet.
+      note(errno == ENOENT ? HandOffDistrust::kFolderMissing : HandOffDistrust::kFolderNotReal);
+      return way;
+    }
+    if (::fstat(next.get(), &info) != 0) {
+      note(HandOffDistrust::kFolderNotReal);
+      return way;
+    }
+    if (const std::optional<HandOffDistrust> fault =
+            rules.folderFault(info.st_uid, info.st_mode, user, above.st_uid)) {
+      note(*fault);
+    }
+    folder = std::move(next);
+    above = info;
+  }
+  way.folder = std::move(folder);
+  return way;
+}
+
 // The bundles of the target folder open as installation, at folderPath, in byte order of their
 // names, up to the first that the rules take for an installation.
 std::vector<BundleFacts> bundlesUpToInstallation(const BundleReader& reader, int installation,
@@ -188,47 +239,15 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     reading.distrust = distrust;
     return reading;
   };
-
-  // The volume's own path may pass through links: it is where the caller says the volume is.
-  Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
-  struct stat above {};
-  if (!folder.valid() || ::fstat(folder.get(), &above) != 0) {
-    return refuse(HandOffDistrust::kVolumeNotFolder);
-  }
-  // Whoever may rename entries of a folder on the way could move the rest of the way, link and
-  // all, somewhere else: each folder is held to the rule for the folder of the link. The first
-  // fault decides; the way goes on only so that where the link points can be shown.
-  std::optional<HandOffDistrust> folderFault;
-  std::string faultyFolder;
-  const auto stop = [&](HandOffDistrust distrust) {
-    if (!folderFault) return refuse(distrust);
-    reading.faultyFolder = faultyFolder;
-    return refuse(*folderFault);
-  };
-  for (const std::string& name : place.folders) {
-    reading.faultyFolder += (reading.faultyFolder.empty() ? "" : "/") + name;
-    Descriptor next(::openat(folder.get(), name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
-    struct stat info {};
-    if (!next.valid()) {
-      // Missing is no sign of anyone's doing: a volume no hand-off has been made on yet.
-      return stop(errno == ENOENT ? HandOffDistrust::kFolderMissing
-                                  : HandOffDistrust::kFolderNotReal);
-    }
-    if (::fstat(next.get(), &info) != 0) return stop(HandOffDistrust::kFolderNotReal);
-    if (const std::optional<HandOffDistrust> fault =
-            rules.folderFault(info.st_uid, info.st_mode, user_, above.st_uid);
-        fault && !folderFault) {
-      folderFault = fault;
-      faultyFolder = reading.faultyFolder;
-    }
-    folder = std::move(next);
-    above = info;
-  }
-  reading.faultyFolder = faultyFolder;
+  const WayToLink way = walkToLinkFolder(place, rules, user_);
+  reading.faultyFolder = way.faultyFolder;
+  const auto stop = [&](HandOffDistrust distrust) { return refuse(way.fault.value_or(distrust)); };
+  if (!way.folder.valid()) return refuse(*way.fault);
 
   // The link opened as itself, so that its owner and its target are read from one and the same
   // link even if another takes its name.
-  Descriptor link(::openat(folder.get(), place.linkName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor link(
+      ::openat(way.folder.get(), place.linkName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!link.valid()) return stop(HandOffDistrust::kNoLink);
   struct stat entry {};
   if (::fstat(link.get(), &entry) != 0) {
@@ -237,7 +256,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   if (!S_ISLNK(entry.st_mode)) return stop(HandOffDistrust::kNotSymbolicLink);
   std::optional<std::string> target = linkTarget(link.get());
   reading.shownTarget = target;
-  if (folderFault) return refuse(*folderFault);
+  if (way.fault) return refuse(*way.fault);
   if (const std::optional<HandOffDistrust> fault =
           rules.linkFault(entry.st_uid, entry.st_nlink, user_)) {
     return refuse(*fault);

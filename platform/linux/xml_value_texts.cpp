@@ -132,72 +132,88 @@ std::optional<std::string> integerValue(std::string_view text) {
   return std::string(negative && !zero ? "-" : "") + (hex ? "0x" : "") + digits.substr(first);
 }
 
-std::optional<std::string> realValue(std::string_view text) {
-  const std::optional<std::string> ascii = asciiNumberText(text);
-  if (!ascii) return std::nullopt;
-  const std::string_view spaced = trimmed(*ascii);
-  // An underscore stands only between two digits, and is then dropped.
+namespace {
+
+// text with each underscore dropped, as float() drops it; none when one stands anywhere but
+// between two digits.
+std::optional<std::string> withoutDigitSeparators(std::string_view text) {
   std::string s;
-  s.reserve(spaced.size());
-  for (std::size_t i = 0; i < spaced.size(); ++i) {
-    if (spaced[i] != '_') {
-      s += spaced[i];
-    } else if (i == 0 || !isDigit(spaced[i - 1]) || i + 1 == spaced.size() ||
-               !isDigit(spaced[i + 1])) {
+  s.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '_') {
+      s += text[i];
+    } else if (i == 0 || !isDigit(text[i - 1]) || i + 1 == text.size() || !isDigit(text[i + 1])) {
       return std::nullopt;
     }
   }
+  return s;
+}
+
+// The value of a decimal number without its sign, digits with an optional fraction and exponent;
+// infinite or zero beyond the doubles. None when text is no such number.
+std::optional<double> unsignedDecimalValue(std::string_view s) {
   std::size_t i = 0;
-  const bool negative = !s.empty() && s[0] == '-';
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) ++i;
-  const std::string_view unsignedPart = std::string_view(s).substr(i);
+  while (i < s.size() && isDigit(s[i])) ++i;
+  const std::size_t integerEnd = i;
+  std::size_t fractionStart = i;
+  if (i < s.size() && s[i] == '.') fractionStart = ++i;
+  while (i < s.size() && isDigit(s[i])) ++i;
+  const std::size_t fractionEnd = i;
+  if (integerEnd == 0 && fractionEnd == fractionStart) return std::nullopt;
+  std::int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponentNegative = s[i++] == '-';
+    const std::size_t exponentStart = i;
+    // Held far beyond any double and any count of digits the text can have.
+    constexpr std::int64_t kBound = std::int64_t{1} << 40;
+    for (; i < s.size() && isDigit(s[i]); ++i) {
+      exponent = std::min(exponent * 10 + (s[i] - '0'), kBound);
+    }
+    if (i == exponentStart) return std::nullopt;
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i != s.size()) return std::nullopt;
+  double value = 0;
+  const char* end = s.data() + s.size();
+  const std::from_chars_result read = std::from_chars(s.data(), end, value);
+  if (read.ptr != end) return std::nullopt;
+  if (read.ec == std::errc::result_out_of_range) {
+    // Too large or too small: which, the power of ten of the first digit that is not zero says.
+    const std::string_view integer = s.substr(0, integerEnd);
+    const std::string_view fraction = s.substr(fractionStart, fractionEnd - fractionStart);
+    const std::size_t leading = integer.find_first_not_of('0');
+    const std::int64_t power =
+        leading != std::string_view::npos
+            ? exponent + static_cast<std::int64_t>(integer.size() - leading) - 1
+            : exponent - static_cast<std::int64_t>(fraction.find_first_not_of('0')) - 1;
+    return power >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  if (read.ec != std::errc{}) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> realValue(std::string_view text) {
+  const std::optional<std::string> ascii = asciiNumberText(text);
+  if (!ascii) return std::nullopt;
+  const std::optional<std::string> s = withoutDigitSeparators(trimmed(*ascii));
+  if (!s) return std::nullopt;
+  const bool negative = !s->empty() && (*s)[0] == '-';
+  const bool signedText = !s->empty() && ((*s)[0] == '+' || (*s)[0] == '-');
+  const std::string_view unsignedPart = std::string_view(*s).substr(signedText ? 1 : 0);
   double value = 0;
   if (equalsIgnoringAsciiCase(unsignedPart, "inf") ||
       equalsIgnoringAsciiCase(unsignedPart, "infinity")) {
     value = std::numeric_limits<double>::infinity();
   } else if (equalsIgnoringAsciiCase(unsignedPart, "nan")) {
     return "nan";
+  } else if (const std::optional<double> decimal = unsignedDecimalValue(unsignedPart)) {
+    value = *decimal;
   } else {
-    const std::size_t integerStart = i;
-    while (i < s.size() && isDigit(s[i])) ++i;
-    const std::size_t integerEnd = i;
-    std::size_t fractionStart = i;
-    if (i < s.size() && s[i] == '.') fractionStart = ++i;
-    while (i < s.size() && isDigit(s[i])) ++i;
-    const std::size_t fractionEnd = i;
-    if (integerEnd == integerStart && fractionEnd == fractionStart) return std::nullopt;
-    std::int64_t exponent = 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-      ++i;
-      bool exponentNegative = false;
-      if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponentNegative = s[i++] == '-';
-      const std::size_t exponentStart = i;
-      // Held far beyond any double and any count of digits the text can have.
-      constexpr std::int64_t kBound = std::int64_t{1} << 40;
-      for (; i < s.size() && isDigit(s[i]); ++i) {
-        exponent = std::min(exponent * 10 + (s[i] - '0'), kBound);
-      }
-      if (i == exponentStart) return std::nullopt;
-      if (exponentNegative) exponent = -exponent;
-    }
-    if (i != s.size()) return std::nullopt;
-    const char* begin = s.data() + integerStart;
-    const char* end = s.data() + s.size();
-    const std::from_chars_result read = std::from_chars(begin, end, value);
-    if (read.ptr != end) return std::nullopt;
-    if (read.ec == std::errc::result_out_of_range) {
-      // Too large or too small: which, the power of ten of the first digit that is not zero says.
-      const std::string_view integer(s.data() + integerStart, integerEnd - integerStart);
-      const std::string_view fraction(s.data() + fractionStart, fractionEnd - fractionStart);
-      const std::size_t leading = integer.find_first_not_of('0');
-      const std::int64_t power =
-          leading != std::string_view::npos
-              ? exponent + static_cast<std::int64_t>(integer.size() - leading) - 1
-              : exponent - static_cast<std::int64_t>(fraction.find_first_not_of('0')) - 1;
-      value = power >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (read.ec != std::errc{}) {
-      return std::nullopt;
-    }
+    return std::nullopt;
   }
   if (negative) value = -value;
   char buffer[64];

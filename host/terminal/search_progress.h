@@ -1,0 +1,27 @@
+// The discovery pass under way, as the terminal shows it: a spinner and the count of folders looked
+// at, in the prompt and while forward waits for the pass to end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "host/session/session.h"
+#include "host/terminal/terminal_text.h"
+
+namespace host {
+
+// How often the spinner turns.
+inline constexpr int kSpinnerMilliseconds = 120;
+
+// Whether the pane's step is shown while a pass gathers: its list is about to be replaced.
+bool searching(const Session& session);
+
+// The prompt of a line: the pass's progress while the pane's step searches, with room left on the
+// row for a key typed meanwhile.
+std::string searchPrompt(const Session& session, const TerminalStyle& style, int tick);
+
+// Shows the progress in place on its row for as long as the wizard holds forward back for the pass
+// under way, serving the run loop meanwhile.
+void waitForSearch(Session& session, const TerminalStyle& style);
+
+}  // namespace host
