@@ -43,16 +43,10 @@ std::optional<std::string> linkTarget(int link) {
   return target;
 }
 
-// The components of path in order, the empty ones between repeated slashes left out.
+// The components of path as names to walk, in order.
 std::deque<std::string> components(const std::string& path) {
-  std::deque<std::string> names;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) names.emplace_back(path, start, end - start);
-    start = end + 1;
-  }
-  return names;
+  const std::vector<std::string_view> names = pathComponents(path);
+  return {names.begin(), names.end()};
 }
 
 // A folder reached on the way, with what was checked of it and its path as walked.
