@@ -306,12 +306,14 @@ TEST(AutomationInput, ALineOverTheLimitGetsOneErrorAndIsOtherwiseIgnored) {
   constexpr std::size_t kHuge = std::size_t{64} << 20;
   // Made as the program reads it, so that the test holds no such line when it starts the program.
   const auto hugeLine = [](bool newline) {
-    return process_run::Input::made([newline, put = std::size_t{0}]() mutable -> std::string {
-      if (put == 0) return put += 1, "type ";
-      if (put <= kHuge) return put += std::size_t{1} << 20, std::string(std::size_t{1} << 20, 'x');
-      if (put == kHuge + 1 && newline) return put += 1, "\nstate\n";
-      return "";
-    });
+    return process_run::Input::made(
+        [newline, put = std::size_t{0}, piece = std::string()]() mutable -> std::string_view {
+          if (put == 0) return put += 1, "type ";
+          if (piece.empty()) piece.assign(std::size_t{1} << 20, 'x');
+          if (put <= kHuge) return put += piece.size(), piece;
+          if (put == kHuge + 1 && newline) return put += 1, "\nstate\n";
+          return "";
+        });
   };
   const auto fed = [&](process_run::Input input) {
     return runWith(args, process_run::Options().withInput(std::move(input)));

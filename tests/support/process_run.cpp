@@ -320,7 +320,7 @@ class Child {
       pending_.clear();
       fed_ = 0;
       if (next_) {
-        pending_ = next_();
+        pending_.assign(next_());
         if (!pending_.empty()) return;
         next_ = nullptr;
       }
@@ -362,7 +362,7 @@ class Child {
   int in_, out_, err_;
   std::string pending_;
   std::size_t fed_ = 0;
-  std::function<std::string()> next_;
+  std::function<std::string_view()> next_;
   bool holdOpen_;
   bool signalSent_ = false;
   std::optional<Clock::time_point> armedAt_;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace process_run {
@@ -24,7 +25,10 @@ struct Input {
   std::string text;  // the bytes, or the file's path
   // kMade: the next piece of the input, asked for once the one before went in; empty at its end.
   // Nothing is made before the child needs it, so that a long input costs no memory up front.
-  std::function<std::string()> next;
+  // A piece is copied before the next is asked for, so a maker may hand out the same bytes each
+  // time: a child's peak memory counts what the test held when it forked, which new pieces each
+  // time would grow under a sanitizer.
+  std::function<std::string_view()> next;
   // After its bytes the input stays open until the child ends, for a child that must not see it
   // end (one that is to be interrupted while it waits for more).
   bool heldOpen = false;
@@ -32,7 +36,7 @@ struct Input {
   static Input bytes(std::string text) { return {Kind::kText, std::move(text), {}}; }
   static Input file(std::string path) { return {Kind::kFile, std::move(path), {}}; }
   static Input closed() { return {Kind::kClosed, {}, {}}; }
-  static Input made(std::function<std::string()> next) {
+  static Input made(std::function<std::string_view()> next) {
     return {Kind::kMade, {}, std::move(next)};
   }
   Input keptOpen() const {

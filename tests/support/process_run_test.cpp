@@ -192,22 +192,25 @@ TEST(ProcessRun, ClosesTheOutputAfterSoManyBytes) {
 TEST(ProcessRun, MakesTheInputAsTheChildReadsIt) {
   int asked = 0;
   const std::string piece(1 << 20, 'x');
-  const Result counted = process_run::run(
-      "/usr/bin/wc", {"-c"},
-      process_run::Options()
-          .withInput(Input::made([&]() -> std::string { return ++asked <= 64 ? piece : ""; }))
-          .withLimit(60s));
+  const Result counted =
+      process_run::run("/usr/bin/wc", {"-c"},
+                       process_run::Options()
+                           .withInput(Input::made([&]() -> std::string_view {
+                             return ++asked <= 64 ? std::string_view(piece) : std::string_view();
+                           }))
+                           .withLimit(60s));
   EXPECT_EQ(counted.exitCode, 0) << process_run::describe(counted);
   EXPECT_EQ(counted.out, std::to_string(64 << 20) + "\n");
   EXPECT_EQ(asked, 65);
 
   // An endless input to a child that reads ten bytes: a few pieces, and the child's end ends it.
   asked = 0;
-  const Result few = shell(
-      "head -c 10",
-      process_run::Options()
-          .withInput(Input::made([&]() -> std::string { return ++asked < 100000 ? piece : ""; }))
-          .withLimit(20s));
+  const Result few = shell("head -c 10", process_run::Options()
+                                             .withInput(Input::made([&]() -> std::string_view {
+                                               return ++asked < 100000 ? std::string_view(piece)
+                                                                       : std::string_view();
+                                             }))
+                                             .withLimit(20s));
   EXPECT_EQ(few.exitCode, 0) << process_run::describe(few);
   EXPECT_EQ(few.out, "xxxxxxxxxx");
   EXPECT_LE(asked, 2) << "pieces made before the child needed them";
@@ -223,8 +226,10 @@ TEST(ProcessRun, KeepsTheInputOpenWhenAskedTo) {
   } cases[] = {
       {"ends", Input::bytes("a\n"), 0, 0},
       {"held open", Input::bytes("a\n").keptOpen(), -1, SIGTERM},
-      {"made, held open",
-       Input::made([n = 0]() mutable { return n++ == 0 ? "a\n" : ""; }).keptOpen(), -1, SIGTERM},
+      {"made, held open", Input::made([n = 0]() mutable -> std::string_view {
+                            return n++ == 0 ? "a\n" : "";
+                          }).keptOpen(),
+       -1, SIGTERM},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
