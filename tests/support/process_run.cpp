@@ -54,6 +54,17 @@ bool inputIsPiped(const Options& options) {
   return options.input.kind == Input::Kind::kText || options.input.kind == Input::Kind::kMade;
 }
 
+// In the child: the file at path opened as descriptor fd, or the child ends as exec would fail.
+void openAs(const std::string& path, int flags, int fd) {
+  const int opened = ::open(path.c_str(), flags);
+  if (opened < 0) ::_exit(127);
+  // Where fd was closed the file may have taken its number already.
+  if (opened != fd) {
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
+}
+
 // In the child, between fork and exec: only calls that are safe there.
 [[noreturn]] void becomeChild(const Options& options, int in[2], int out[2], int err[2],
                               char** envp, const Body& body) {
@@ -63,20 +74,14 @@ bool inputIsPiped(const Options& options) {
   if (inputIsPiped(options)) {
     ::dup2(in[0], STDIN_FILENO);
   } else if (options.input.kind == Input::Kind::kFile) {
-    const int fd = ::open(options.input.text.c_str(), O_RDONLY);
-    if (fd < 0) ::_exit(127);
-    ::dup2(fd, STDIN_FILENO);
-    ::close(fd);
+    openAs(options.input.text, O_RDONLY, STDIN_FILENO);
   } else {
     ::close(STDIN_FILENO);
   }
   if (options.output.kind == Output::Kind::kPipe) {
     ::dup2(out[1], STDOUT_FILENO);
   } else if (options.output.kind == Output::Kind::kFile) {
-    const int fd = ::open(options.output.path.c_str(), O_WRONLY);
-    if (fd < 0) ::_exit(127);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
+    openAs(options.output.path, O_WRONLY, STDOUT_FILENO);
   } else {
     ::close(STDOUT_FILENO);
   }
