@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/session/messages.h"
+#include "platform/linux/descriptor.h"
 #include "platform/text.h"
 
 namespace host {
@@ -31,26 +32,16 @@ class DescriptorBuffer : public std::streambuf {
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     const char byte = traits_type::to_char_type(c);
-    writeAll(&byte, 1);
+    platform::writeAll(descriptor_, std::string_view(&byte, 1));
     return c;
   }
   std::streamsize xsputn(const char* text, std::streamsize size) override {
-    writeAll(text, static_cast<std::size_t>(size));
     // A full disk costs the log its lines, never the run.
+    platform::writeAll(descriptor_, std::string_view(text, static_cast<std::size_t>(size)));
     return size;
   }
 
  private:
-  void writeAll(const char* text, std::size_t size) const {
-    while (size > 0) {
-      const ssize_t written = ::write(descriptor_, text, size);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return;
-      text += written;
-      size -= static_cast<std::size_t>(written);
-    }
-  }
-
   int descriptor_;
 };
 

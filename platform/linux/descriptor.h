@@ -1,8 +1,10 @@
-// An open file descriptor that closes itself.
+// An open file descriptor that closes itself, and writing the whole of a text to one.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -28,5 +30,21 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// Writes all of bytes to fd, again after a short write or a signal; false, with errno saying why,
+// when the rest cannot be written.
+inline bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 }  // namespace platform

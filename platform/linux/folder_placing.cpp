@@ -20,17 +20,6 @@ std::string temporaryName() {
   return name.append(randomHexDigits(16));
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls)
@@ -142,7 +131,7 @@ bool FolderPlacing::placeFile(int source, const struct stat& info, int folder,
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return abandon(PlacingFault::kSourceUnreadable, errno);
     if (got == 0) break;
-    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
+    if (!writeAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
       return abandon(PlacingFault::kUnwritable, errno);
     }
   }

@@ -40,14 +40,7 @@ bool writeFileBelow(int at, std::string_view relative, std::string_view bytes) {
   const std::string name(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
   const Descriptor file(::openat(folder.get(), name.c_str(),
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!file.valid()) return false;
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(file.get(), bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
+  return file.valid() && writeAll(file.get(), bytes);
 }
 
 int removeContents(int at) {
