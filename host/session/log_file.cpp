@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +12,9 @@
 #include <string_view>
 
 #include "host/session/messages.h"
+#include "platform/linux/append_file.h"
 #include "platform/linux/descriptor.h"
+#include "platform/path.h"
 #include "platform/text.h"
 
 namespace host {
@@ -59,66 +60,32 @@ std::string currentFolder() {
   return cwd ? std::string(cwd.get()) : std::string(".");
 }
 
-// Makes each missing folder of path, private to the user; those already there stay as they are.
-void makeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0700);
+// The file opened, or why not in the user's words.
+int opened(platform::AppendOpening opening, std::string& problem) {
+  using platform::AppendRefusal;
+  switch (opening.refusal) {
+    case AppendRefusal::kNone:
+      return opening.file.release();
+    case AppendRefusal::kSystemError:
+      problem = std::strerror(opening.error);
+      break;
+    case AppendRefusal::kSymbolicLink:
+      problem = tr("it is a symbolic link");
+      break;
+    case AppendRefusal::kNotRegularFile:
+      problem = tr("not a regular file");
+      break;
+    case AppendRefusal::kOtherUsers:
+      problem = tr("it belongs to another user");
+      break;
+    case AppendRefusal::kSeveralNames:
+      problem = tr("it has more than one name");
+      break;
+    case AppendRefusal::kFolderNotPrivate:
+      problem = tr("its folder is not the user's own");
+      break;
   }
-  ::mkdir(path.c_str(), 0700);
-}
-
-// Why what is open at descriptor is not to be appended to; none when it may be. A file is the
-// user's own with one name, so that no other user can have it stand for a file of theirs; a
-// character device (/dev/null) may take the lines too.
-std::optional<std::string> unsuitable(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return std::string(std::strerror(errno));
-  if (S_ISCHR(status.st_mode)) return std::nullopt;
-  if (!S_ISREG(status.st_mode)) return std::string(tr("not a regular file"));
-  if (status.st_uid != ::geteuid()) return std::string(tr("it belongs to another user"));
-  if (status.st_nlink != 1) return std::string(tr("it has more than one name"));
-  return std::nullopt;
-}
-
-// Opens path to append to. No link is followed at its last name, and a FIFO is not waited for.
-int openToAppend(int folder, const char* name, std::string& problem) {
-  const int descriptor = ::openat(
-      folder, name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-      0600);
-  if (descriptor < 0) {
-    problem = errno == ELOOP ? tr("it is a symbolic link") : std::strerror(errno);
-    return -1;
-  }
-  if (const std::optional<std::string> why = unsuitable(descriptor)) {
-    problem = *why;
-    ::close(descriptor);
-    return -1;
-  }
-  ::fcntl(descriptor, F_SETFL, O_APPEND);
-  return descriptor;
-}
-
-// The default file, in a folder of the user's own that nobody else may write to.
-int openDefault(const std::string& path, std::string& problem) {
-  const std::string folderPath = path.substr(0, path.rfind('/'));
-  makeFolders(folderPath);
-  const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder < 0) {
-    problem = std::strerror(errno);
-    return -1;
-  }
-  struct stat status {};
-  int descriptor = -1;
-  if (::fstat(folder, &status) != 0) {
-    problem = std::strerror(errno);
-  } else if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    problem = tr("its folder is not the user's own");
-  } else {
-    descriptor = openToAppend(folder, kFileName, problem);
-  }
-  ::close(folder);
-  return descriptor;
+  return -1;
 }
 
 }  // namespace
@@ -144,7 +111,9 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
   std::string problem = tr("no home folder is known");
   if (!path.empty()) {
     descriptor_ =
-        chosen ? openToAppend(AT_FDCWD, path.c_str(), problem) : openDefault(path, problem);
+        opened(chosen ? platform::openToAppend(AT_FDCWD, path)
+                      : platform::openInPrivateFolder(platform::parentPath(path), kFileName),
+               problem);
   }
   if (descriptor_ < 0) {
     problem_ = fill(tr("the log cannot be written to %s (%s); its lines go to standard error"),
