@@ -52,6 +52,10 @@ _installpane() {
     --depth | --into)
       return
       ;;
+    --user)
+      mapfile -t COMPREPLY < <(compgen -u -- "$cur")
+      return
+      ;;
     --format)
       mapfile -t COMPREPLY < <(compgen -W "json path" -- "$cur")
       return
@@ -69,8 +73,8 @@ _installpane() {
     run) options="--target --search-root --bundle --ui --log --help" ;;
     demo) options="--keep --bundle --ui --log --help" ;;
     strings) options="--bundle --help" ;;
-    resolve) options="--target --format --help" ;;
-    place) options="--target --into --help --" ;;
+    resolve) options="--target --user --format --help" ;;
+    place) options="--target --user --into --help --" ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then

@@ -4,18 +4,23 @@
 # hand-off as installpane resolve does and writes only into a folder it trusts, through the folder
 # it checked and never through a link, so a root-run installer cannot be sent elsewhere.
 #
-#   post_install.sh VOLUME PLUGIN
+#   post_install.sh VOLUME PLUGIN [USER]
 #
+# USER is the person who ran the wizard, when this step runs as root and the wizard did not: their
+# hand-off is then trusted, and what goes into their folders is written as them. The package
+# manager knows who that is; the environment is not asked.
 # INSTALLPANE names the installpane program when it is not on the PATH.
 set -eu
 
-if [ $# -ne 2 ]; then
-  echo "usage: post_install.sh VOLUME PLUGIN" >&2
+if [ $# -ne 2 ] && [ $# -ne 3 ]; then
+  echo "usage: post_install.sh VOLUME PLUGIN [USER]" >&2
   exit 2
 fi
 volume=$1
 plugin=$2
 installpane=${INSTALLPANE:-installpane}
+set --
+if [ -n "${3:-}" ]; then set -- --user "$3"; fi
 
 if ! command -v "$installpane" >/dev/null 2>&1; then
   echo "post_install: installpane not found (looked for \"$installpane\"); put it on the PATH or" \
@@ -24,7 +29,7 @@ if ! command -v "$installpane" >/dev/null 2>&1; then
 fi
 
 # place has already said why on stderr, and placed nothing unless its lines say so.
-if ! "$installpane" place --target "$volume" --into Plug-Ins -- "$plugin"; then
+if ! "$installpane" place --target "$volume" "$@" --into Plug-Ins -- "$plugin"; then
   echo "post_install: the plug-in was not installed" >&2
   exit 1
 fi

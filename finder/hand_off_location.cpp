@@ -17,8 +17,8 @@ std::string volumeFolderPath(std::string_view volumePrefix) {
   return volumePrefix.empty() ? "/" : std::string(volumePrefix);
 }
 
-bool trustsOwner(std::uint32_t owner, std::uint32_t runningUser) {
-  return owner == 0 || owner == runningUser;
+bool trustsOwner(std::uint32_t owner, const HandOffUsers& users) {
+  return owner == 0 || owner == users.running || owner == users.person;
 }
 
 namespace {
@@ -33,9 +33,9 @@ bool othersMayRename(std::uint32_t mode) {
 }  // namespace
 
 std::optional<platform::HandOffDistrust> handOffFolderFault(std::uint32_t owner, std::uint32_t mode,
-                                                            std::uint32_t runningUser,
+                                                            const HandOffUsers& users,
                                                             std::uint32_t ownerAbove) {
-  if (!trustsOwner(owner, runningUser) && owner != ownerAbove) {
+  if (!trustsOwner(owner, users) && owner != ownerAbove) {
     return platform::HandOffDistrust::kFolderOwner;
   }
   if (othersMayRename(mode)) return platform::HandOffDistrust::kFolderWritable;
@@ -44,16 +44,16 @@ std::optional<platform::HandOffDistrust> handOffFolderFault(std::uint32_t owner,
 
 std::optional<platform::HandOffDistrust> handOffLinkFault(std::uint32_t owner,
                                                           std::uint64_t hardLinks,
-                                                          std::uint32_t runningUser) {
-  if (!trustsOwner(owner, runningUser)) return platform::HandOffDistrust::kLinkOwner;
+                                                          const HandOffUsers& users) {
+  if (!trustsOwner(owner, users)) return platform::HandOffDistrust::kLinkOwner;
   if (hardLinks > 1) return platform::HandOffDistrust::kLinkHardLinked;
   return std::nullopt;
 }
 
 std::optional<platform::HandOffDistrust> handOffPathFolderFault(std::uint32_t owner,
                                                                 std::uint32_t mode,
-                                                                std::uint32_t runningUser) {
-  if (!trustsOwner(owner, runningUser)) return platform::HandOffDistrust::kPathFolderOwner;
+                                                                const HandOffUsers& users) {
+  if (!trustsOwner(owner, users)) return platform::HandOffDistrust::kPathFolderOwner;
   if (othersMayRename(mode)) return platform::HandOffDistrust::kPathFolderWritable;
   return std::nullopt;
 }

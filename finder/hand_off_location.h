@@ -35,45 +35,57 @@ inline constexpr std::string_view kTemporaryFolderName = "tmp";
 inline constexpr std::uint32_t kPrivateFolderMode = 0755;
 inline constexpr std::uint32_t kTemporaryFolderMode = 01777;
 
-// Whether an entry of owner is one a reader running as runningUser may trust: root's or its own.
-bool trustsOwner(std::uint32_t owner, std::uint32_t runningUser);
+// Whose entries a hand-off may be made of: root's, the running user's and, when root is told who
+// ran the wizard, that person's. The pane knows only the running user.
+struct HandOffUsers {
+  // NOLINTNEXTLINE(google-explicit-constructor): the running user alone is the common case.
+  constexpr HandOffUsers(std::uint32_t running, std::optional<std::uint32_t> person = {})
+      : running(running), person(person) {}
+  std::uint32_t running;
+  std::optional<std::uint32_t> person;
+};
+
+// Whether an entry of owner is one these users may trust: root's, or one of theirs.
+bool trustsOwner(std::uint32_t owner, const HandOffUsers& users);
 
 // Why a folder of owner and mode, inside a folder owned by ownerAbove, cannot keep the hand-off of
-// a pane run by runningUser; none when it can. It keeps it when it is owned by root, by that user
+// users; none when it can. It keeps it when it is owned by root, by one of them
 // or by the owner of the folder above (who could rename it away in any case), and is writable by
 // group or others only with the sticky bit, so that no one else can replace the link in it. The
 // pane hands off, and resolve trusts a hand-off, only through such folders.
 std::optional<platform::HandOffDistrust> handOffFolderFault(std::uint32_t owner, std::uint32_t mode,
-                                                            std::uint32_t runningUser,
+                                                            const HandOffUsers& users,
                                                             std::uint32_t ownerAbove);
-inline bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, std::uint32_t runningUser,
+inline bool keepsHandOff(std::uint32_t owner, std::uint32_t mode, const HandOffUsers& users,
                          std::uint32_t ownerAbove) {
-  return !handOffFolderFault(owner, mode, runningUser, ownerAbove);
+  return !handOffFolderFault(owner, mode, users, ownerAbove);
 }
 
-// Why the hand-off link, of owner and with hardLinks names, cannot be trusted by a reader running
-// as runningUser: it must be root's or that user's own, and have no other name, since whoever made
+// Why the hand-off link, of owner and with hardLinks names, cannot be trusted by users: it must be
+// root's or one of theirs, and have no other name, since whoever made
 // another name of it (as root can, or anyone where fs.protected_hardlinks is off) chose where it
 // lies without being its owner.
 std::optional<platform::HandOffDistrust> handOffLinkFault(std::uint32_t owner,
                                                           std::uint64_t hardLinks,
-                                                          std::uint32_t runningUser);
+                                                          const HandOffUsers& users);
 
 // Why a folder on the way from the root to the hand-off link's target, the target itself included,
-// lets someone other than root and runningUser change where the way leads: it must be owned by one
-// of them, and writable by group or others only with the sticky bit. There is no exception for the
+// lets someone other than root and users change where the way leads: it must be owned by one of
+// them, and writable by group or others only with the sticky bit. There is no exception for the
 // owner of the folder above: an installer running as root puts files below the target.
 std::optional<platform::HandOffDistrust> handOffPathFolderFault(std::uint32_t owner,
                                                                 std::uint32_t mode,
-                                                                std::uint32_t runningUser);
+                                                                const HandOffUsers& users);
 
 // Why a symbolic link on that way, of owner and with hardLinks names, in a folder owned by
 // folderOwner, is not followed. It is followed when it is owned by root, by runningUser or by the
 // folder's owner: the rule by which the kernel (fs.protected_symlinks) follows a link in a sticky
 // folder for its follower, held here in every folder whatever the sysctl says; for root it is
 // "root's or the folder owner's". Since the folder is itself root's or the user's, that rule also
-// keeps out a link another user left in a sticky folder. A link with another name is refused as
-// the hand-off link is.
+// keeps out a link another user left in a sticky folder. The follower is the running user alone: a
+// person root was told of is trusted with folders, not with links of theirs in root's folders, as
+// the kernel would not follow those for root either. A link with another name is refused as the
+// hand-off link is.
 std::optional<platform::HandOffDistrust> handOffPathLinkFault(std::uint32_t owner,
                                                               std::uint64_t hardLinks,
                                                               std::uint32_t folderOwner,

@@ -18,16 +18,34 @@ HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& b
              : HandOffDistrust::kNoInstallation;
 }
 
+bool isOwnerDistrust(HandOffDistrust distrust) {
+  return distrust == HandOffDistrust::kFolderOwner || distrust == HandOffDistrust::kLinkOwner ||
+         distrust == HandOffDistrust::kPathFolderOwner ||
+         distrust == HandOffDistrust::kPathLinkOwner;
+}
+
 }  // namespace
 
 HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
-                             std::string_view volumePrefix, std::string_view className) {
+                             std::string_view volumePrefix, std::string_view className,
+                             const HandOffUsers& users) {
   const platform::HandOffPlace place = handOffPlace(volumePrefix, className);
-  const platform::HandOffRules rules{.linkFault = handOffLinkFault,
-                                     .folderFault = handOffFolderFault,
-                                     .pathFolderFault = handOffPathFolderFault,
-                                     .pathLinkFault = handOffPathLinkFault,
-                                     .isInstallation = browseTest};
+  const platform::HandOffRules rules{
+      .linkFault = [users](std::uint32_t owner,
+                           std::uint64_t names) { return handOffLinkFault(owner, names, users); },
+      .folderFault =
+          [users](std::uint32_t owner, std::uint32_t mode, std::uint32_t ownerAbove) {
+            return handOffFolderFault(owner, mode, users, ownerAbove);
+          },
+      .pathFolderFault =
+          [users](std::uint32_t owner, std::uint32_t mode) {
+            return handOffPathFolderFault(owner, mode, users);
+          },
+      .pathLinkFault =
+          [users](std::uint32_t owner, std::uint64_t names, std::uint32_t folderOwner) {
+            return handOffPathLinkFault(owner, names, folderOwner, users.running);
+          },
+      .isInstallation = browseTest};
   const platform::HandOffLinkReading reading = reader.read(place, rules);
   HandOffAnswer answer;
   answer.link = place.linkPath;
@@ -36,6 +54,7 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
   if (reading.distrust) {
     answer.reason = distrustReason(*reading.distrust, reading.faultyFolder);
     if (!reading.faultyEntry.empty()) answer.faultyEntry = reading.faultyEntry;
+    if (isOwnerDistrust(*reading.distrust)) answer.faultyOwner = reading.faultyOwner;
   } else if (reading.bundles.empty() || !browseTest(reading.bundles.back())) {
     answer.reason = distrustReason(installationDistrust(reading.bundles), {});
   } else {

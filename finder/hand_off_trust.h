@@ -3,10 +3,12 @@
 // browse test accepts, as the pane judged the one it handed over.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "finder/hand_off_location.h"
 #include "platform/bundle_reader.h"
 #include "platform/hand_off_link_reader.h"
 
@@ -21,15 +23,19 @@ struct HandOffAnswer {
   std::optional<std::string> reason;  // why the link is not trusted; none when it is
   // The entry on the way to the target that the reason is about, as walked; none for the others.
   std::optional<std::string> faultyEntry;
+  // Whose entry it is, when the reason is that it belongs to someone not trusted.
+  std::optional<std::uint32_t> faultyOwner;
   // The first bundle in the folder, in byte order of names, that passes the browse test.
   std::optional<platform::BundleFacts> installation;
 
   bool trusted() const { return !reason; }
 };
 
-// Reads and judges the hand-off link of the pane of className on the volume of volumePrefix.
+// Reads and judges the hand-off link of the pane of className on the volume of volumePrefix, made
+// of entries that users may own.
 HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
-                             std::string_view volumePrefix, std::string_view className);
+                             std::string_view volumePrefix, std::string_view className,
+                             const HandOffUsers& users);
 
 // The fixed English text of a distrust; faultyFolder names the folder of the folder faults.
 std::string distrustReason(platform::HandOffDistrust distrust, std::string_view faultyFolder);

@@ -39,6 +39,10 @@ constexpr Option kLog{
          "(default: the terminal's in $XDG_STATE_HOME/installpane/installpane.log, "
          "the others' on standard error)")};
 constexpr Option kVolume{"--target", "VOL", noTr("the volume (default: the root volume)")};
+constexpr Option kPerson{
+    "--user", "NAME|UID",
+    noTr("the person who ran the wizard, for root: their hand-off and folders are trusted too, "
+         "and what goes into their folders is written as them")};
 
 constexpr Option kScanOptions[] = {
     {"--depth", "N", noTr("how many levels of matching plain folders are searched (default 1)")}};
@@ -58,12 +62,14 @@ constexpr Option kDemoOptions[] = {
 constexpr Option kStringsOptions[] = {kBundle};
 constexpr Option kResolveOptions[] = {
     kVolume,
+    kPerson,
     {"--format", "json|path",
      noTr("json: one JSON object of link, folder, trusted, reason and installation (the default); "
           "path: the trusted folder alone on one line, for a shell script")},
 };
 constexpr Option kPlaceOptions[] = {
     kVolume,
+    kPerson,
     {"--into", "SUBFOLDER", noTr("a folder below the trusted one to copy into, made as needed")},
 };
 

@@ -52,6 +52,8 @@ struct HandOffLinkReading {
   std::string faultyFolder;  // for the folder faults: the folder's path below the volume
   // For the faults on the target's way: the absolute path of the entry at fault, as walked.
   std::string faultyEntry;
+  // The owner of the entry at fault, for the owner faults: whom the person reading should know of.
+  std::optional<std::uint32_t> faultyOwner;
   std::optional<std::string> target;  // the link's target, once the link itself was trusted
   // What the link says wherever it could be reached through real folders, trusted or not: where it
   // points, to be shown, never followed.
@@ -61,29 +63,26 @@ struct HandOffLinkReading {
   std::vector<BundleFacts> bundles;
 };
 
-// What the reader asks on its way down; the rules are platform-free, so the caller gives them. The
-// running user is the one the reader runs as.
+// What the reader asks on its way down; the rules are platform-free, so the caller gives them,
+// knowing whose entries it trusts.
 struct HandOffRules {
   // Why the hand-off link, of owner and with hardLinks names, cannot be trusted (kLinkOwner or
   // kLinkHardLinked); none when it can.
-  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint64_t hardLinks,
-                                               std::uint32_t runningUser)>
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint64_t hardLinks)>
       linkFault;
   // Why a folder on the way, of owner and mode inside a folder of ownerAbove, does not keep others
   // from replacing what is in it (kFolderOwner or kFolderWritable); none when it does.
   std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode,
-                                               std::uint32_t runningUser, std::uint32_t ownerAbove)>
+                                               std::uint32_t ownerAbove)>
       folderFault;
   // Why a folder on the way from the root to the link's target, the target included, of owner and
   // mode, lets others change what it leads to (kPathFolderOwner or kPathFolderWritable).
-  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode,
-                                               std::uint32_t runningUser)>
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode)>
       pathFolderFault;
   // Why a symbolic link on that way, of owner and with hardLinks names, in a folder of folderOwner,
   // is not to be followed (kPathLinkOwner or kPathLinkHardLinked).
   std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint64_t hardLinks,
-                                               std::uint32_t folderOwner,
-                                               std::uint32_t runningUser)>
+                                               std::uint32_t folderOwner)>
       pathLinkFault;
   // Whether a bundle in the link's target folder is the installation.
   std::function<bool(const BundleFacts&)> isInstallation;

@@ -1,6 +1,7 @@
 #include "host/automation/script_session.h"
 
 #include "host/automation/script_ui.h"
+#include "host/session/exit_status.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
 
@@ -27,10 +28,8 @@ const char* stepName(Step step) {
 
 }  // namespace
 
-bool ScriptSession::onSummary() const {
-  if (!opened_.session) return false;
-  const Step step = opened_.session->wizard().step();
-  return step == Step::kSummary || step == Step::kFinished;
+int ScriptSession::endStatus() const {
+  return opened_.session ? opened_.session->wizard().endStatus() : kExitCancelled;
 }
 
 ordered_json ScriptSession::tooLong(const std::string& start) {

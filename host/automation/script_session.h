@@ -20,8 +20,8 @@ class ScriptSession {
 
   const std::string& openError() const { return opened_.error; }
   bool opened() const { return opened_.session != nullptr; }
-  // Whether the pane was left forward, to the summary or past it.
-  bool onSummary() const;
+  // The status of a run whose input ends now (Wizard::endStatus).
+  int endStatus() const;
 
   // The answer to a line longer than kMaxLineBytes, of which only its start was kept.
   nlohmann::ordered_json tooLong(const std::string& start);

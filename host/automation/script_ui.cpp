@@ -70,7 +70,7 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
   if (!out) return kExitOutputFailed;
   // Input that ends before the pane was left forward has handed nothing off: a cancellation, as
   // quit there is.
-  return session.onSummary() ? kExitFinished : kExitCancelled;
+  return session.endStatus();
 }
 
 }  // namespace host

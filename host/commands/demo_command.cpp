@@ -1,5 +1,7 @@
 // installpane demo: the pane on a demo computer made for the occasion, removed again at the end
 // unless kept.
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -12,7 +14,9 @@
 #include "host/session/failure.h"
 #include "host/session/interruption.h"
 #include "host/session/messages.h"
+#include "host/session/program_files.h"
 #include "host/terminal/terminal_text.h"
+#include "platform/linux/user_account.h"
 
 namespace host {
 namespace {
@@ -31,6 +35,35 @@ std::string tour(const DemoComputer& demo) {
          "back\n"
          "enter\n"
          "forward\n";
+}
+
+// text as one word of a POSIX shell, quoted only where it has to be.
+std::string shellWord(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_./-+=:,@%") == std::string::npos;
+  if (plain) return text;
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The rest of the road, once the hand-off stands: the post-install step that would put a plug-in
+// into the chosen copy, run by root for the person who ran the wizard when that is not root.
+void showPostInstall(const DemoComputer& demo, bool kept) {
+  std::string command =
+      shellWord(programPath()) + " place --target " + shellWord(demo.targetVolume);
+  if (const uid_t user = ::geteuid(); user != 0) {
+    const std::optional<platform::UserAccount> person = platform::accountOf(user);
+    command =
+        "sudo " + command + " --user " + (person ? shellWord(person->name) : std::to_string(user));
+  }
+  command += " --into Plug-Ins -- PLUGIN";
+  std::cout << tr("To put a plug-in into the chosen copy, as a package's post-install step would:")
+            << "\n  " << command << '\n';
+  if (!kept)
+    std::cout << tr("(This demo computer goes now; with --keep it stays to try that.)") << '\n';
+  std::cout << std::flush;
 }
 
 int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
@@ -76,6 +109,7 @@ int demoCommand(const Arguments& args) {
       throw;
     }
   }();
+  if (status == kExitFinished && interruption() == 0) showPostInstall(*demo, options->keep);
   if (options->keep) {
     const std::string kept = fill(tr("The demo computer stays in %s"), {demo->root});
     // Where the output has gone (a closed pipe), the user still learns where it is.

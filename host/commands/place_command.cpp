@@ -1,6 +1,9 @@
 #include "host/commands/place_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -9,6 +12,7 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
+#include "host/commands/person_option.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
@@ -16,6 +20,7 @@
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
+#include "platform/linux/account_child.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/folder_placing.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
@@ -83,7 +88,27 @@ std::string placingFailureText(const platform::PlacingFailure& failure) {
 }
 
 int refuse(const std::string& why) { return fail("place", why, kExitNotTrusted); }
-int refuse(const platform::PlacingFailure& failure) { return refuse(placingFailureText(failure)); }
+int refuse(const platform::PlacingFailure& failure, std::optional<uid_t> refusedOwner) {
+  const std::string text = placingFailureText(failure);
+  const bool forOwner = failure.fault == platform::PlacingFault::kFolderRefused && refusedOwner;
+  return refuse(forOwner ? text + ownerNote(*refusedOwner) : text);
+}
+
+// Puts the sources into the folder placing is in, after going down the rest of into; the status.
+int placeSources(platform::FolderPlacing& placing, const std::vector<std::string_view>& into,
+                 const std::vector<std::string>& sources,
+                 const std::optional<uid_t>& refusedOwner) {
+  for (const std::string_view name : into) {
+    if (!placing.enter(std::string(name))) return refuse(placing.failure(), refusedOwner);
+  }
+  for (const std::string& source : sources) {
+    if (!placing.place(source)) {
+      refuse(placing.failure(), refusedOwner);
+      return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
+    }
+  }
+  return kExitFinished;
+}
 
 }  // namespace
 
@@ -95,39 +120,73 @@ int placeCommand(const Arguments& args) {
     return fail("place", fill(tr("--into takes a folder below the installation folder, not %s"),
                               {jsonText(*into)}));
   }
+  const NamedPerson person = namedPerson("place", args);
+  if (person.wrong) return kExitUsage;
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const KeepingReader keeping(linkReader);
-  const finder::HandOffAnswer answer =
-      finder::resolveHandOff(keeping, finder::volumePrefix(target), kPaneClassName);
-  if (!answer.trusted()) return refuse(fill(tr("not trusted: %s"), {distrustText(answer)}));
+  const finder::HandOffAnswer answer = finder::resolveHandOff(
+      keeping, finder::volumePrefix(target), kPaneClassName, handOffUsers(person.account));
+  if (!answer.trusted()) return refuse(notTrustedText(answer));
 
-  const uid_t user = ::geteuid();
+  // Whoever writes trusts folders of root's and their own: root, or the person once it writes as
+  // them. So root never writes into the person's folders, and the person into no one else's.
+  const uid_t running = ::geteuid();
+  const std::optional<uid_t> personUid = person.account && person.account->uid != running
+                                             ? std::optional(person.account->uid)
+                                             : std::nullopt;
+  bool goingDown = true;
+  // Whose folder the placing refused, when it was for its owner: the line names them.
+  std::optional<uid_t> refusedOwner;
   platform::FolderPlacing placing(
       keeping.take(), *answer.folder,
-      {.folderFault = [user](uid_t owner, mode_t mode) -> std::optional<std::string> {
+      {.folderFault = [&](uid_t owner, mode_t mode) -> std::optional<std::string> {
+         // On the way down from the checked folder root may pass the person's folders, to hand
+         // the writing over to them at the first.
+         const finder::HandOffUsers writers(::geteuid(), goingDown ? personUid : std::nullopt);
          const std::optional<platform::HandOffDistrust> fault =
-             finder::handOffPathFolderFault(owner, mode, user);
+             finder::handOffPathFolderFault(owner, mode, writers);
+         if (fault == platform::HandOffDistrust::kPathFolderOwner) refusedOwner = owner;
          return fault ? std::optional(finder::distrustReason(*fault, {})) : std::nullopt;
        },
-       .placed = [](const std::string& path) { std::cout << "placed " << jsonText(path) << '\n'; },
+       .placed =
+           [&](const std::string& path) {
+             std::cout << "placed " << jsonText(path);
+             if (::geteuid() != running) std::cout << " as " << jsonText(person.account->name);
+             std::cout << '\n';
+           },
        .interrupted = [] { return interruption() != 0; }});
   // Every source is looked at before anything is written, so a wrong one places nothing.
   for (const std::string& source : sources) {
-    if (!placing.check(source)) return refuse(placing.failure());
+    if (!placing.check(source)) return refuse(placing.failure(), refusedOwner);
   }
   // A file size limit fails the write, to be cleaned up, rather than ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   const WatchInterruptions watching;
-  if (into && !placing.enter(*into)) return refuse(placing.failure());
-  for (const std::string& source : sources) {
-    if (!placing.place(source)) {
-      refuse(placing.failure());
-      return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
-    }
+  // Root goes down into as far as the folders are not the person's: what it makes there is
+  // root's, in folders only root can change.
+  std::vector<std::string_view> rest;
+  if (into) rest = platform::pathComponents(*into);
+  auto next = rest.begin();
+  for (; next != rest.end() && (!personUid || placing.folderOwner() != personUid); ++next) {
+    if (!placing.enter(std::string(*next))) return refuse(placing.failure(), refusedOwner);
   }
-  return kExitFinished;
+  const std::vector<std::string_view> below(next, rest.end());
+  goingDown = false;
+  if (!personUid || placing.folderOwner() != personUid)
+    return placeSources(placing, below, sources, refusedOwner);
+
+  // In the person's folder, what is made is made by the person: nothing they planted there can
+  // lead a write anywhere they could not write themselves.
+  const auto cannotWrite = [&](int error) {
+    return refuse(
+        fill(tr("cannot write as %s: %s"), {jsonText(person.account->name), std::strerror(error)}));
+  };
+  const int status = platform::runAsAccount(
+      *person.account, [&] { return placeSources(placing, below, sources, refusedOwner); },
+      cannotWrite, interruption);
+  return status < 0 ? cannotWrite(errno) : status;
 }
 
 }  // namespace host

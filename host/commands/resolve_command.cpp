@@ -7,6 +7,7 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
+#include "host/commands/person_option.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
@@ -41,12 +42,16 @@ int resolveCommand(const Arguments& args) {
     return fail("resolve", fill(tr("--format takes json or path, not %s"), {jsonText(*format)}));
   }
 
+  const NamedPerson person = namedPerson("resolve", args);
+  if (person.wrong) return kExitUsage;
+
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
-  const finder::HandOffAnswer answer = finder::resolveHandOff(
-      linkReader, finder::volumePrefix(absoluteVolume(target)), kPaneClassName);
+  const finder::HandOffAnswer answer =
+      finder::resolveHandOff(linkReader, finder::volumePrefix(absoluteVolume(target)),
+                             kPaneClassName, handOffUsers(person.account));
   if (!answer.trusted()) {
-    fail("resolve", fill(tr("not trusted: %s"), {distrustText(answer)}), kExitNotTrusted);
+    fail("resolve", notTrustedText(answer), kExitNotTrusted);
     if (format != "path") print(handOffAnswerJson(answer));
     return kExitNotTrusted;
   }

@@ -242,11 +242,13 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interrup
   // As the terminal does, the window leaves word of where the installation goes on.
   if (finished)
     std::cout << platform::visiblyEscaped(opened.gui->wizard().closingLine()) << std::endl;
+  // A window closed after the hand-off leaves it standing.
+  const int status = opened.gui->wizard().endStatus();
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);
   if (problem) return fail(err, options.command, *problem);
-  return finished ? kExitFinished : kExitCancelled;
+  return status;
 }
 
 }  // namespace host::gui

@@ -1,6 +1,9 @@
 #include "host/session/wizard.h"
 
+#include <unistd.h>
+
 #include "finder/hand_off_location.h"
+#include "host/session/exit_status.h"
 #include "host/session/messages.h"
 #include "host/session/target_volume.h"
 
@@ -48,6 +51,7 @@ bool Wizard::goForward() {
     case Step::kPane:
       if (forwardWaitsForPass() || !pane_.shouldExitPane(kForward)) return false;
       step_ = Step::kSummary;
+      handedOff_ = true;
       return true;
     case Step::kSummary:
       step_ = Step::kFinished;
@@ -56,6 +60,10 @@ bool Wizard::goForward() {
       return false;
   }
   return false;
+}
+
+int Wizard::endStatus() const {
+  return step_ == Step::kFinished || handedOff_ ? kExitFinished : kExitCancelled;
 }
 
 bool Wizard::forwardWaitsForPass() const {
@@ -111,8 +119,9 @@ std::string Wizard::handOffLinkPath() const {
 }
 
 finder::HandOffAnswer Wizard::handOffAnswer() const {
-  return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()),
-                                pane_.className());
+  // The wizard runs as the person who chooses; their own hand-off is what they are shown.
+  return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()), pane_.className(),
+                                ::geteuid());
 }
 
 std::vector<Wizard::SummaryRow> Wizard::summary() const {

@@ -40,6 +40,10 @@ class Wizard {
   // until it has ended: asked before, the pane would say nothing was found about copies it is
   // about to list.
   bool forwardWaitsForPass() const;
+  // The status of a run that ends now, short of a signal: finished once the summary was passed
+  // or a forward exit from the pane made the hand-off, which stands whatever comes after it (back,
+  // quit, a closed window); cancelled while nothing has been handed off.
+  int endStatus() const;
   // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
   // it enters the pane again. False when the step stayed.
   bool goBack();
@@ -77,6 +81,7 @@ class Wizard {
   std::function<bool()> passUnderWay_;
   std::string logPath_;
   Step step_ = Step::kIntroduction;
+  bool handedOff_ = false;
   std::string paneTitle_;
 };
 

@@ -44,13 +44,13 @@ class TerminalWizard {
   const std::string& openError() const { return opened_.error; }
   bool opened() const { return opened_.session != nullptr; }
 
-  // The program's exit code: finished, cancelled (q or the end of input) or the signal's.
+  // The program's exit code: the wizard's when it ends (q or the end of input) or the signal's.
   int run() {
     screens_->show();
     while (wizard().step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
-      if (!line || !handle(std::string(trimmed(*line)))) return kExitCancelled;
+      if (!line || !handle(std::string(trimmed(*line)))) return wizard().endStatus();
     }
     say(shownText(wizard().closingLine()));
     return kExitFinished;

@@ -61,25 +61,39 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
                                const std::string& sourcePath, int folder,
                                const std::string& folderPath, const std::string& name, bool write) {
   const bool named = sourceFolder == AT_FDCWD;
-  struct stat info {};
-  if (::fstatat(sourceFolder, sourceName.c_str(), &info, named ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-    return fail(PlacingFault::kUnreadable, sourcePath, errno);
+  const auto kept = named && write ? checked_.find(sourceName) : checked_.end();
+  Descriptor source;
+  if (kept != checked_.end()) {
+    source = std::move(kept->second);
+    checked_.erase(kept);
+  } else {
+    struct stat info {};
+    if (::fstatat(sourceFolder, sourceName.c_str(), &info, named ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+      return fail(PlacingFault::kUnreadable, sourcePath, errno);
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      return fail(PlacingFault::kNeitherFileNorFolder, sourcePath);
+    }
+    // Without blocking, should a FIFO take the name after the look.
+    source = Descriptor(::openat(sourceFolder, sourceName.c_str(),
+                                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | (named ? 0 : O_NOFOLLOW)));
+    struct stat reopened {};
+    if (!source.valid() || ::fstat(source.get(), &reopened) != 0) {
+      return fail(PlacingFault::kUnreadable, sourcePath, errno);
+    }
+    if (reopened.st_dev != info.st_dev || reopened.st_ino != info.st_ino) {
+      return fail(PlacingFault::kChanged, sourcePath);
+    }
   }
-  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    return fail(PlacingFault::kNeitherFileNorFolder, sourcePath);
-  }
-  // Without blocking, should a FIFO take the name after the look.
-  const Descriptor source(::openat(sourceFolder, sourceName.c_str(),
-                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | (named ? 0 : O_NOFOLLOW)));
   struct stat opened {};
-  if (!source.valid() || ::fstat(source.get(), &opened) != 0) {
+  if (::fstat(source.get(), &opened) != 0)
     return fail(PlacingFault::kUnreadable, sourcePath, errno);
-  }
-  if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
-    return fail(PlacingFault::kChanged, sourcePath);
-  }
   const std::string path = childPath(folderPath, name);
-  if (S_ISREG(opened.st_mode)) return !write || placeFile(source.get(), opened, folder, path, name);
+  if (S_ISREG(opened.st_mode)) {
+    if (write) return placeFile(source.get(), opened, folder, path, name);
+    if (named) checked_[sourceName] = std::move(source);
+    return true;
+  }
 
   Descriptor into;
   if (write) {
@@ -96,7 +110,14 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
       return false;
     }
   }
+  if (named && !write) checked_[sourceName] = std::move(source);
   return true;
+}
+
+std::optional<uid_t> FolderPlacing::folderOwner() const {
+  struct stat info {};
+  if (::fstat(folder_.get(), &info) != 0) return std::nullopt;
+  return info.st_uid;
 }
 
 // Written under a temporary name in the same folder and renamed over the name only once all of it

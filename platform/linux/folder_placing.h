@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -60,11 +61,17 @@ class FolderPlacing {
   // Goes down to subfolder, a relative path, making each missing folder on the way.
   bool enter(const std::string& subfolder);
   // Whether source, read as it is named, is a regular file or a folder holding only such entries
-  // (links among them refused); nothing is written and nothing blocks.
+  // (links among them refused); nothing is written and nothing blocks. The source stays open, so
+  // that what is placed is what was checked, and so that it can still be read by a process that
+  // has given up the rights it was opened with.
   bool check(const std::string& source);
   // Puts source, a file or a folder with all it holds, under its own name into the folder. A file
   // that is there already is replaced in one step; a folder is merged into.
   bool place(const std::string& source);
+
+  // The owner of the folder placed into now; none when it cannot be told.
+  std::optional<uid_t> folderOwner() const;
+  const std::string& folderPath() const { return folderPath_; }
 
   const PlacingFailure& failure() const { return failure_; }
 
@@ -80,6 +87,8 @@ class FolderPlacing {
 
   Descriptor folder_;
   std::string folderPath_;
+  // The sources check opened, by the name they were checked by.
+  std::map<std::string, Descriptor> checked_;
   PlacingCalls calls_;
   PlacingFailure failure_;
 };

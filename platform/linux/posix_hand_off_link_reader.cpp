@@ -57,23 +57,25 @@ struct Reached {
 };
 
 // Notes the fault and the entry it lies in; false, so that the walk stops.
-bool refuseEntry(HandOffLinkReading& reading, HandOffDistrust distrust, const std::string& where) {
+bool refuseEntry(HandOffLinkReading& reading, HandOffDistrust distrust, const std::string& where,
+                 std::optional<uid_t> owner = std::nullopt) {
   reading.distrust = distrust;
   reading.faultyEntry = where;
+  reading.faultyOwner = owner;
   return false;
 }
 
 // Takes folder, reached at path, as the next folder of the way, when it is a folder the rules
 // trust.
 bool reachFolder(std::vector<Reached>& way, Descriptor folder, const std::string& path,
-                 const HandOffRules& rules, uid_t user, HandOffLinkReading& reading) {
+                 const HandOffRules& rules, HandOffLinkReading& reading) {
   struct stat info {};
   if (!folder.valid() || ::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     return refuseEntry(reading, HandOffDistrust::kTargetNotFolder, path);
   }
   if (const std::optional<HandOffDistrust> fault =
-          rules.pathFolderFault(info.st_uid, info.st_mode, user)) {
-    return refuseEntry(reading, *fault, path);
+          rules.pathFolderFault(info.st_uid, info.st_mode)) {
+    return refuseEntry(reading, *fault, path, info.st_uid);
   }
   way.push_back({std::move(folder), info.st_uid, path});
   return true;
@@ -83,11 +85,10 @@ bool reachFolder(std::vector<Reached>& way, Descriptor folder, const std::string
 // of the way, leads to; none when the rules do not let the walk follow it.
 std::optional<std::string> followedLink(int link, const struct stat& info, const std::string& path,
                                         uid_t folderOwner, int linksFollowed,
-                                        const HandOffRules& rules, uid_t user,
-                                        HandOffLinkReading& reading) {
+                                        const HandOffRules& rules, HandOffLinkReading& reading) {
   if (const std::optional<HandOffDistrust> fault =
-          rules.pathLinkFault(info.st_uid, info.st_nlink, folderOwner, user)) {
-    refuseEntry(reading, *fault, path);
+          rules.pathLinkFault(info.st_uid, info.st_nlink, folderOwner)) {
+    refuseEntry(reading, *fault, path, info.st_uid);
     return std::nullopt;
   }
   std::optional<std::string> leadsTo = linkTarget(link);
@@ -107,10 +108,10 @@ std::optional<std::string> followedLink(int link, const struct stat& info, const
 // decides where the way leads. A link's target is walked the same way, from the root or from the
 // link's folder; ".." goes back to the folder the way came from. On a fault, reading says which
 // and where, and the descriptor is invalid.
-Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, uid_t user,
+Descriptor walkToTarget(const std::string& target, const HandOffRules& rules,
                         HandOffLinkReading& reading, std::string& walkedPath) {
   std::vector<Reached> way;
-  if (!reachFolder(way, Descriptor(::open("/", kPassedFolderFlags)), "/", rules, user, reading)) {
+  if (!reachFolder(way, Descriptor(::open("/", kPassedFolderFlags)), "/", rules, reading)) {
     return Descriptor();
   }
 
@@ -133,11 +134,11 @@ Descriptor walkToTarget(const std::string& target, const HandOffRules& rules, ui
       return Descriptor();
     }
     if (!S_ISLNK(info.st_mode)) {
-      if (!reachFolder(way, std::move(next), path, rules, user, reading)) return Descriptor();
+      if (!reachFolder(way, std::move(next), path, rules, reading)) return Descriptor();
       continue;
     }
-    const std::optional<std::string> leadsTo = followedLink(
-        next.get(), info, path, way.back().owner, ++linksFollowed, rules, user, reading);
+    const std::optional<std::string> leadsTo =
+        followedLink(next.get(), info, path, way.back().owner, ++linksFollowed, rules, reading);
     if (!leadsTo) return Descriptor();
     if (leadsTo->front() == '/') way.resize(1);
     const std::deque<std::string> inserted = components(*leadsTo);
@@ -154,9 +155,10 @@ struct WayToLink {
   Descriptor folder;
   std::optional<HandOffDistrust> fault;
   std::string faultyFolder;
+  std::optional<uid_t> faultyOwner;
 };
 
-WayToLink walkToLinkFolder(const HandOffPlace& place, const HandOffRules& rules, uid_t user) {
+WayToLink walkToLinkFolder(const HandOffPlace& place, const HandOffRules& rules) {
   WayToLink way;
   // The volume's own path may pass through links: it is where the caller says the volume is.
   Descriptor folder(::open(place.volumeFolder.c_str(), kPassedFolderFlags));
@@ -169,10 +171,11 @@ WayToLink walkToLinkFolder(const HandOffPlace& place, const HandOffRules& rules,
   // all, somewhere else: each folder is held to the rule for the folder of the link. The first
   // fault decides; the way goes on only so that where the link points can be shown.
   std::string walked;
-  const auto note = [&](HandOffDistrust fault) {
+  const auto note = [&](HandOffDistrust fault, std::optional<uid_t> owner = std::nullopt) {
     if (way.fault) return;
     way.fault = fault;
     way.faultyFolder = walked;
+    way.faultyOwner = owner;
   };
   for (const std::string& name : place.folders) {
     walked += (walked.empty() ? "" : "/") + name;
@@ -188,8 +191,8 @@ WayToLink walkToLinkFolder(const HandOffPlace& place, const HandOffRules& rules,
       return way;
     }
     if (const std::optional<HandOffDistrust> fault =
-            rules.folderFault(info.st_uid, info.st_mode, user, above.st_uid)) {
-      note(*fault);
+            rules.folderFault(info.st_uid, info.st_mode, above.st_uid)) {
+      note(*fault, info.st_uid);
     }
     folder = std::move(next);
     above = info;
@@ -233,8 +236,9 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
     reading.distrust = distrust;
     return reading;
   };
-  const WayToLink way = walkToLinkFolder(place, rules, user_);
+  const WayToLink way = walkToLinkFolder(place, rules);
   reading.faultyFolder = way.faultyFolder;
+  reading.faultyOwner = way.faultyOwner;
   const auto stop = [&](HandOffDistrust distrust) { return refuse(way.fault.value_or(distrust)); };
   if (!way.folder.valid()) return refuse(*way.fault);
 
@@ -251,8 +255,8 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   std::optional<std::string> target = linkTarget(link.get());
   reading.shownTarget = target;
   if (way.fault) return refuse(*way.fault);
-  if (const std::optional<HandOffDistrust> fault =
-          rules.linkFault(entry.st_uid, entry.st_nlink, user_)) {
+  if (const std::optional<HandOffDistrust> fault = rules.linkFault(entry.st_uid, entry.st_nlink)) {
+    reading.faultyOwner = entry.st_uid;
     return refuse(*fault);
   }
   if (!target) return refuse(HandOffDistrust::kTargetNotFolder);
@@ -260,7 +264,7 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   if (target->front() != '/') return refuse(HandOffDistrust::kTargetNotAbsolute);
 
   std::string folderPath;
-  const Descriptor found = walkToTarget(*target, rules, user_, reading, folderPath);
+  const Descriptor found = walkToTarget(*target, rules, reading, folderPath);
   if (reading.distrust) return reading;
   // Opened for listing through the descriptor that was checked, not by its name again.
   Descriptor installation(::openat(found.get(), ".", kFolderFlags));

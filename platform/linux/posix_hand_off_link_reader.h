@@ -11,13 +11,12 @@
 
 namespace platform {
 
-// Reads as user, by default the effective one. The bundles in the target folder are read by
+// The bundles in the target folder are read by
 // bundleReader through /proc/self/fd, so it reads the very folders that were opened and checked,
 // whatever becomes of their names meanwhile; without /proc no bundle is read.
 class PosixHandOffLinkReader : public HandOffLinkReader {
  public:
-  explicit PosixHandOffLinkReader(const BundleReader& bundleReader, uid_t user = ::geteuid())
-      : bundleReader_(bundleReader), user_(user) {}
+  explicit PosixHandOffLinkReader(const BundleReader& bundleReader) : bundleReader_(bundleReader) {}
 
   HandOffLinkReading read(const HandOffPlace& place, const HandOffRules& rules) const override;
   // The same, also giving the target folder as it was checked, open for reading, once the way to
@@ -27,7 +26,6 @@ class PosixHandOffLinkReader : public HandOffLinkReader {
 
  private:
   const BundleReader& bundleReader_;
-  uid_t user_;
 };
 
 }  // namespace platform

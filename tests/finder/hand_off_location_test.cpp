@@ -90,6 +90,30 @@ TEST(HandOffLocation, AnEntryIsTrustedWhenItIsRootsOrTheUsersOwn) {
   EXPECT_FALSE(finder::trustsOwner(501, 0));
 }
 
+// Root told who ran the wizard trusts that person's entries as its own, and still no one else's.
+TEST(HandOffLocation, APersonRootIsToldOfIsTrustedAndNoOneElse) {
+  using platform::HandOffDistrust;
+  constexpr std::uint32_t kPerson = 65534, kThird = 1000;
+  const finder::HandOffUsers users(0, kPerson);
+  EXPECT_TRUE(finder::trustsOwner(kPerson, users));
+  EXPECT_TRUE(finder::trustsOwner(0, users));
+  EXPECT_FALSE(finder::trustsOwner(kThird, users));
+  EXPECT_FALSE(finder::trustsOwner(kPerson, finder::HandOffUsers(0))) << "only when named";
+
+  EXPECT_EQ(finder::handOffLinkFault(kPerson, 1, users), std::nullopt);
+  EXPECT_EQ(finder::handOffLinkFault(kThird, 1, users), HandOffDistrust::kLinkOwner);
+  EXPECT_EQ(finder::handOffLinkFault(kPerson, 2, users), HandOffDistrust::kLinkHardLinked);
+
+  EXPECT_EQ(finder::handOffFolderFault(kPerson, 0755, users, 0), std::nullopt);
+  EXPECT_EQ(finder::handOffFolderFault(kThird, 01777, users, 0), HandOffDistrust::kFolderOwner);
+  EXPECT_EQ(finder::handOffFolderFault(kPerson, 0777, users, 0), HandOffDistrust::kFolderWritable);
+
+  EXPECT_EQ(finder::handOffPathFolderFault(kPerson, 0700, users), std::nullopt);
+  EXPECT_EQ(finder::handOffPathFolderFault(kThird, 0755, users), HandOffDistrust::kPathFolderOwner);
+  EXPECT_EQ(finder::handOffPathFolderFault(kPerson, 0777, users),
+            HandOffDistrust::kPathFolderWritable);
+}
+
 // Below the link nobody's folder above counts: root or the user must own each folder on the way.
 TEST(HandOffLocation, AFolderOnTheTargetsWayIsRootsOrTheUsersAndKeptFromOthers) {
   constexpr std::uint32_t kUser = 501;

@@ -36,15 +36,14 @@ std::vector<nlohmann::ordered_json> answerLines(const std::string& out) {
 }
 
 int automationExitCode(const std::vector<nlohmann::ordered_json>& answers) {
-  bool onSummary = false;
+  // A hand-off stands once made, whatever steps are taken after it.
   for (const nlohmann::ordered_json& answer : answers) {
     std::istringstream words(answer.value("cmd", ""));
-    std::string word, argument;
-    words >> word >> argument;
-    if (word == "forward" && answer["result"] == true) onSummary = true;
-    if (word == "enter" && argument == "back" && answer["ok"] == true) onSummary = false;
+    std::string word;
+    words >> word;
+    if (word == "forward" && answer["result"] == true) return 0;
   }
-  return onSummary ? 0 : 3;
+  return 3;
 }
 
 }  // namespace host_tests

@@ -26,7 +26,7 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
 std::vector<nlohmann::ordered_json> answerLines(const std::string& out);
 
 // The exit code of an automation run whose input ended after these answers: 0 once the pane let a
-// forward through (and was not entered back again), 3 when the input ended before that.
+// forward through, whatever came after, 3 when the input ended before that.
 int automationExitCode(const std::vector<nlohmann::ordered_json>& answers);
 
 }  // namespace host_tests

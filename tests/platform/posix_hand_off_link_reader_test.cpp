@@ -102,33 +102,32 @@ TEST_F(SwappedFolders, ALinkOnTheWayIsAskedAboutWithItsOwnerItsFolderAndItsNames
   ASSERT_EQ(::lstat(via.c_str(), &link), 0);
 
   struct Asked {
-    std::uint32_t owner, folderOwner, user;
+    std::uint32_t owner, folderOwner;
     std::uint64_t names;
     bool operator==(const Asked&) const = default;
   };
   std::vector<Asked> asked;
   platform::HandOffRules rules = SwappedFolders::rules([](const BundleFacts&) { return true; });
-  rules.pathLinkFault = [&](std::uint32_t owner, std::uint64_t names, std::uint32_t folderOwner,
-                            std::uint32_t user) -> std::optional<platform::HandOffDistrust> {
-    asked.push_back({owner, folderOwner, user, names});
+  rules.pathLinkFault = [&](std::uint32_t owner, std::uint64_t names,
+                            std::uint32_t folderOwner) -> std::optional<platform::HandOffDistrust> {
+    asked.push_back({owner, folderOwner, names});
     if (names > 1) return platform::HandOffDistrust::kPathLinkHardLinked;
     return std::nullopt;
   };
-  const platform::PosixHandOffLinkReader asSomeoneElse{bundles, 4242};
-
-  platform::HandOffLinkReading reading = asSomeoneElse.read(place(), rules);
+  platform::HandOffLinkReading reading = reader.read(place(), rules);
   EXPECT_FALSE(reading.distrust);
-  EXPECT_EQ(asked, (std::vector<Asked>{{link.st_uid, 0, 4242, 1}}));
+  EXPECT_EQ(asked, (std::vector<Asked>{{link.st_uid, 0, 1}}));
   ASSERT_EQ(reading.bundles.size(), 1u) << "the link was followed";
   EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"))
       << "named by the way it was reached";
 
   ASSERT_EQ(::link(via.c_str(), tree.path("second name").c_str()), 0);
   asked.clear();
-  reading = asSomeoneElse.read(place(), rules);
+  reading = reader.read(place(), rules);
   EXPECT_EQ(reading.distrust, platform::HandOffDistrust::kPathLinkHardLinked);
   EXPECT_EQ(reading.faultyEntry, via);
-  EXPECT_EQ(asked, (std::vector<Asked>{{link.st_uid, 0, 4242, 2}}));
+  EXPECT_EQ(reading.faultyOwner, link.st_uid);
+  EXPECT_EQ(asked, (std::vector<Asked>{{link.st_uid, 0, 2}}));
   EXPECT_TRUE(reading.bundles.empty());
 }
 
@@ -139,11 +138,9 @@ TEST_F(SwappedFolders, AnUntrustedLinkStillShowsWhereItPointsAndIsNotFollowed) {
   const auto none = [](auto...) { return std::optional<HandOffDistrust>(); };
   struct Case {
     const char* name;
-    std::function<std::optional<HandOffDistrust>(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                 std::uint32_t)>
+    std::function<std::optional<HandOffDistrust>(std::uint32_t, std::uint32_t, std::uint32_t)>
         folderFault;
-    std::function<std::optional<HandOffDistrust>(std::uint32_t, std::uint64_t, std::uint32_t)>
-        linkFault;
+    std::function<std::optional<HandOffDistrust>(std::uint32_t, std::uint64_t)> linkFault;
     HandOffDistrust distrust;
     std::string faultyFolder;
   };
@@ -169,6 +166,12 @@ TEST_F(SwappedFolders, AnUntrustedLinkStillShowsWhereItPointsAndIsNotFollowed) {
     const platform::HandOffLinkReading reading = reader.read(place(), rules);
     EXPECT_EQ(reading.distrust, c.distrust);
     EXPECT_EQ(reading.faultyFolder, c.faultyFolder);
+    // Whose entry it was, for the person to be named when it is theirs.
+    struct stat entry {};
+    const std::string faulty =
+        c.faultyFolder.empty() ? "volume/private/tmp/Pane" : "volume/" + c.faultyFolder;
+    ASSERT_EQ(::lstat(tree.path(faulty).c_str(), &entry), 0);
+    EXPECT_EQ(reading.faultyOwner, entry.st_uid);
     EXPECT_EQ(reading.shownTarget, tree.path("installation"));
     EXPECT_FALSE(reading.target);
     EXPECT_TRUE(reading.bundles.empty());

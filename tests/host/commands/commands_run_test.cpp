@@ -63,8 +63,8 @@ TEST_F(Automation, QuitEndsTheRunAfterItsAnswer) {
 }
 
 // quit or the end of the input before the pane lets the run go forward is a cancellation, so that
-// a caller can tell that nothing was handed off; after it, the run finished.
-TEST_F(Automation, QuitBeforeTheSummaryCancels) {
+// a caller can tell that nothing was handed off; after it the hand-off stands, going back or not.
+TEST_F(Automation, QuitBeforeTheHandOffCancels) {
   tree.bundle("search/A/InDesign.app");
   const struct {
     const char* input;
@@ -72,9 +72,9 @@ TEST_F(Automation, QuitBeforeTheSummaryCancels) {
   } cases[] = {
       {"enter\nquit\n", 3},
       {"enter\nforward\nquit\n", 0},
-      {"enter\nforward\nenter back\nquit\n", 3},
+      {"enter\nforward\nenter back\nquit\n", 0},
       {"enter\nforward\n", 0},
-      {"enter\nforward\nenter back\n", 3},
+      {"enter\nforward\nenter back\n", 0},
       {"enter\n", 3},
       {"enter\nforward\nenter back\nforward\n", 0},
       {"", 3},

@@ -222,7 +222,8 @@ TEST_F(Place, AFolderBelowThatAnotherUserOwnsIsNotWrittenInto) {
   EXPECT_EQ(ran.exitCode, 1);
   EXPECT_EQ(ran.err,
             "installpane place: a folder on the target's way is owned by another user: \"" +
-                plugIns() + "\"\n");
+                plugIns() + "\"; its owner is \"nobody\" (uid 65534): if they ran the wizard, " +
+                "name them with --user 65534\n");
   EXPECT_FALSE(std::filesystem::exists(plugIns() + "/Example.pln"));
 }
 

@@ -34,6 +34,14 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a refusal adds about an entry of the attacker's: whose it is, and how root would name them
+// were they the person who ran the wizard.
+std::string attackersEntry() {
+  const std::string uid = std::to_string(kAttacker);
+  return "; its owner is \"nobody\" (uid " + uid +
+         "): if they ran the wizard, name them with --user " + uid;
+}
+
 bool exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -134,9 +142,13 @@ TEST_P(ResolveTable, AnswersWhetherTheLinkCanBeTrusted) {
   const bool trusted = c.reason == nullptr;
   EXPECT_EQ(json.exitCode, trusted ? 0 : 1);
   const std::string at = c.at ? tree.path(c.at) : "";
+  // An entry of someone not trusted is the attacker's here, and the line says whose it is.
+  const bool namesTheOwner =
+      !trusted && std::string(c.reason).find("owned by another user") != std::string::npos;
   EXPECT_EQ(json.err, trusted ? ""
                               : std::string("installpane resolve: not trusted: ") + c.reason +
-                                    (c.at ? ": \"" + at + "\"" : "") + "\n");
+                                    (c.at ? ": \"" + at + "\"" : "") +
+                                    (namesTheOwner ? attackersEntry() : "") + "\n");
   EXPECT_EQ(answer["link"], link());
   EXPECT_EQ(answer["folder"],
             c.folder == FolderShown::kLinked ? Answer(linkedTo) : Answer(nullptr));
@@ -465,7 +477,8 @@ TEST_F(Resolve, AnAttackerReplacingTheLinkAfterTheHandOffIsNeverTrusted) {
   ASSERT_EQ(::chmod(temporary().c_str(), 01777), 0);
   ran = resolve();
   EXPECT_EQ(ran.err,
-            "installpane resolve: not trusted: the hand-off link is owned by another user\n");
+            "installpane resolve: not trusted: the hand-off link is owned by another user" +
+                attackersEntry() + "\n");
   EXPECT_EQ(postInstall().exitCode, 1);
   EXPECT_FALSE(exists(fake() + "/Plug-Ins"));
 }
@@ -500,7 +513,7 @@ TEST_F(Resolve, ASwappedFolderInAnotherUsersFolderIsNeverWrittenThrough) {
   EXPECT_EQ(ran.err,
             "installpane resolve: not trusted: a folder on the target's way is owned by "
             "another user: \"" +
-                demo + "\"\n");
+                demo + "\"" + attackersEntry() + "\n");
   const ProgramRun script = postInstall();
   EXPECT_EQ(script.exitCode, 1) << script.err;
   EXPECT_EQ(readFile(tree.path("root-only")), "root's");
@@ -514,7 +527,7 @@ TEST_F(Resolve, ASwappedFolderInAnotherUsersFolderIsNeverWrittenThrough) {
   EXPECT_EQ(resolve().err,
             "installpane resolve: not trusted: a folder on the target's way is "
             "owned by another user: \"" +
-                demo + "/Apps\"\n");
+                demo + "/Apps\"" + attackersEntry() + "\n");
   EXPECT_EQ(postInstall().exitCode, 1);
   EXPECT_EQ(readFile(tree.path("root-only")), "root's");
   EXPECT_FALSE(exists(demo + "/Apps/Plug-Ins"));

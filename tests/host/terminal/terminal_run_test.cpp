@@ -566,7 +566,7 @@ TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopi
   EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
   EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 3);
+  EXPECT_EQ(session.exitCode(), 0) << "quit on the summary leaves the hand-off standing";
 }
 
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
@@ -788,7 +788,7 @@ TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
   ASSERT_TRUE(session.waitFor(std::string(GetParam().summaryLabel) + " " + tree.path("search/A")))
       << session.output();
   session.type("q\r");
-  EXPECT_EQ(session.exitCode(), 3);
+  EXPECT_EQ(session.exitCode(), 0) << "quit on the summary leaves the hand-off standing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
