@@ -18,9 +18,11 @@ if [ $# -ne 2 ] && [ $# -ne 3 ]; then
 fi
 volume=$1
 plugin=$2
+person=${3:-}
 installpane=${INSTALLPANE:-installpane}
+# The person, when named, as place's own option.
 set --
-if [ -n "${3:-}" ]; then set -- --user "$3"; fi
+if [ -n "$person" ]; then set -- --user "$person"; fi
 
 if ! command -v "$installpane" >/dev/null 2>&1; then
   echo "post_install: installpane not found (looked for \"$installpane\"); put it on the PATH or" \
