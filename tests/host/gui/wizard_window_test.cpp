@@ -28,6 +28,7 @@
 #include "host/gui/installation_item_delegate.h"
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
+#include "host/session/exit_status.h"
 #include "host/session/messages.h"
 #include "host/session/target_volume.h"
 #include "host/session/wizard.h"
@@ -552,6 +553,22 @@ TEST_F(GuiWizardTest, RunTellsWhetherTheWizardReachedItsEnd) {
   start();
   QTimer::singleShot(0, &window(), [this] { window().close(); });
   EXPECT_FALSE(gui->run());
+  EXPECT_EQ(gui->wizard().endStatus(), kExitCancelled) << "closed before anything was handed off";
+}
+
+// The window closed on the summary leaves the hand-off standing, and the run says so.
+TEST_F(GuiWizardTest, AWindowClosedAfterTheHandOffEndsWithItStanding) {
+  install(kInstalled);
+  start();
+  QTimer::singleShot(0, &window(), [this] {
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+    (void)QTest::qWaitFor([this] { return !window().isGathering(); }, 10000);
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+    window().close();
+  });
+  EXPECT_FALSE(gui->run());
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+  EXPECT_EQ(gui->wizard().endStatus(), kExitFinished);
 }
 
 // A signal ends the run as closing the window does, also while an alert waits for its answer.
