@@ -69,6 +69,18 @@ std::optional<platform::HandOffDistrust> handOffPathLinkFault(std::uint32_t owne
   return std::nullopt;
 }
 
+std::optional<platform::HandOffDistrust> handOffBundleFault(std::uint32_t owner, std::uint32_t mode,
+                                                            const HandOffUsers& users) {
+  constexpr std::uint32_t kTypeBits = 0170000, kFolder = 0040000, kLink = 0120000;
+  if (!trustsOwner(owner, users)) return platform::HandOffDistrust::kBundleOwner;
+  const std::uint32_t type = mode & kTypeBits;
+  // A link's own mode says nothing: what it leads to is judged as well.
+  if (type == kLink) return std::nullopt;
+  const bool writable = type == kFolder ? othersMayRename(mode) : (mode & 0022) != 0;
+  if (writable) return platform::HandOffDistrust::kBundleWritable;
+  return std::nullopt;
+}
+
 std::string handOffLinkBelowVolume(std::string_view className) {
   return std::string(kPrivateFolderName) + "/" + std::string(kTemporaryFolderName) + "/" +
          std::string(className);

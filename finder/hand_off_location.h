@@ -91,6 +91,14 @@ std::optional<platform::HandOffDistrust> handOffPathLinkFault(std::uint32_t owne
                                                               std::uint32_t folderOwner,
                                                               std::uint32_t runningUser);
 
+// Why an entry of the installation's bundle (its folder, Contents, the Info.plist read), of owner
+// and mode, lets someone other than root and users change what the bundle says, so that the copy
+// handed over may not be the one that was judged: it must be one of theirs, a folder writable by
+// group or others only with the sticky bit, a file not at all. A bundle another user left in a
+// sticky folder such as /tmp is theirs to swap.
+std::optional<platform::HandOffDistrust> handOffBundleFault(std::uint32_t owner, std::uint32_t mode,
+                                                            const HandOffUsers& users);
+
 // The same link as the volume's folder, the folders below it and the link's name, for a reader
 // that goes down one component at a time.
 platform::HandOffPlace handOffPlace(std::string_view volumePrefix, std::string_view className);

@@ -21,7 +21,7 @@ HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& b
 bool isOwnerDistrust(HandOffDistrust distrust) {
   return distrust == HandOffDistrust::kFolderOwner || distrust == HandOffDistrust::kLinkOwner ||
          distrust == HandOffDistrust::kPathFolderOwner ||
-         distrust == HandOffDistrust::kPathLinkOwner;
+         distrust == HandOffDistrust::kPathLinkOwner || distrust == HandOffDistrust::kBundleOwner;
 }
 
 }  // namespace
@@ -45,7 +45,10 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
           [users](std::uint32_t owner, std::uint64_t names, std::uint32_t folderOwner) {
             return handOffPathLinkFault(owner, names, folderOwner, users.running);
           },
-      .isInstallation = browseTest};
+      .isInstallation = browseTest,
+      .bundleFault = [users](
+                         std::uint32_t owner,
+                         std::uint32_t mode) { return handOffBundleFault(owner, mode, users); }};
   const platform::HandOffLinkReading reading = reader.read(place, rules);
   HandOffAnswer answer;
   answer.link = place.linkPath;
@@ -101,6 +104,10 @@ std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFold
              std::to_string(platform::kMostLinksOnTheWay) + " links";
     case HandOffDistrust::kNoInstallation:
       return std::string("the folder holds no bundle with the identifier ") + cCSAppId;
+    case HandOffDistrust::kBundleOwner:
+      return "the installation's bundle is owned by another user";
+    case HandOffDistrust::kBundleWritable:
+      return "the installation's bundle is writable by others";
     case HandOffDistrust::kUnsupportedVersion: {
       const std::int64_t lowest = std::int64_t{cCSVersionSupported} * cCSBundleVersionDivFactor;
       return std::string("the folder's ") + cCSAppId + " has no version from " +

@@ -42,6 +42,8 @@ enum class HandOffDistrust {
   kPathTooManyLinks,    // more links on the target's way than the kernel follows
   kNoInstallation,      // no bundle in the folder is the target application
   kUnsupportedVersion,  // the target application is there, but in no supported version
+  kBundleOwner,         // an entry of the installation's bundle belongs to someone else
+  kBundleWritable,      // others may write an entry of the installation's bundle
 };
 
 // How many symbolic links the way to the target may pass through, as many as the kernel follows.
@@ -86,6 +88,10 @@ struct HandOffRules {
       pathLinkFault;
   // Whether a bundle in the link's target folder is the installation.
   std::function<bool(const BundleFacts&)> isInstallation;
+  // Why an entry of the installation's bundle (its folder, Contents, its Info.plist), of owner and
+  // mode, lets others change what the bundle says (kBundleOwner or kBundleWritable).
+  std::function<std::optional<HandOffDistrust>(std::uint32_t owner, std::uint32_t mode)>
+      bundleFault;
 };
 
 class HandOffLinkReader {

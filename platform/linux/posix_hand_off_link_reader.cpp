@@ -201,11 +201,40 @@ WayToLink walkToLinkFolder(const HandOffPlace& place, const HandOffRules& rules)
   return way;
 }
 
+// Whether the entries of the open bundle at bundlePath that its facts were read from (the bundle's
+// folder, Contents and the Info.plist read) pass the rules, each as itself and, where it is a
+// link, as what it leads to; where one does not, reading says which.
+bool bundleEntriesPass(int bundle, const std::string& bundlePath, const HandOffRules& rules,
+                       HandOffLinkReading& reading) {
+  const auto passes = [&](const char* name, const struct stat& info) {
+    const std::optional<HandOffDistrust> fault = rules.bundleFault(info.st_uid, info.st_mode);
+    return !fault || refuseEntry(reading, *fault, *name ? childPath(bundlePath, name) : bundlePath,
+                                 info.st_uid);
+  };
+  struct stat info {};
+  if (::fstat(bundle, &info) != 0 || !passes("", info)) return false;
+  bool sawInfoPlist = false;
+  for (const char* name : {"Contents", "Contents/Info.plist", "Info.plist"}) {
+    const bool infoPlist = std::string_view(name).ends_with("Info.plist");
+    // The flat Info.plist is read only where Contents holds none.
+    if (infoPlist && sawInfoPlist) continue;
+    if (::fstatat(bundle, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    sawInfoPlist = sawInfoPlist || infoPlist;
+    if (!passes(name, info)) return false;
+    if (S_ISLNK(info.st_mode) && ::fstatat(bundle, name, &info, 0) == 0 && !passes(name, info)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The bundles of the target folder open as installation, at folderPath, in byte order of their
-// names, up to the first that the rules take for an installation.
+// names, up to the first that the rules take for an installation, which must be made of entries
+// the rules trust.
 std::vector<BundleFacts> bundlesUpToInstallation(const BundleReader& reader, int installation,
                                                  const std::string& folderPath,
-                                                 const HandOffRules& rules) {
+                                                 const HandOffRules& rules,
+                                                 HandOffLinkReading& reading) {
   std::vector<BundleFacts> bundles;
   for (const std::string& name : subfolderNames(installation)) {
     const Descriptor bundle(::openat(installation, name.c_str(), kPassedFolderFlags | O_NOFOLLOW));
@@ -215,7 +244,10 @@ std::vector<BundleFacts> bundlesUpToInstallation(const BundleReader& reader, int
     if (!facts) continue;
     facts->bundlePath = childPath(folderPath, name);
     bundles.push_back(std::move(*facts));
-    if (rules.isInstallation(bundles.back())) break;
+    if (rules.isInstallation(bundles.back())) {
+      bundleEntriesPass(bundle.get(), bundles.back().bundlePath, rules, reading);
+      break;
+    }
   }
   return bundles;
 }
@@ -269,7 +301,9 @@ HandOffLinkReading PosixHandOffLinkReader::read(const HandOffPlace& place,
   // Opened for listing through the descriptor that was checked, not by its name again.
   Descriptor installation(::openat(found.get(), ".", kFolderFlags));
   if (!installation.valid()) return refuse(HandOffDistrust::kTargetNotFolder);
-  reading.bundles = bundlesUpToInstallation(bundleReader_, installation.get(), folderPath, rules);
+  reading.bundles =
+      bundlesUpToInstallation(bundleReader_, installation.get(), folderPath, rules, reading);
+  if (reading.distrust) return reading;
   targetFolder = std::move(installation);
   return reading;
 }

@@ -114,6 +114,35 @@ TEST(HandOffLocation, APersonRootIsToldOfIsTrustedAndNoOneElse) {
             HandOffDistrust::kPathFolderWritable);
 }
 
+// What the installation's bundle says is theirs to change who own or may write its entries.
+TEST(HandOffLocation, TheInstallationsBundleIsRootsOrTheUsersAndKeptFromOthers) {
+  using platform::HandOffDistrust;
+  constexpr std::uint32_t kUser = 501, kPerson = 65534, kOther = 1000;
+  constexpr std::uint32_t kFolder = 0040000, kFile = 0100000, kLink = 0120000;
+  const finder::HandOffUsers users(kUser, kPerson);
+  struct Case {
+    std::uint32_t owner, mode;
+    std::optional<HandOffDistrust> fault;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0, kFolder | 0755, std::nullopt},
+           {kUser, kFile | 0644, std::nullopt},
+           {kPerson, kFolder | 0700, std::nullopt},
+           {kOther, kFolder | 0755, HandOffDistrust::kBundleOwner},
+           {kOther, kFile | 0444, HandOffDistrust::kBundleOwner},
+           {kOther, kLink | 0777, HandOffDistrust::kBundleOwner},
+           {0, kLink | 0777, std::nullopt},  // what it leads to is judged apart
+           {0, kFolder | 0777, HandOffDistrust::kBundleWritable},
+           {0, kFolder | 01777, std::nullopt},  // others add only entries of their own
+           {0, kFile | 0664, HandOffDistrust::kBundleWritable},
+           {0, kFile | 01666, HandOffDistrust::kBundleWritable},  // a file's sticky bit keeps nothing
+           {kOther, kFile | 0666, HandOffDistrust::kBundleOwner},  // the owner is judged first
+       }) {
+    EXPECT_EQ(finder::handOffBundleFault(c.owner, c.mode, users), c.fault)
+        << c.owner << " " << std::oct << c.mode;
+  }
+}
+
 // Below the link nobody's folder above counts: root or the user must own each folder on the way.
 TEST(HandOffLocation, AFolderOnTheTargetsWayIsRootsOrTheUsersAndKeptFromOthers) {
   constexpr std::uint32_t kUser = 501;

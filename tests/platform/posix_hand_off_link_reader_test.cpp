@@ -33,7 +33,8 @@ class SwappedFolders : public ::testing::Test {
             .folderFault = none,
             .pathFolderFault = none,
             .pathLinkFault = none,
-            .isInstallation = std::move(isInstallation)};
+            .isInstallation = std::move(isInstallation),
+            .bundleFault = none};
   }
 
   HandOffPlace place() const {

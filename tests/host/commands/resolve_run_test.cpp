@@ -429,7 +429,66 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                        .bundle("volume/Two/C.app");
                                                    r.relink(r.tree.path("volume/Two"));
                                                  },
-                                                 nullptr, FolderShown::kLinked, "B.app"}),
+                                                 nullptr, FolderShown::kLinked, "B.app"},
+                                     // Another user's copy in a folder anyone may add to, as
+                                     // /tmp: theirs to swap after root looked at it.
+                                     ResolveCase{"BundleOfAnotherUserInAStickyFolder", true,
+                                                 [](Resolve& r) {
+                                                   ::chmod(r.handed().c_str(), 01777);
+                                                   ASSERT_EQ(::chown((r.handed() + "/InDesign.app")
+                                                                         .c_str(),
+                                                                     kAttacker, kAttacker),
+                                                             0);
+                                                 },
+                                                 "the installation's bundle is owned by another "
+                                                 "user",
+                                                 FolderShown::kLinked, "InDesign.app",
+                                                 "volume/Applications/InDesign/InDesign.app"},
+                                     ResolveCase{"BundleContentsOfAnotherUser", true,
+                                                 [](Resolve& r) {
+                                                   ASSERT_EQ(
+                                                       ::chown((r.handed() +
+                                                                "/InDesign.app/Contents")
+                                                                   .c_str(),
+                                                               kAttacker, kAttacker),
+                                                       0);
+                                                 },
+                                                 "the installation's bundle is owned by another "
+                                                 "user",
+                                                 FolderShown::kLinked, "InDesign.app",
+                                                 "volume/Applications/InDesign/InDesign.app/"
+                                                 "Contents"},
+                                     ResolveCase{"InfoPlistWritableByOthers", false,
+                                                 [](Resolve& r) {
+                                                   ::chmod((r.handed() +
+                                                            "/InDesign.app/Contents/Info.plist")
+                                                               .c_str(),
+                                                           0666);
+                                                 },
+                                                 "the installation's bundle is writable by others",
+                                                 FolderShown::kLinked, "InDesign.app",
+                                                 "volume/Applications/InDesign/InDesign.app/"
+                                                 "Contents/Info.plist"},
+                                     ResolveCase{"InfoPlistALinkToAnotherUsersFile", true,
+                                                 [](Resolve& r) {
+                                                   const std::string info =
+                                                       r.handed() +
+                                                       "/InDesign.app/Contents/Info.plist";
+                                                   ASSERT_EQ(::rename(info.c_str(),
+                                                                      r.tree.path("theirs").c_str()),
+                                                             0);
+                                                   ASSERT_EQ(::chown(r.tree.path("theirs").c_str(),
+                                                                     kAttacker, kAttacker),
+                                                             0);
+                                                   ASSERT_EQ(::symlink(r.tree.path("theirs").c_str(),
+                                                                       info.c_str()),
+                                                             0);
+                                                 },
+                                                 "the installation's bundle is owned by another "
+                                                 "user",
+                                                 FolderShown::kLinked, "InDesign.app",
+                                                 "volume/Applications/InDesign/InDesign.app/"
+                                                 "Contents/Info.plist"}),
                          [](const ::testing::TestParamInfo<ResolveCase>& info) {
                            return info.param.name;
                          });
