@@ -14,22 +14,12 @@
 
 #include "tests/host/script_run.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/entry_facts.h"
 
 namespace host_tests {
 namespace {
 
 constexpr uid_t kAttacker = 65534;  // nobody
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct stat statOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) info.st_mode = 0;
-  return info;
-}
 
 // The names in folder that a placing left behind under a temporary name.
 std::vector<std::string> leftovers(const std::string& folder) {
@@ -94,14 +84,14 @@ TEST_F(Place, CopiesFilesAndFolderPlugInsWithModesOfTheirOwn) {
                          "/Example.plugin/Contents/Resources\"\nplaced \"" + more +
                          "/Example.plugin/Contents/Resources/strings\"\nplaced \"" + more +
                          "/tool\"\n");
-  EXPECT_EQ(contents(more + "/Example.pln"), "plug-in");
-  EXPECT_EQ(contents(more + "/Example.plugin/Contents/Resources/strings"), "strings");
+  EXPECT_EQ(tests::fileContents(more + "/Example.pln"), "plug-in");
+  EXPECT_EQ(tests::fileContents(more + "/Example.plugin/Contents/Resources/strings"), "strings");
   // Whatever the umask: folders 0755, files 0644, programs 0755.
   for (const std::string& folder : {plugIns(), more, more + "/Example.plugin/Contents/Resources"}) {
-    EXPECT_EQ(statOf(folder).st_mode & 07777, 0755u) << folder;
+    EXPECT_EQ(tests::entryStat(folder).st_mode & 07777, 0755u) << folder;
   }
-  EXPECT_EQ(statOf(more + "/Example.pln").st_mode & 07777, 0644u);
-  EXPECT_EQ(statOf(more + "/tool").st_mode & 07777, 0755u);
+  EXPECT_EQ(tests::entryStat(more + "/Example.pln").st_mode & 07777, 0644u);
+  EXPECT_EQ(tests::entryStat(more + "/tool").st_mode & 07777, 0755u);
   EXPECT_EQ(leftovers(handed()), std::vector<std::string>{});
 }
 
@@ -112,16 +102,16 @@ TEST_F(Place, ReplacesAFileInOneStepAndMergesIntoAFolder) {
   const std::string placedFile = plugIns() + "/Example.pln";
   // A reader holding the old file keeps reading the old file: it is replaced, not rewritten.
   std::ifstream reader(placedFile, std::ios::binary);
-  const ino_t before = statOf(placedFile).st_ino;
+  const ino_t before = tests::entryStat(placedFile).st_ino;
 
   const ProgramRun ran =
       place({"--into", "Plug-Ins", "--", payload("Example.pln"), payload("Example.plugin")});
   ASSERT_EQ(ran.exitCode, 0) << ran.err;
-  EXPECT_EQ(contents(placedFile), "plug-in");
-  EXPECT_NE(statOf(placedFile).st_ino, before);
+  EXPECT_EQ(tests::fileContents(placedFile), "plug-in");
+  EXPECT_NE(tests::entryStat(placedFile).st_ino, before);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old");
-  EXPECT_EQ(contents(plugIns() + "/Example.plugin/Keep"), "kept");
-  EXPECT_EQ(contents(plugIns() + "/Example.plugin/Contents/Info.plist"), "info");
+  EXPECT_EQ(tests::fileContents(plugIns() + "/Example.plugin/Keep"), "kept");
+  EXPECT_EQ(tests::fileContents(plugIns() + "/Example.plugin/Contents/Info.plist"), "info");
 }
 
 struct LinkCase {
@@ -151,7 +141,8 @@ TEST_P(PlaceThroughLinks, RefusesTheLinkAndWritesNothingWhereItLeads) {
   std::error_code ignored;
   EXPECT_TRUE(std::filesystem::is_empty(tree.path("elsewhere/x"), ignored))
       << "nothing goes where the link leads";
-  EXPECT_EQ(statOf(tree.path("elsewhere/x")).st_mode & 07777, 0755u) << "nor is it changed";
+  EXPECT_EQ(tests::entryStat(tree.path("elsewhere/x")).st_mode & 07777, 0755u)
+      << "nor is it changed";
   EXPECT_EQ(leftovers(handed()), std::vector<std::string>{});
 }
 
@@ -232,7 +223,7 @@ void expectNothingHalfWritten(const ProgramRun& ran, const std::string& folder,
                               const std::string& destination, const std::string& before) {
   EXPECT_EQ(ran.exitCode, 1) << ran.err;
   EXPECT_NE(ran.err.find("cannot write \"" + destination + "\": "), std::string::npos) << ran.err;
-  EXPECT_EQ(contents(destination), before);
+  EXPECT_EQ(tests::fileContents(destination), before);
   EXPECT_EQ(leftovers(folder), std::vector<std::string>{});
 }
 

@@ -89,6 +89,11 @@ class Resolve : public ScriptRun {
     linkedTo = target;
   }
 
+  // The entry at below, inside the handed folder, becomes the attacker's.
+  void giveToAttacker(const std::string& below) {
+    ASSERT_EQ(::lchown((handed() + "/" + below).c_str(), kAttacker, kAttacker), 0);
+  }
+
   // The attacker's folder and what is in it belong to the attacker, and the attacker may reach it.
   void giveTheAttackerItsFolder() {
     ::chmod(tree.root().c_str(), 0755);
@@ -435,10 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                      ResolveCase{"BundleOfAnotherUserInAStickyFolder", true,
                                                  [](Resolve& r) {
                                                    ::chmod(r.handed().c_str(), 01777);
-                                                   ASSERT_EQ(::chown((r.handed() + "/InDesign.app")
-                                                                         .c_str(),
-                                                                     kAttacker, kAttacker),
-                                                             0);
+                                                   r.giveToAttacker("InDesign.app");
                                                  },
                                                  "the installation's bundle is owned by another "
                                                  "user",
@@ -446,12 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  "volume/Applications/InDesign/InDesign.app"},
                                      ResolveCase{"BundleContentsOfAnotherUser", true,
                                                  [](Resolve& r) {
-                                                   ASSERT_EQ(
-                                                       ::chown((r.handed() +
-                                                                "/InDesign.app/Contents")
-                                                                   .c_str(),
-                                                               kAttacker, kAttacker),
-                                                       0);
+                                                   r.giveToAttacker("InDesign.app/Contents");
                                                  },
                                                  "the installation's bundle is owned by another "
                                                  "user",

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/host/installpane_process.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/process_run.h"
 
 namespace host_tests {
@@ -21,12 +21,6 @@ namespace {
 constexpr uid_t kPerson = process_run::kNobody;
 // Someone else again, with no account: nothing of theirs may count.
 constexpr uid_t kThird = 4242;
-
-struct stat statOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) info.st_mode = 0;
-  return info;
-}
 
 // Every Plug-Ins folder below folder: where a placing wrote, if it wrote at all.
 std::vector<std::string> plugInFolders(const std::string& folder) {
@@ -78,7 +72,7 @@ class TwoUsers : public ::testing::Test {
         process_run::Options().withUser(kPerson).withInput(
             process_run::Input::bytes("enter\nforward\n")));
     ASSERT_EQ(ran.exitCode, 0) << ran.out << ran.err;
-    ASSERT_EQ(statOf(link()).st_uid, kPerson) << "the person made the link";
+    ASSERT_EQ(tests::entryStat(link()).st_uid, kPerson) << "the person made the link";
   }
 
   ProgramRun asRoot(std::vector<std::string> args) const {
@@ -121,11 +115,10 @@ TEST_F(TwoUsers, RootInstallsIntoThePersonsCopyAsThePerson) {
   // The person's own, user and group: root's rights and groups were given up before writing.
   for (const std::string& made :
        {plugIns, plugIns + "/Example.pln", plugIns + "/Example.plugin/Contents/Info"}) {
-    EXPECT_EQ(statOf(made).st_uid, kPerson) << made;
-    EXPECT_EQ(statOf(made).st_gid, kPerson) << made;
+    EXPECT_EQ(tests::entryStat(made).st_uid, kPerson) << made;
+    EXPECT_EQ(tests::entryStat(made).st_gid, kPerson) << made;
   }
-  std::ifstream file(plugIns + "/Example.pln");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "plug-in");
+  EXPECT_EQ(tests::fileContents(plugIns + "/Example.pln"), "plug-in");
 }
 
 TEST_F(TwoUsers, RootInstallsIntoItsOwnCopyAsRoot) {
@@ -134,8 +127,8 @@ TEST_F(TwoUsers, RootInstallsIntoItsOwnCopyAsRoot) {
   ASSERT_EQ(placed.exitCode, 0) << placed.err;
   const std::string plugIns = rootsCopy() + "/Plug-Ins";
   EXPECT_EQ(placed.out.find(" as "), std::string::npos) << placed.out;
-  EXPECT_EQ(statOf(plugIns).st_uid, 0u);
-  EXPECT_EQ(statOf(plugIns + "/Example.pln").st_uid, 0u);
+  EXPECT_EQ(tests::entryStat(plugIns).st_uid, 0u);
+  EXPECT_EQ(tests::entryStat(plugIns + "/Example.pln").st_uid, 0u);
 
   // A folder of the person's in root's copy is not root's to write into, nor the person's.
   ASSERT_EQ(::chown((plugIns + "/Example.plugin").c_str(), kPerson, kPerson), 0);
@@ -154,7 +147,7 @@ TEST_F(TwoUsers, TheExamplePostInstallPassesThePersonOn) {
       {EXAMPLES_DIR "/post_install.sh", volume(), tree.path("payload/Example.pln"), "nobody"}, "",
       {std::string("INSTALLPANE=") + INSTALLPANE_PATH});
   EXPECT_EQ(ran.exitCode, 0) << ran.err;
-  EXPECT_EQ(statOf(personsCopy() + "/Plug-Ins/Example.pln").st_uid, kPerson);
+  EXPECT_EQ(tests::entryStat(personsCopy() + "/Plug-Ins/Example.pln").st_uid, kPerson);
 }
 
 // Whatever a third user has on the way is refused with its reason, the person named or not.
@@ -256,8 +249,7 @@ TEST_F(TwoUsers, WhatThePersonPlantsLeadsNoWriteIntoRootsFolders) {
   EXPECT_EQ(throughFile.exitCode, 1);
   EXPECT_EQ(throughFile.err,
             "installpane place: \"" + plugIns + "/Example.pln\" is a symbolic link\n");
-  std::ifstream kept(tree.path("root-only/Example.pln"));
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "root's");
+  EXPECT_EQ(tests::fileContents(tree.path("root-only/Example.pln")), "root's");
   EXPECT_EQ(std::filesystem::directory_iterator(tree.path("root-only"))->path().filename(),
             "Example.pln");
 }

@@ -537,38 +537,40 @@ TEST_F(GuiWizardTest, TabGoesThroughThePaneThenTheButtons) {
                                  window().continueButton()));
 }
 
-TEST_F(GuiWizardTest, RunTellsWhetherTheWizardReachedItsEnd) {
+// run tells whether the wizard reached its end; a window closed after the hand-off leaves it
+// standing, and the run's status says so, as it says when nothing was handed off.
+TEST_F(GuiWizardTest, RunTellsWhetherTheWizardReachedItsEndAndWhetherAHandOffStands) {
   install(kInstalled);
-  start();
-  QTimer::singleShot(0, &window(), [this] {
-    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-    (void)QTest::qWaitFor([this] { return !window().isGathering(); }, 10000);
-    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  });
-  EXPECT_TRUE(gui->run());
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kFinished);
-
-  gui.reset();
-  start();
-  QTimer::singleShot(0, &window(), [this] { window().close(); });
-  EXPECT_FALSE(gui->run());
-  EXPECT_EQ(gui->wizard().endStatus(), kExitCancelled) << "closed before anything was handed off";
-}
-
-// The window closed on the summary leaves the hand-off standing, and the run says so.
-TEST_F(GuiWizardTest, AWindowClosedAfterTheHandOffEndsWithItStanding) {
-  install(kInstalled);
-  start();
-  QTimer::singleShot(0, &window(), [this] {
-    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-    (void)QTest::qWaitFor([this] { return !window().isGathering(); }, 10000);
-    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-    window().close();
-  });
-  EXPECT_FALSE(gui->run());
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
-  EXPECT_EQ(gui->wizard().endStatus(), kExitFinished);
+  const auto continues = [this](int times) {
+    for (int i = 0; i < times; ++i) {
+      QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+      if (i == 0) (void)QTest::qWaitFor([this] { return !window().isGathering(); }, 10000);
+    }
+  };
+  const struct {
+    const char* name;
+    int continued;
+    bool closed;
+    bool reachedTheEnd;
+    Wizard::Step step;
+    int status;
+  } cases[] = {
+      {"finished", 3, false, true, Wizard::Step::kFinished, kExitFinished},
+      {"closed on the summary", 2, true, false, Wizard::Step::kSummary, kExitFinished},
+      {"closed on the introduction", 0, true, false, Wizard::Step::kIntroduction, kExitCancelled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui.reset();
+    start();
+    QTimer::singleShot(0, &window(), [&] {
+      continues(c.continued);
+      if (c.closed) window().close();
+    });
+    EXPECT_EQ(gui->run(), c.reachedTheEnd);
+    EXPECT_EQ(gui->wizard().step(), c.step);
+    EXPECT_EQ(gui->wizard().endStatus(), c.status);
+  }
 }
 
 // A signal ends the run as closing the window does, also while an alert waits for its answer.
