@@ -703,5 +703,34 @@ TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
   EXPECT_GT(leftEdge(*label), leftEdge(combo()));
 }
 
+// Each name is shown set apart from the Arabic around it, so that "InDesign CC 2014 (1)" keeps
+// its number at its end; the pane still gets its own names back, from which it makes the next.
+TEST_F(RightToLeftWizardTest, EachNameIsIsolatedAndThePaneKeepsItsOwn) {
+  install(kInstalled);
+  install("volume/Applications/Copy/Acme InDesign CC 2014.app");
+  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
+  start();
+  enterPane();
+  answerPanels(elsewhere);
+  clickBrowse();
+
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_THAT(gui->form().installations().objectValues(),
+              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+  ASSERT_EQ(combo().count(), 3);
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  EXPECT_EQ(combo().itemText(0), fsi + "InDesign CC 2014" + pdi);
+  EXPECT_EQ(combo().itemText(1), fsi + "InDesign CC 2014 (1)" + pdi);
+  EXPECT_EQ(combo().itemText(2), fsi + "InDesign CC 2014 (2)" + pdi);
+  EXPECT_EQ(combo().currentText(), combo().itemText(2));
+
+  // The user's choice of a name is the pane's entry of that name.
+  combo().setFocus();
+  QTest::keyClick(&combo(), Qt::Key_Up);
+  EXPECT_EQ(gui->form().installations().indexOfSelectedItem(), 1);
+  EXPECT_EQ(folderField().property("fullText").toString().toStdString(),
+            gui->host().installationFolders()[1]);
+}
+
 }  // namespace
 }  // namespace host::gui
