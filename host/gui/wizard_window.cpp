@@ -19,6 +19,7 @@
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
 #include "host/session/messages.h"
+#include "host/session/target_volume.h"
 
 namespace host::gui {
 namespace {
@@ -289,12 +290,21 @@ void WizardWindow::chooseDestination() {
   if (!destination_->text().isEmpty()) dialog.setDirectory(destination_->text());
   if (dialog.exec() == QDialog::Accepted && !dialog.chosenPaths().isEmpty()) {
     destination_->setText(dialog.chosenPaths().first());
+    // The user's choice as much as a typed one, asked about alike when it is the root folder.
+    destination_->setModified(true);
   }
 }
 
 bool WizardWindow::applyDestination() {
-  const std::optional<std::string> problem =
-      wizard_.setDestination(host::destinationPath(destination_->text().toStdString()));
+  const std::optional<std::string> destination =
+      host::destinationPath(destination_->text().toStdString());
+  // As the terminal asks of an answer at its prompt: only what the user changed is asked about,
+  // so the destination the run started with goes on as it is.
+  if (destination_->isModified() && namesOwnVolume(destination) && !confirmOwnVolume()) {
+    destination_->setFocus();
+    return false;
+  }
+  const std::optional<std::string> problem = wizard_.setDestination(destination);
   if (!problem) return true;
   // The user stays on the introduction to choose again.
   QMessageBox::warning(
@@ -303,6 +313,19 @@ bool WizardWindow::applyDestination() {
                                   {host::tr(problem->c_str())})));
   destination_->setFocus();
   return false;
+}
+
+bool WizardWindow::confirmOwnVolume() {
+  QMessageBox box(QMessageBox::Warning, uiText("Destination"),
+                  QString::fromStdString(ownVolumeWarning()), QMessageBox::NoButton, this);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* goOn = box.addButton(uiText("Continue"), QMessageBox::AcceptRole);
+  QPushButton* keep = box.addButton(uiText("Cancel"), QMessageBox::RejectRole);
+  // The terminal goes on only on a typed y: here Return and Escape keep the destination.
+  box.setDefaultButton(keep);
+  box.setEscapeButton(keep);
+  box.exec();
+  return box.clickedButton() == goOn;
 }
 
 void WizardWindow::showStep() {
