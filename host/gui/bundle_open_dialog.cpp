@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -225,6 +226,8 @@ QLabel* BundleOpenDialog::makeNotice() {
   // It names paths, which are never markup.
   notice_->setTextFormat(Qt::PlainText);
   notice_->setWordWrap(true);
+  // However long the path, the dialog keeps its width.
+  notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   notice_->hide();
   return notice_;
@@ -425,11 +428,19 @@ void BundleOpenDialog::openPaths(const QList<QByteArray>& paths) {
 }
 
 void BundleOpenDialog::sayNothingIsAt(const QByteArray& path) {
+  const auto sentence = [this](const QString& shown) {
+    return QString::fromStdString(fill(host::tr("Nothing is at %s."),
+                                       {isolatedPath(shown, layoutDirection()).toStdString()}));
+  };
   // Escaped from its bytes, so that a stray byte shows as itself rather than as U+FFFD.
-  const QString shown = isolatedPath(
-      QString::fromStdString(platform::visiblyEscaped(path.toStdString())), layoutDirection());
-  notice_->setText(
-      QString::fromStdString(fill(host::tr("Nothing is at %s."), {shown.toStdString()})));
+  const QString shown = QString::fromStdString(platform::visiblyEscaped(path.toStdString()));
+  // A long path is elided in the middle to the width the items have, so that it neither widens
+  // the dialog nor loses its end; the tooltip holds it whole.
+  const QFontMetrics metrics = notice_->fontMetrics();
+  const int room =
+      std::max(view_->width() - metrics.horizontalAdvance(sentence(QString())), view_->width() / 2);
+  notice_->setText(sentence(metrics.elidedText(shown, Qt::ElideMiddle, room)));
+  notice_->setToolTip(sentence(shown));
   notice_->show();
   // Read out as well, since the focus stays in the field to mend the path.
   QAccessibleEvent alert(notice_, QAccessible::Alert);

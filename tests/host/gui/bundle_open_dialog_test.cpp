@@ -279,6 +279,28 @@ TEST_F(OpenDialogTree, TheNoticeOfAMissingPathShowsItAsItIsAndGoesOnceThePathCha
   }
 }
 
+// A path of 5,000 characters once made the dialog 35,000 pixels wide.
+TEST_F(OpenDialogTree, ALongMissingPathKeepsTheDialogsWidthAndItsEnd) {
+  BundleOpenDialog dialog;
+  dialog.setDirectory(root());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const int width = dialog.width();
+  const QString missing = at(QString(5000, 'x') + "/the end.app");
+  dialog.locationEdit()->setText(missing);
+  dialog.locationEdit()->setModified(true);
+  dialog.openButton()->click();
+  QTest::qWait(20);
+
+  ASSERT_TRUE(dialog.noticeLabel()->isVisible());
+  EXPECT_EQ(dialog.width(), width);
+  const QString notice = dialog.noticeLabel()->text();
+  EXPECT_TRUE(notice.startsWith("Nothing is at " + root())) << notice.toStdString();
+  EXPECT_TRUE(notice.endsWith("/the end.app.")) << notice.toStdString();
+  EXPECT_TRUE(notice.contains(QStringLiteral("…"))) << notice.toStdString();
+  EXPECT_EQ(dialog.noticeLabel()->toolTip(), "Nothing is at " + missing + ".");
+}
+
 // Qt's default width cut "Date Modified", and most titles of Japanese and other languages.
 TEST_F(OpenDialogTree, TheColumnsFitTheirTitlesAndItemsInEveryLanguage) {
   const auto lookup = [](const std::string& name) -> std::optional<std::string> {
