@@ -19,7 +19,6 @@
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 
 namespace host::gui {
 namespace {
@@ -296,15 +295,16 @@ void WizardWindow::chooseDestination() {
 }
 
 bool WizardWindow::applyDestination() {
-  const std::optional<std::string> destination =
-      host::destinationPath(destination_->text().toStdString());
+  // The folder asked about is the one taken, wherever the typed path leads by then.
+  const Wizard::DestinationChoice choice =
+      Wizard::findDestination(host::destinationPath(destination_->text().toStdString()));
   // As the terminal asks of an answer at its prompt: only what the user changed is asked about,
   // so the destination the run started with goes on as it is.
-  if (destination_->isModified() && namesOwnVolume(destination) && !confirmOwnVolume()) {
+  if (destination_->isModified() && choice.isOwnVolume() && !confirmOwnVolume()) {
     destination_->setFocus();
     return false;
   }
-  const std::optional<std::string> problem = wizard_.setDestination(destination);
+  const std::optional<std::string> problem = wizard_.setDestination(choice);
   if (!problem) return true;
   // The user stays on the introduction to choose again.
   QMessageBox::warning(

@@ -37,17 +37,6 @@ std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string
   return ChosenVolume{*resolved, folder->identity()};
 }
 
-bool namesOwnVolume(const std::optional<std::string>& targetVolumePath) {
-  if (!targetVolumePath) return true;
-  std::string unused;
-  const std::optional<ChosenVolume> folder = canonicalFolder(*targetVolumePath, unused);
-  return folder && folder->path == "/";
-}
-
-std::string ownVolumeWarning() {
-  return tr("The plug-in would go onto this computer's own volume.");
-}
-
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
                             const std::string& className) {
   return finder::handOffLinkPath(finder::volumePrefix(targetVolumePath), className);

@@ -14,12 +14,6 @@ namespace host {
 // there. The pane never makes the target volume, so the host refuses one that is missing.
 std::optional<ChosenVolume> canonicalFolder(const std::string& path, std::string& problem);
 
-// Whether a destination names this computer's own volume: none, or a path whose folder is the root
-// folder. Every user interface asks before it takes such a destination from the user, in the words
-// of ownVolumeWarning, so that no stray key or emptied field sends the installation there.
-bool namesOwnVolume(const std::optional<std::string>& targetVolumePath);
-std::string ownVolumeWarning();
-
 // Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
 // prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
 std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,

@@ -6,7 +6,6 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "host/terminal/line_editor.h"
 #include "host/terminal/step_screens.h"
 
@@ -34,9 +33,11 @@ void askForDestination(Wizard& wizard) {
     if (!answer) return;
     const std::optional<std::string> typed = destinationPath(*answer);
     if (!typed) return;
-    const std::optional<std::string> destination = *typed == kNoDestination ? std::nullopt : typed;
-    if (namesOwnVolume(destination) && !confirmRootVolume()) return;
-    const std::optional<std::string> problem = wizard.setDestination(destination);
+    // The folder asked about is the one taken, wherever the typed path leads by then.
+    const Wizard::DestinationChoice choice =
+        Wizard::findDestination(*typed == kNoDestination ? std::nullopt : typed);
+    if (choice.isOwnVolume() && !confirmRootVolume()) return;
+    const std::optional<std::string> problem = wizard.setDestination(choice);
     if (!problem) return;
     // The wizard's reasons are English for the automation interface; here they are shown.
     say(fill(tr("The destination must be a folder that exists, and %s."), {tr(problem->c_str())}));
