@@ -73,8 +73,9 @@ gui_files=$(dpkg-deb --contents "$gui" | awk '$1 !~ /^d/ {print $6}')
 # that the Maintainer field is missing.
 mkdir -p "$scratch/dpkg/root" "$scratch/dpkg/admin/updates" "$scratch/dpkg/admin/info"
 touch "$scratch/dpkg/admin/status" "$scratch/dpkg/admin/available"
-out=$(dpkg --root="$scratch/dpkg/root" --admindir="$scratch/dpkg/admin" --force-not-root \
-  --force-script-chrootless --unpack "$deb" "$gui" 2>&1) || fail "dpkg --unpack: $out"
+# Its log too would be the system's.
+out=$(dpkg --root="$scratch/dpkg/root" --admindir="$scratch/dpkg/admin" --log=/dev/null \
+  --force-not-root --force-script-chrootless --unpack "$deb" "$gui" 2>&1) || fail "dpkg --unpack: $out"
 [ -x "$scratch/dpkg/root/usr/bin/installpane" ] || fail "dpkg unpacked no installpane: $out"
 [ "$(grep -c "^ missing 'Maintainer' field$" <<<"$out")" -eq 2 ] ||
   fail "dpkg did not find both packages without a maintainer: $out"

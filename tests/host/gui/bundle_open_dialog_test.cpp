@@ -294,10 +294,15 @@ TEST_F(OpenDialogTree, ALongMissingPathKeepsTheDialogsWidthAndItsEnd) {
 
   ASSERT_TRUE(dialog.noticeLabel()->isVisible());
   EXPECT_EQ(dialog.width(), width);
+  // The path's start and end around "…".
   const QString notice = dialog.noticeLabel()->text();
-  EXPECT_TRUE(notice.startsWith("Nothing is at " + root())) << notice.toStdString();
-  EXPECT_TRUE(notice.endsWith("/the end.app.")) << notice.toStdString();
-  EXPECT_TRUE(notice.contains(QStringLiteral("…"))) << notice.toStdString();
+  ASSERT_TRUE(notice.startsWith("Nothing is at /") && notice.endsWith(".")) << notice.toStdString();
+  const QString shown = notice.mid(14).chopped(1);
+  const qsizetype dots = shown.indexOf(QStringLiteral("…"));
+  ASSERT_GT(dots, 0) << notice.toStdString();
+  EXPECT_TRUE(missing.startsWith(shown.left(dots))) << notice.toStdString();
+  EXPECT_TRUE(shown.endsWith("/the end.app")) << notice.toStdString();
+  EXPECT_TRUE(missing.endsWith(shown.mid(dots + 1))) << notice.toStdString();
   EXPECT_EQ(dialog.noticeLabel()->toolTip(), "Nothing is at " + missing + ".");
 }
 
