@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -50,6 +52,12 @@ constexpr int kLargestDecodedIconMegabytes = 64;
 bool isFolder(const QByteArray& path) {
   struct stat info {};
   return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Something is at path, be it only a link that leads nowhere, as the terminal's prompt judges it.
+bool somethingIsAt(const QByteArray& path) {
+  struct stat info {};
+  return ::lstat(path.constData(), &info) == 0;
 }
 
 // Whether the user has typed a path into the location field, rather than the folder shown.
@@ -175,10 +183,12 @@ BundleOpenDialog::BundleOpenDialog(QWidget* parent) : QDialog(parent) {
   model_.setHorizontalHeaderLabels({uiText("Name"), uiText("Kind"), uiText("Date Modified")});
 
   QBoxLayout* locationRow = makeLocationRow();
+  QLabel* notice = makeNotice();
   QTreeView* view = makeItemView();
   QDialogButtonBox* buttons = makeButtons();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(locationRow);
+  layout->addWidget(notice);
   layout->addWidget(view, 1);
   layout->addWidget(buttons);
 
@@ -200,6 +210,7 @@ QBoxLayout* BundleOpenDialog::makeLocationRow() {
   location_->setAccessibleName(uiText("Location"));
   location_->setClearButtonEnabled(true);
   connect(location_, &QLineEdit::textEdited, this, &BundleOpenDialog::updateOpenButton);
+  connect(location_, &QLineEdit::textEdited, this, [this] { notice_->hide(); });
   auto* locationLabel = new QLabel(uiText("&Location:"));
   locationLabel->setBuddy(location_);
 
@@ -208,6 +219,18 @@ QBoxLayout* BundleOpenDialog::makeLocationRow() {
   row->addWidget(location_, 1);
   row->addWidget(upButton_);
   return row;
+}
+
+QLabel* BundleOpenDialog::makeNotice() {
+  notice_ = new QLabel;
+  // It names paths, which are never markup.
+  notice_->setTextFormat(Qt::PlainText);
+  notice_->setWordWrap(true);
+  // However long the path, the dialog keeps its width.
+  notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notice_->hide();
+  return notice_;
 }
 
 QTreeView* BundleOpenDialog::makeItemView() {
@@ -221,6 +244,10 @@ QTreeView* BundleOpenDialog::makeItemView() {
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // Kind and Date Modified as wide as their titles and items need in every language, where Qt's
+  // default width cut "Date Modified" and the Japanese titles; the name takes what is left.
+  view_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  view_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   view_->header()->setStretchLastSection(false);
   // Return reaches the Open button; a double-click opens the item under the pointer.
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -263,6 +290,7 @@ void BundleOpenDialog::showFolder(const QByteArray& folder) {
   if (!isFolder(folder)) return;
   folderNative_ = folder;
   folder_ = QFile::decodeName(folder);
+  notice_->hide();
   list();
   location_->setText(folder_);
   upButton_->setEnabled(folder_ != QLatin1String("/"));
@@ -382,6 +410,9 @@ void BundleOpenDialog::accept() {
 
 void BundleOpenDialog::openPaths(const QList<QByteArray>& paths) {
   if (paths.isEmpty()) return;
+  for (const QByteArray& path : paths) {
+    if (!somethingIsAt(path)) return sayNothingIsAt(path);
+  }
   if (paths.size() == 1 && isPlainFolder(paths.first()) && !canChooseDirectories_) {
     showFolder(paths.first());
     return;
@@ -394,6 +425,27 @@ void BundleOpenDialog::openPaths(const QList<QByteArray>& paths) {
   }
   chosen_ = paths;
   QDialog::accept();
+}
+
+void BundleOpenDialog::sayNothingIsAt(const QByteArray& path) {
+  const auto sentence = [this](const QString& shown) {
+    return QString::fromStdString(fill(host::tr("Nothing is at %s."),
+                                       {isolatedPath(shown, layoutDirection()).toStdString()}));
+  };
+  // Escaped from its bytes, so that a stray byte shows as itself rather than as U+FFFD.
+  const QString shown = QString::fromStdString(platform::visiblyEscaped(path.toStdString()));
+  // A long path is elided in the middle to the width the items have, so that it neither widens
+  // the dialog nor loses its end; the tooltip holds it whole.
+  const QFontMetrics metrics = notice_->fontMetrics();
+  const int room =
+      std::max(view_->width() - metrics.horizontalAdvance(sentence(QString())), view_->width() / 2);
+  notice_->setText(sentence(metrics.elidedText(shown, Qt::ElideMiddle, room)));
+  notice_->setToolTip(sentence(shown));
+  notice_->show();
+  // Read out as well, since the focus stays in the field to mend the path.
+  QAccessibleEvent alert(notice_, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+  location_->setFocus();
 }
 
 QStringList BundleOpenDialog::chosenPaths() const {

@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QDialogButtonBox;
 class QFileInfo;
+class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
@@ -40,8 +41,9 @@ QIcon genericApplicationIcon();
 // Open) enters it; opening a bundle or a file chooses it and closes the dialog, as long as that
 // kind of item may be chosen. A path typed into the location field is opened the same way. Where
 // folders may be chosen, Open chooses the selected folder, or the one shown when nothing is
-// selected, and a double-click still enters it. Our own dialog rather than QFileDialog, which
-// records its history in the user's settings each time it closes.
+// selected, and a double-click still enters it. A path where nothing is is named under the
+// location field, as the terminal names it, and the dialog stays open. Our own dialog rather than
+// QFileDialog, which records its history in the user's settings each time it closes.
 class BundleOpenDialog : public QDialog {
   Q_OBJECT
 
@@ -70,6 +72,8 @@ class BundleOpenDialog : public QDialog {
 
   QTreeView* itemView() const { return view_; }
   QLineEdit* locationEdit() const { return location_; }
+  // Says why Open did nothing, under the location field; hidden until then.
+  QLabel* noticeLabel() const { return notice_; }
   QPushButton* openButton() const { return openButton_; }
 
   // Open: the location typed by the user, or else the selected items.
@@ -96,8 +100,10 @@ class BundleOpenDialog : public QDialog {
     mutable QCache<QString, QIcon> bundleIcons_{kCachedIconKilobytes};
   };
 
-  // The location field with the enclosing folder's button, the folder's items, Open and Cancel.
+  // The location field with the enclosing folder's button, the notice under it, the folder's
+  // items, Open and Cancel.
   QBoxLayout* makeLocationRow();
+  QLabel* makeNotice();
   QTreeView* makeItemView();
   QDialogButtonBox* makeButtons();
 
@@ -109,6 +115,7 @@ class BundleOpenDialog : public QDialog {
   QByteArray nativePathAt(const QModelIndex& index) const;
   // Not open(): that would hide QDialog::open().
   void openPaths(const QList<QByteArray>& paths);
+  void sayNothingIsAt(const QByteArray& path);
   bool canChoose(const QByteArray& path) const;
   QList<QByteArray> selectedPaths() const;
   void goUp();
@@ -118,6 +125,7 @@ class BundleOpenDialog : public QDialog {
   QStandardItemModel model_;
   QTreeView* view_ = nullptr;
   QLineEdit* location_ = nullptr;
+  QLabel* notice_ = nullptr;
   QToolButton* upButton_ = nullptr;
   QPushButton* openButton_ = nullptr;
   QString folder_;

@@ -4,7 +4,9 @@
 #include "host/gui/gui_module.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 
@@ -20,13 +22,21 @@ int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
   // Installed in a folder of its own: CPack would run ldconfig for a module directly below a
   // library folder, as if it were a library for others to link.
   const std::string path = programFile("installpane-gui.so", "window");
+  // Without the window's package there is no module at all: the user needs the package's name,
+  // not the file the loader missed.
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    return fail(err, options.command,
+                fill(tr("--ui gui needs the %s package: install it, or use --ui terminal"),
+                     {INSTALLPANE_GUI_PACKAGE}));
+  }
   // Never closed: Qt does not expect to be unloaded.
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
+  void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (loaded == nullptr) {
     return fail(err, options.command,
                 fill(tr("cannot load the desktop window: %s"), {::dlerror()}));
   }
-  const auto entry = reinterpret_cast<GuiModuleEntry>(::dlsym(module, kGuiModuleEntry));
+  const auto entry = reinterpret_cast<GuiModuleEntry>(::dlsym(loaded, kGuiModuleEntry));
   if (entry == nullptr) {
     return fail(err, options.command, fill(tr("%s has no %s"), {path, kGuiModuleEntry}));
   }

@@ -113,10 +113,18 @@ void QtComboBox::addItemsWithObjectValues(const std::vector<std::string>& items)
   if (!widget_) return;
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) texts.append(toQString(item));
+  for (const std::string& item : items) {
+    texts.append(isolatedName(toQString(item), widget_->layoutDirection()));
+  }
   // Adding to an empty list makes Qt select the first item; the pane selects for itself.
   const int selected = widget_->currentIndex();
+  const int first = widget_->count();
   widget_->addItems(texts);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    // By its bytes, so that the pane gets back exactly what it gave.
+    widget_->setItemData(first + static_cast<int>(i), QByteArray::fromStdString(items[i]),
+                         kPaneNameRole);
+  }
   if (widget_->currentIndex() != selected) widget_->setCurrentIndex(selected);
 }
 
@@ -130,7 +138,9 @@ std::vector<std::string> QtComboBox::objectValues() const {
   std::vector<std::string> values;
   if (!widget_) return values;
   values.reserve(static_cast<std::size_t>(widget_->count()));
-  for (int i = 0; i < widget_->count(); ++i) values.push_back(widget_->itemText(i).toStdString());
+  for (int i = 0; i < widget_->count(); ++i) {
+    values.push_back(widget_->itemData(i, kPaneNameRole).toByteArray().toStdString());
+  }
   return values;
 }
 

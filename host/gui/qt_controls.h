@@ -18,6 +18,9 @@ namespace host::gui {
 
 // The role of a combo box item that holds the installation folder shown under its name.
 inline constexpr int kInstallationFolderRole = Qt::UserRole + 1;
+// The role of a combo box item that holds its name's bytes as the pane gave them; the item's text
+// is the name as the window shows it, isolated in a right-to-left layout.
+inline constexpr int kPaneNameRole = Qt::UserRole + 2;
 
 // Shows text in a read-only field elided in the middle to the field's width, again whenever that
 // changes, with the whole text as the field's tooltip and in its property "fullText": a path's
@@ -43,6 +46,7 @@ class QtComboBox : public platform::ComboBox {
   void addItemsWithObjectValues(const std::vector<std::string>& items) override;
   void addItemWithObjectValue(const std::string& item) override;
   long numberOfItems() const override;
+  // The names as the pane gave them, not as they are shown.
   std::vector<std::string> objectValues() const override;
   // An index outside the items leaves none selected.
   void selectItemAtIndex(long index) override;

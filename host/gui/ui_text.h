@@ -25,4 +25,14 @@ inline QString isolatedPath(const QString& shown, Qt::LayoutDirection direction)
   return QChar(0x2066) + shown + QChar(0x2069);
 }
 
+// A name of the pane's list as it goes into text laid out in direction: in a right-to-left layout
+// set apart between U+2068 FIRST STRONG ISOLATE and U+2069, so that its own first letter sets its
+// direction and the Arabic around it cannot take "(1)" to its start. Put around what is shown of
+// the name, after any escaping of its characters, so that these two are the window's own and
+// never the name's.
+inline QString isolatedName(const QString& shown, Qt::LayoutDirection direction) {
+  if (shown.isEmpty() || direction != Qt::RightToLeft) return shown;
+  return QChar(0x2068) + shown + QChar(0x2069);
+}
+
 }  // namespace host::gui

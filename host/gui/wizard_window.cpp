@@ -289,12 +289,22 @@ void WizardWindow::chooseDestination() {
   if (!destination_->text().isEmpty()) dialog.setDirectory(destination_->text());
   if (dialog.exec() == QDialog::Accepted && !dialog.chosenPaths().isEmpty()) {
     destination_->setText(dialog.chosenPaths().first());
+    // The user's choice as much as a typed one, asked about alike when it is the root folder.
+    destination_->setModified(true);
   }
 }
 
 bool WizardWindow::applyDestination() {
-  const std::optional<std::string> problem =
-      wizard_.setDestination(host::destinationPath(destination_->text().toStdString()));
+  // The folder asked about is the one taken, wherever the typed path leads by then.
+  const Wizard::DestinationChoice choice =
+      Wizard::findDestination(host::destinationPath(destination_->text().toStdString()));
+  // As the terminal asks of an answer at its prompt: only what the user changed is asked about,
+  // so the destination the run started with goes on as it is.
+  if (destination_->isModified() && choice.isOwnVolume() && !confirmOwnVolume()) {
+    destination_->setFocus();
+    return false;
+  }
+  const std::optional<std::string> problem = wizard_.setDestination(choice);
   if (!problem) return true;
   // The user stays on the introduction to choose again.
   QMessageBox::warning(
@@ -303,6 +313,19 @@ bool WizardWindow::applyDestination() {
                                   {host::tr(problem->c_str())})));
   destination_->setFocus();
   return false;
+}
+
+bool WizardWindow::confirmOwnVolume() {
+  QMessageBox box(QMessageBox::Warning, uiText("Destination"),
+                  QString::fromStdString(ownVolumeWarning()), QMessageBox::NoButton, this);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* goOn = box.addButton(uiText("Continue"), QMessageBox::AcceptRole);
+  QPushButton* keep = box.addButton(uiText("Cancel"), QMessageBox::RejectRole);
+  // The terminal goes on only on a typed y: here Return and Escape keep the destination.
+  box.setDefaultButton(keep);
+  box.setEscapeButton(keep);
+  box.exec();
+  return box.clickedButton() == goOn;
 }
 
 void WizardWindow::showStep() {

@@ -74,8 +74,10 @@ class WizardWindow : public QWidget {
   QWidget* makePaneStep();
   QWidget* makeSummary();
   void chooseDestination();
-  // False, having said why, when the destination typed is no folder.
+  // False, having said why, when the destination typed is no folder, and when the user would not
+  // have this computer's own volume.
   bool applyDestination();
+  bool confirmOwnVolume();
   void showStep();
   void focusFirstControl(QWidget& page);
 

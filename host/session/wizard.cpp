@@ -88,16 +88,29 @@ bool Wizard::goBack() {
   return false;
 }
 
+Wizard::DestinationChoice Wizard::findDestination(
+    const std::optional<std::string>& targetVolumePath) {
+  if (!targetVolumePath) return {};
+  std::string problem;
+  std::optional<ChosenVolume> folder = canonicalFolder(*targetVolumePath, problem);
+  if (!folder) return {std::nullopt, problem};
+  return {std::move(folder), std::nullopt};
+}
+
 std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
   if (step_ != Step::kIntroduction) return noTr("the destination changes only on the introduction");
-  std::optional<ChosenVolume> chosen;
-  if (targetVolumePath) {
-    std::string problem;
-    chosen = canonicalFolder(*targetVolumePath, problem);
-    if (!chosen) return problem;
-  }
-  section_.installerState().setTargetVolume(std::move(chosen));
+  return setDestination(findDestination(targetVolumePath));
+}
+
+std::optional<std::string> Wizard::setDestination(DestinationChoice choice) {
+  if (step_ != Step::kIntroduction) return noTr("the destination changes only on the introduction");
+  if (choice.problem) return choice.problem;
+  section_.installerState().setTargetVolume(std::move(choice.folder));
   return std::nullopt;
+}
+
+std::string ownVolumeWarning() {
+  return tr("The plug-in would go onto this computer's own volume.");
 }
 
 std::optional<std::string> Wizard::destination() const {

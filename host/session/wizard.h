@@ -48,10 +48,25 @@ class Wizard {
   // it enters the pane again. False when the step stayed.
   bool goBack();
 
+  // A destination the user gave, found as the wizard takes it: the canonical folder of a path
+  // (canonicalFolder), none for none; or, where no folder is, the few words that say why.
+  struct DestinationChoice {
+    std::optional<ChosenVolume> folder;
+    std::optional<std::string> problem;
+    // This computer's own volume: none, or the root folder. Every user interface asks the user
+    // before it takes such a choice, in the words of ownVolumeWarning, so that no stray key or
+    // emptied field sends the installation there.
+    bool isOwnVolume() const { return !problem && (!folder || folder->path == "/"); }
+  };
+  static DestinationChoice findDestination(const std::optional<std::string>& targetVolumePath);
+
   // Only on the introduction, as an installer offers it. A path becomes the canonical path of its
   // folder (canonicalFolder); where none is, or on another step, the destination stays and the
   // answer is a few words that say why.
   std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
+  // The same for a destination found before: a user interface that asked about it takes the very
+  // folder it asked about, wherever its path leads by now.
+  std::optional<std::string> setDestination(DestinationChoice choice);
   std::optional<std::string> destination() const;
 
   // The shared "PPATH", which the summary shows.
@@ -84,6 +99,10 @@ class Wizard {
   bool handedOff_ = false;
   std::string paneTitle_;
 };
+
+// What a user interface says when it asks before it takes this computer's own volume, in the
+// user's language.
+std::string ownVolumeWarning();
 
 // The summary's one line on an answer of resolve in the user's language: "trusted", or "not
 // trusted: " and the reason.

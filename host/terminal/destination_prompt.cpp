@@ -6,7 +6,6 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "host/terminal/line_editor.h"
 #include "host/terminal/step_screens.h"
 
@@ -17,10 +16,9 @@ namespace {
 constexpr std::string_view kNoDestination = "none";
 
 bool confirmRootVolume() {
-  const std::optional<std::string> answer = readTerminalLine(
-      std::string(tr("The plug-in would go onto this computer's own volume. Type y to "
-                     "confirm:")) +
-      " ");
+  // TRANSLATORS: %s is the sentence that says where the plug-in would go.
+  const std::optional<std::string> answer =
+      readTerminalLine(fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ");
   return answer && trimmed(*answer) == "y";
 }
 
@@ -35,14 +33,11 @@ void askForDestination(Wizard& wizard) {
     if (!answer) return;
     const std::optional<std::string> typed = destinationPath(*answer);
     if (!typed) return;
-    const bool none = *typed == kNoDestination;
-    // The root folder named as a path is the root volume too.
-    std::string unused;
-    const std::optional<ChosenVolume> folder =
-        none ? std::nullopt : canonicalFolder(*typed, unused);
-    const bool rootVolume = none || (folder && folder->path == "/");
-    if (rootVolume && !confirmRootVolume()) return;
-    const std::optional<std::string> problem = wizard.setDestination(none ? std::nullopt : typed);
+    // The folder asked about is the one taken, wherever the typed path leads by then.
+    const Wizard::DestinationChoice choice =
+        Wizard::findDestination(*typed == kNoDestination ? std::nullopt : typed);
+    if (choice.isOwnVolume() && !confirmRootVolume()) return;
+    const std::optional<std::string> problem = wizard.setDestination(choice);
     if (!problem) return;
     // The wizard's reasons are English for the automation interface; here they are shown.
     say(fill(tr("The destination must be a folder that exists, and %s."), {tr(problem->c_str())}));

@@ -18,11 +18,25 @@ tgz=$(ls "$scratch"/packages/*.tar.gz 2>/dev/null | head -1)
 [ -n "$deb" ] && [ -n "$gui" ] && [ -n "$tgz" ] || finish
 version=$("$build/installpane" --version | cut -d' ' -f2)
 
+synopses=()
 for package in "$deb" "$gui"; do
   name=$(dpkg-deb --field "$package" Package)
-  info=$(dpkg-deb --info "$package")
-  expect_contains "$name metadata" "$info" "Section: admin" "Maintainer: installpane maintainers" \
-    "Description: Installer pane"
+  info=$(dpkg -I "$package")
+  expect_contains "$name metadata" "$info" "Section: admin" "Description: Installer pane"
+  # The project has no address, so no Maintainer field at all, rather than a made-up one; dpkg-deb
+  # warns of its absence when it reads the fields one by one.
+  [[ $info != *Maintainer:* ]] || fail "$name has a maintainer: $(grep Maintainer: <<<"$info")"
+  # Debian's description: a synopsis under 80 columns, then an extended description in lines that
+  # fit a terminal too.
+  description=$(dpkg-deb --field "$package" Description 2>/dev/null)
+  synopsis=$(head -n 1 <<<"$description")
+  synopses+=("$synopsis")
+  [ "${#synopsis}" -lt 80 ] || fail "$name's synopsis has ${#synopsis} characters: $synopsis"
+  [ "$(sed -n '2,$p' <<<"$description" | grep -c '[^ .]')" -ge 2 ] ||
+    fail "$name has no extended description: $description"
+  while IFS= read -r line; do
+    [ "${#line}" -le 80 ] || fail "$name's description has a line of ${#line} columns: $line"
+  done < <(sed -n '2,$p' <<<"$description")
   [ "$(dpkg-deb --field "$package" Version)" = "$version" ] ||
     fail "$name's version is not the program's"
   # No public library, so nothing for ldconfig and no maintainer scripts at all.
@@ -32,6 +46,7 @@ for package in "$deb" "$gui"; do
   [[ $(dpkg-deb --contents "$package") != *"$build"* ]] || fail "$name holds paths of the build"
 done
 [ "$(dpkg-deb --field "$deb" Package)" = installpane ] || fail "the program's package is not installpane"
+[ "${synopses[0]}" != "${synopses[1]}" ] || fail "both packages have the synopsis ${synopses[0]}"
 
 # The packages of the libraries each links, found by dpkg-shlibdeps: Qt only for the window.
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -53,12 +68,32 @@ gui_files=$(dpkg-deb --contents "$gui" | awk '$1 !~ /^d/ {print $6}')
 [ "$gui_files" = ./usr/lib/installpane/window/installpane-gui.so ] ||
   fail "installpane-gui holds [$(tr '\n' ' ' <<<"$gui_files")], not the window alone"
 
+# dpkg unpacks both into a root of their own, its database there too (the dependencies are not
+# there, and unpacking does not ask for them). Of their control files it says only, once for each,
+# that the Maintainer field is missing.
+mkdir -p "$scratch/dpkg/root" "$scratch/dpkg/admin/updates" "$scratch/dpkg/admin/info"
+touch "$scratch/dpkg/admin/status" "$scratch/dpkg/admin/available"
+# Its log too would be the system's.
+out=$(dpkg --root="$scratch/dpkg/root" --admindir="$scratch/dpkg/admin" --log=/dev/null \
+  --force-not-root --force-script-chrootless --unpack "$deb" "$gui" 2>&1) || fail "dpkg --unpack: $out"
+[ -x "$scratch/dpkg/root/usr/bin/installpane" ] || fail "dpkg unpacked no installpane: $out"
+[ "$(grep -c "^ missing 'Maintainer' field$" <<<"$out")" -eq 2 ] ||
+  fail "dpkg did not find both packages without a maintainer: $out"
+remarks=$(sed "/^dpkg: warning: parsing file .* package 'installpane\(-gui\)\?':$/{N;/\n missing 'Maintainer' field$/d}" <<<"$out" |
+  grep -i -e warning -e error)
+[ -z "$remarks" ] || fail "dpkg warns of more than the maintainer: $remarks"
+
 # Only the program's package, as on a machine without Qt: the terminal and the automation run,
-# and the window says in one line that it is not there.
+# and the window names the package that brings it.
 dpkg-deb -x "$deb" "$scratch/root"
+# Its files are the ones its md5sums name.
+dpkg-deb -e "$deb" "$scratch/control"
+out=$(cd "$scratch/root" && md5sum --check --quiet "$scratch/control/md5sums" 2>&1) ||
+  fail "installpane's files are not those of its md5sums: $out"
 check_installed_program "installpane .deb" "$scratch/root/usr/bin/installpane"
-out=$("$scratch/root/usr/bin/installpane" run --ui gui --bundle /nowhere 2>&1)
-[ $? -eq 2 ] && [[ $out == "installpane run: cannot load the desktop window: "* ]] ||
+out=$(LANGUAGE=en "$scratch/root/usr/bin/installpane" run --ui gui --bundle /nowhere 2>&1)
+[ $? -eq 2 ] &&
+  [ "$out" = "installpane run: --ui gui needs the installpane-gui package: install it, or use --ui terminal" ] ||
   fail "installpane alone, --ui gui: $out"
 # The manual as Debian ships it: gzip -9 with no name or time in its header, the manual itself.
 gz="$scratch/root/usr/share/man/man1/installpane.1.gz"

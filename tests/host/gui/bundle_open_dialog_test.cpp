@@ -10,17 +10,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "host/gui/qt_open_panel.h"
 #include "host/session/browse_paths.h"
+#include "host/session/messages.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/support/fifo_watch.h"
@@ -174,6 +181,7 @@ struct OpenCase {
   bool canChooseDirectories;
   bool chosen;        // else the dialog stays open
   const char* shown;  // the folder shown afterwards, relative to the tree; "" for the tree itself
+  bool saysNothingIsThere = false;
 };
 
 void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
@@ -208,6 +216,10 @@ TEST_P(OpeningAnItem, ChoosesBundlesAndFilesAndEntersPlainFolders) {
     EXPECT_THAT(dialog.chosenPaths(), IsEmpty());
   }
   EXPECT_EQ(dialog.directory(), std::string(c.shown).empty() ? root() : at(c.shown));
+  EXPECT_EQ(dialog.noticeLabel()->isVisible(), c.saysNothingIsThere);
+  if (c.saysNothingIsThere) {
+    EXPECT_EQ(dialog.noticeLabel()->text(), "Nothing is at " + at(c.item) + ".");
+  }
 }
 
 constexpr const char* kBundle = "Acme InDesign CC 2014/Acme InDesign CC 2014.app";
@@ -229,8 +241,102 @@ INSTANTIATE_TEST_SUITE_P(
                  true, ""},
         OpenCase{"FileWhereFilesMayNot", "notes.txt", How::kSelectAndOpen, false, true, false, ""},
         OpenCase{"BundleWhereFilesMayNot", "Packaged", How::kSelectAndOpen, false, true, false, ""},
-        OpenCase{"NothingThere", "missing.app", How::kTypeAndReturn, true, false, false, ""}),
+        OpenCase{"NothingThere", "missing.app", How::kTypeAndReturn, true, false, false, "", true},
+        OpenCase{"NothingThereForAFolder", "missing", How::kTypeAndReturn, false, true, false, "",
+                 true},
+        OpenCase{"NothingInAFolderThatIsThere", "Plain Folder/missing.app", How::kTypeAndReturn,
+                 true, false, false, "", true}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+// The notice names the path as the terminal does, escaped and, right to left, isolated; it goes
+// once the user mends the path or goes elsewhere.
+TEST_F(OpenDialogTree, TheNoticeOfAMissingPathShowsItAsItIsAndGoesOnceThePathChanges) {
+  const QString missing = at(QString::fromUtf8("Acme\u202e.app"));
+  const QString shown = at("Acme\\u202e.app");
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    BundleOpenDialog dialog;
+    dialog.setLayoutDirection(direction);
+    dialog.setDirectory(root());
+    dialog.show();
+    dialog.locationEdit()->setText(missing);
+    dialog.locationEdit()->setModified(true);
+    dialog.openButton()->click();
+
+    ASSERT_TRUE(dialog.noticeLabel()->isVisible());
+    const QString path =
+        direction == Qt::RightToLeft ? QChar(0x2066) + shown + QChar(0x2069) : shown;
+    EXPECT_EQ(dialog.noticeLabel()->text(), "Nothing is at " + path + ".");
+    EXPECT_EQ(dialog.noticeLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog.focusWidget(), dialog.locationEdit());
+    QTest::keyClick(dialog.locationEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(dialog.noticeLabel()->isVisible());
+
+    dialog.openButton()->click();
+    ASSERT_TRUE(dialog.noticeLabel()->isVisible());
+    dialog.setDirectory(at("Plain Folder"));
+    EXPECT_FALSE(dialog.noticeLabel()->isVisible());
+  }
+}
+
+// A path of 5,000 characters once made the dialog 35,000 pixels wide.
+TEST_F(OpenDialogTree, ALongMissingPathKeepsTheDialogsWidthAndItsEnd) {
+  BundleOpenDialog dialog;
+  dialog.setDirectory(root());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const int width = dialog.width();
+  const QString missing = at(QString(5000, 'x') + "/the end.app");
+  dialog.locationEdit()->setText(missing);
+  dialog.locationEdit()->setModified(true);
+  dialog.openButton()->click();
+  QTest::qWait(20);
+
+  ASSERT_TRUE(dialog.noticeLabel()->isVisible());
+  EXPECT_EQ(dialog.width(), width);
+  // The path's start and end around "…".
+  const QString notice = dialog.noticeLabel()->text();
+  ASSERT_TRUE(notice.startsWith("Nothing is at /") && notice.endsWith(".")) << notice.toStdString();
+  const QString shown = notice.mid(14).chopped(1);
+  const qsizetype dots = shown.indexOf(QStringLiteral("…"));
+  ASSERT_GT(dots, 0) << notice.toStdString();
+  EXPECT_TRUE(missing.startsWith(shown.left(dots))) << notice.toStdString();
+  EXPECT_TRUE(shown.endsWith("/the end.app")) << notice.toStdString();
+  EXPECT_TRUE(missing.endsWith(shown.mid(dots + 1))) << notice.toStdString();
+  EXPECT_EQ(dialog.noticeLabel()->toolTip(), "Nothing is at " + missing + ".");
+}
+
+// Qt's default width cut "Date Modified", and most titles of Japanese and other languages.
+TEST_F(OpenDialogTree, TheColumnsFitTheirTitlesAndItemsInEveryLanguage) {
+  const auto lookup = [](const std::string& name) -> std::optional<std::string> {
+    const char* value = std::getenv(name.c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  std::vector<std::string> languages = {"en"};
+  for (const QString& language :
+       QDir(INSTALLPANE_LOCALE_DIR).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    languages.push_back(language.toStdString());
+  ASSERT_GE(languages.size(), 23u);
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language);
+    ::setenv("LANGUAGE", language.c_str(), 1);
+    ASSERT_EQ(useLanguage(lookup, INSTALLPANE_LOCALE_DIR).value_or("en"), language);
+    BundleOpenDialog dialog;
+    dialog.setDirectory(root());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QAbstractItemView& items = *dialog.itemView();
+    const QHeaderView& header = *dialog.itemView()->header();
+    for (int column = 0; column < header.count(); ++column) {
+      const QString title = items.model()->headerData(column, Qt::Horizontal).toString();
+      EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << title.toStdString();
+      EXPECT_GE(header.sectionSize(column), items.sizeHintForColumn(column)) << title.toStdString();
+    }
+  }
+  ::setenv("LANGUAGE", "en", 1);
+  useLanguage(lookup, INSTALLPANE_LOCALE_DIR);
+  ::unsetenv("LANGUAGE");
+}
 
 TEST_F(OpenDialogTree, DoubleClickingABundleChoosesItAndAPlainFolderEntersIt) {
   BundleOpenDialog dialog;

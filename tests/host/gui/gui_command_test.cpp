@@ -67,23 +67,34 @@ TEST(GuiCommandTest, APaneBundleThatCannotBeLoadedIsAOneLineError) {
   EXPECT_EQ(lines(run.err), 1) << run.err;
 }
 
-// The window comes from installpane-gui.so beside the program; a copy of the program elsewhere
-// has none, and says so before it looks for the pane.
-TEST(GuiCommandTest, AMissingWindowModuleIsAOneLineError) {
-  std::string folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                       "/installpane-gui-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-  const std::string copy = folder + "/installpane";
+// The window comes from installpane-gui.so beside the program. A copy of the program elsewhere
+// has none, as the program's package has none without the window's, and names that package; a
+// module that is there but cannot be loaded says why. Either before it looks for the pane.
+TEST(GuiCommandTest, AMissingWindowModuleNamesItsPackageAndABrokenOneWhy) {
+  tests::BundleTree tree;
+  tree.folder("bin");
+  const std::string copy = tree.path("bin/installpane");
   std::error_code error;
   std::filesystem::copy_file(INSTALLPANE_PATH, copy, error);
   ASSERT_FALSE(error) << error.message();
-  const host_tests::ProgramRun run = host_tests::runProgram(
-      copy, {"run", "--ui", "gui", "--bundle", "/nowhere/InDesignCC2014.bundle"}, "",
-      {"QT_QPA_PLATFORM=offscreen"});
-  std::filesystem::remove_all(folder, error);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, StartsWith("installpane run: cannot load the desktop window: "));
-  EXPECT_EQ(lines(run.err), 1) << run.err;
+  const auto runCopy = [&] {
+    return host_tests::runProgram(
+        copy, {"run", "--ui", "gui", "--bundle", "/nowhere/InDesignCC2014.bundle"}, "",
+        {"QT_QPA_PLATFORM=offscreen", "LANGUAGE=en"});
+  };
+
+  const host_tests::ProgramRun missing = runCopy();
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err,
+            "installpane run: --ui gui needs the installpane-gui package: install it, or use --ui "
+            "terminal\n");
+
+  tree.file("bin/installpane-gui.so", "not a shared library");
+  const host_tests::ProgramRun broken = runCopy();
+  EXPECT_EQ(broken.exitCode, 2);
+  EXPECT_THAT(broken.err, StartsWith("installpane run: cannot load the desktop window: " +
+                                     tree.path("bin/installpane-gui.so")));
+  EXPECT_EQ(lines(broken.err), 1) << broken.err;
 }
 
 // The demo in its window, started in a folder of the test's; what it printed and how it ended.

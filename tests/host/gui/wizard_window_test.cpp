@@ -125,9 +125,12 @@ class GuiWizardTest : public ::testing::Test {
     QString message;
     QStringList buttons;
     bool hasDefault;
+    QString text;  // the line above the message
+    QString defaultButton;
   };
 
-  // Records each alert and dismisses it with Return; another modal dialog goes to otherDialog.
+  // Records each alert and dismisses it with Return, or as answerAlert says; another modal dialog
+  // goes to otherDialog.
   void recordAlert(QWidget& dialog) {
     auto* box = qobject_cast<QMessageBox*>(&dialog);
     if (!box && otherDialog) return otherDialog(dialog);
@@ -135,8 +138,10 @@ class GuiWizardTest : public ::testing::Test {
     if (leaveAlertOpen && leaveAlertOpen()) return;
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
-    alertsSeen.push_back(
-        {box->windowTitle(), box->informativeText(), buttons, box->defaultButton() != nullptr});
+    alertsSeen.push_back({box->windowTitle(), box->informativeText(), buttons,
+                          box->defaultButton() != nullptr, box->text(),
+                          box->defaultButton() ? box->defaultButton()->text() : QString()});
+    if (answerAlert) return answerAlert(*box);
     QTest::keyClick(&dialog, Qt::Key_Return);
   }
 
@@ -158,6 +163,7 @@ class GuiWizardTest : public ::testing::Test {
   QString panelStartedIn;
   std::vector<Alert> alertsSeen;
   std::function<void(QWidget&)> otherDialog;
+  std::function<void(QMessageBox&)> answerAlert;
   // Called each time an alert is seen; while it answers true, the alert is left unanswered.
   std::function<bool()> leaveAlertOpen;
   testing::ModalAnswerer answerer{[this](QWidget& dialog) { recordAlert(dialog); }};
@@ -486,6 +492,82 @@ TEST_F(GuiWizardTest, ADestinationThatIsNoFolderKeepsTheUserOnTheIntroduction) {
   EXPECT_EQ(gui->wizard().destination(), tree.path("elsewhere"));
 }
 
+// As at the terminal's prompt, a destination the user changed to this computer's own volume, by
+// emptying the field or naming the root folder, is taken only once the user says so; a stray
+// Return keeps the destination.
+TEST_F(GuiWizardTest, ADestinationChangedToThisComputersOwnVolumeIsAskedAbout) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::function<void(QMessageBox&)> answer;
+    bool goesOn;
+  };
+  const auto press = [](Qt::Key key) {
+    return [key](QMessageBox& box) { QTest::keyClick(&box, key); };
+  };
+  const auto click = [](const char* caption) {
+    return [caption](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == caption) return button->click();
+      }
+      ADD_FAILURE() << "no button " << caption;
+      box.reject();
+    };
+  };
+  for (const Case& c : {Case{"emptied, Return", "", press(Qt::Key_Return), false},
+                        Case{"emptied, Escape", "", press(Qt::Key_Escape), false},
+                        Case{"the root folder, Return", " / ", press(Qt::Key_Return), false},
+                        Case{"emptied, Continue", "", click("Continue"), true},
+                        Case{"the root folder, Continue", "/", click("Continue"), true}}) {
+    SCOPED_TRACE(c.name);
+    gui.reset();
+    alertsSeen.clear();
+    answerAlert = c.answer;
+    start();
+    window().destinationEdit()->setFocus();
+    window().destinationEdit()->selectAll();
+    QTest::keyClick(window().destinationEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(window().destinationEdit(), c.typed);
+    QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+
+    ASSERT_EQ(alertsSeen.size(), 1u);
+    EXPECT_EQ(alertsSeen[0].title, "Destination");
+    EXPECT_EQ(alertsSeen[0].text, "The plug-in would go onto this computer's own volume.");
+    EXPECT_THAT(alertsSeen[0].buttons, ::testing::UnorderedElementsAre("Continue", "Cancel"));
+    EXPECT_EQ(alertsSeen[0].defaultButton, "Cancel");
+    if (c.goesOn) {
+      EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+      const std::optional<std::string> destination = gui->wizard().destination();
+      EXPECT_TRUE(!destination || *destination == "/") << destination.value_or("");
+      ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
+    } else {
+      EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+      EXPECT_EQ(gui->wizard().destination(), volume());
+      EXPECT_EQ(gui->host().queryStarts(), 0);
+      EXPECT_EQ(window().focusWidget(), window().destinationEdit());
+    }
+  }
+}
+
+// Only what the user changes is asked about: a run started for the own volume, and one that comes
+// back to the introduction after the question was answered, go on without a second one.
+TEST_F(GuiWizardTest, TheOwnVolumeTheRunAlreadyHasIsNotAskedAboutAgain) {
+  options.target.reset();
+  options.searchRoots = {volume()};
+  start();
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
+  EXPECT_THAT(alertsSeen, IsEmpty());
+
+  QTest::mouseClick(window().backButton(), Qt::LeftButton);
+  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
+  EXPECT_THAT(alertsSeen, IsEmpty());
+}
+
 // "~" is the home folder here as at the terminal's prompt, spaces around it aside.
 TEST_F(GuiWizardTest, ADestinationTypedFromTheHomeFolderIsReadAsTheTerminalReadsIt) {
   tree.folder("home/Studio");
@@ -720,6 +802,35 @@ TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), QString::fromUtf8("&التثبيت:"));
   EXPECT_GT(leftEdge(*label), leftEdge(combo()));
+}
+
+// Each name is shown set apart from the Arabic around it, so that "InDesign CC 2014 (1)" keeps
+// its number at its end; the pane still gets its own names back, from which it makes the next.
+TEST_F(RightToLeftWizardTest, EachNameIsIsolatedAndThePaneKeepsItsOwn) {
+  install(kInstalled);
+  install("volume/Applications/Copy/Acme InDesign CC 2014.app");
+  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
+  start();
+  enterPane();
+  answerPanels(elsewhere);
+  clickBrowse();
+
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_THAT(gui->form().installations().objectValues(),
+              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+  ASSERT_EQ(combo().count(), 3);
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  EXPECT_EQ(combo().itemText(0), fsi + "InDesign CC 2014" + pdi);
+  EXPECT_EQ(combo().itemText(1), fsi + "InDesign CC 2014 (1)" + pdi);
+  EXPECT_EQ(combo().itemText(2), fsi + "InDesign CC 2014 (2)" + pdi);
+  EXPECT_EQ(combo().currentText(), combo().itemText(2));
+
+  // The user's choice of a name is the pane's entry of that name.
+  combo().setFocus();
+  QTest::keyClick(&combo(), Qt::Key_Up);
+  EXPECT_EQ(gui->form().installations().indexOfSelectedItem(), 1);
+  EXPECT_EQ(folderField().property("fullText").toString().toStdString(),
+            gui->host().installationFolders()[1]);
 }
 
 }  // namespace

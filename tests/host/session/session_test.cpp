@@ -2,8 +2,11 @@
 #include "host/session/session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "host/automation/script_dialogs.h"
 #include "host/session/target_volume.h"
@@ -59,6 +62,48 @@ TEST_F(SessionTest, ForwardFromThePaneWaitsForThePassUnderWay) {
   EXPECT_EQ(wizard.step(), Step::kSummary);
   EXPECT_EQ(wizard.chosenFolder(), tree.path("search/A"));
   EXPECT_TRUE(alerts.takeAlerts().empty());
+}
+
+// Which destination is this computer's own volume is judged on the folder found, and that folder
+// is what the wizard then takes: a link swapped for one to the root folder after the user was
+// asked about another folder does not take the installation there unasked.
+TEST_F(SessionTest, TheOwnVolumeIsJudgedOnTheFolderFoundAndThatFolderIsTaken) {
+  tree.link("to-root", "/").link("to-volume", tree.path("volume"));
+  const struct {
+    std::optional<std::string> typed;
+    bool ownVolume;
+    bool found;
+  } cases[] = {
+      {std::nullopt, true, true},
+      {"/", true, true},
+      {"//./", true, true},
+      {tree.path("to-root"), true, true},
+      {tree.path("volume"), false, true},
+      {tree.path("to-volume/.."), false, true},
+      {tree.path("nowhere"), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("none"));
+    const Wizard::DestinationChoice choice = Wizard::findDestination(c.typed);
+    EXPECT_EQ(choice.isOwnVolume(), c.ownVolume);
+    EXPECT_EQ(!choice.problem, c.found);
+  }
+
+  const Session::Opened opened = open();
+  ASSERT_TRUE(opened.session) << opened.error;
+  Wizard& wizard = opened.session->wizard();
+  const std::string link = tree.path("to-volume");
+  const Wizard::DestinationChoice asked = Wizard::findDestination(link);
+  ASSERT_FALSE(asked.isOwnVolume());
+  ASSERT_EQ(::unlink(link.c_str()), 0);
+  ASSERT_EQ(::symlink("/", link.c_str()), 0);
+  EXPECT_TRUE(Wizard::findDestination(link).isOwnVolume());
+  EXPECT_EQ(wizard.setDestination(asked), std::nullopt);
+  EXPECT_EQ(wizard.destination(), tree.path("volume"));
+
+  const Wizard::DestinationChoice missing = Wizard::findDestination(tree.path("nowhere"));
+  EXPECT_EQ(wizard.setDestination(missing), "there is no such folder");
+  EXPECT_EQ(wizard.destination(), tree.path("volume"));
 }
 
 // The rows every driver shows, from what the pane left behind read back through the checked reader.
