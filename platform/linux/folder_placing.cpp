@@ -169,7 +169,7 @@ Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const
   Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!below.valid()) {
     const int error = errno;
-    // O_DIRECTORY tells of a link as of anything else that is no folder.
+    // Under O_DIRECTORY a link gives ENOTDIR, as a file does: what stands there says which.
     const bool link =
         ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode);
     fail(link || error == ELOOP ? PlacingFault::kSymbolicLink
