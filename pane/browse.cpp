@@ -31,7 +31,7 @@ void InDesignCC2014::browseBtnClick(platform::Control& /*sender*/) {
     showPaneAlert("Error", "ErrorAppNotSelected");
     return;
   }
-  if (mBundles && finder::listsFolder(*mBundles, folder)) {
+  if (mBundles && finder::listsFolder(*mBundles, folder, platform().fileSystem)) {
     showPaneAlert("Warning", "ErrorAppAlreadyExists");
     return;
   }

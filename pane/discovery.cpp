@@ -5,8 +5,8 @@
 #include "finder/installation_list.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
+#include "finder/same_folder.h"
 #include "pane/in_design_cc2014.h"
-#include "platform/text.h"
 
 std::string InDesignCC2014::volumePrefix() const {
   return finder::volumePrefix(section().installerState().targetVolumePath());
@@ -14,8 +14,11 @@ std::string InDesignCC2014::volumePrefix() const {
 
 void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {
   const std::string volume = volumePrefix();
+  // The volume kept must be the folder chosen: one that differs in case alone is another volume
+  // where the file system tells case apart.
   if (uiCSInstallations->numberOfItems() > 0 && mVolume &&
-      platform::equalsIgnoringCase(*mVolume, volume)) {
+      finder::namesOneFolder(finder::volumeFolderPath(*mVolume), finder::volumeFolderPath(volume),
+                             platform().fileSystem)) {
     return;
   }
   mVolume = volume;
@@ -105,7 +108,8 @@ void InDesignCC2014::listPass(finder::InstallationList pass) {
     mBundles = std::move(listed.folders);
     return;
   }
-  finder::InstallationList added = finder::unlistedEntries(listed, pass.folders);
+  finder::InstallationList added =
+      finder::unlistedEntries(listed, pass.folders, platform().fileSystem);
   mBundles = std::move(listed.folders);
   mBundles->insert(mBundles->end(), added.folders.begin(), added.folders.end());
   uiCSInstallations->addItemsWithObjectValues(added.names);

@@ -22,7 +22,10 @@ struct FolderIdentity {
 class ChosenFolders {
  public:
   virtual ~ChosenFolders() = default;
-  // The folder chosen at exactly path; none when no folder was chosen there.
+  // Whether any folder was chosen: where one was, a path at which none was chosen opens nothing.
+  virtual bool choseFolders() const = 0;
+  // The folder chosen at path, spelt in any letter case, as the pane keeps a volume whose path
+  // changed in case only; none when no folder was chosen there.
   virtual std::optional<FolderIdentity> chosenFolderAt(const std::string& path) const = 0;
 };
 
@@ -46,9 +49,14 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // The folder at path, an absolute path, reached one component at a time without following any
-  // symbolic link; where the installation chose a folder at path, only that same folder. None
-  // when no such folder opens there.
+  // symbolic link; where the installation chose folders, only the one chosen at path, and only
+  // while path still leads to it. None when no such folder opens there.
   virtual std::unique_ptr<OpenFolder> openFolder(const std::string& path) = 0;
+
+  // What the folder at path is now, links on the way followed as the system follows them; none
+  // when no folder is there or it cannot be looked at. Two paths the text rule takes for one
+  // are told apart by it where the file system tells letter case apart.
+  virtual std::optional<FolderIdentity> folderIdentity(const std::string& path) = 0;
 
   // The folder called name directly inside parent, never reached through a symbolic link. When
   // nothing is there it is made, with exactly mode whatever the process's umask. None when a link

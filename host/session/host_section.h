@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/installer_section.h"
+#include "platform/text.h"
 
 namespace host {
 
@@ -38,8 +39,9 @@ class HostInstallerState : public platform::InstallerState, public platform::Cho
     if (!target_) return std::nullopt;
     return target_->path;
   }
+  bool choseFolders() const override { return target_.has_value(); }
   std::optional<platform::FolderIdentity> chosenFolderAt(const std::string& path) const override {
-    if (!target_ || target_->path != path) return std::nullopt;
+    if (!target_ || !platform::equalsIgnoringCase(target_->path, path)) return std::nullopt;
     return target_->folder;
   }
   // The user picked another destination.

@@ -185,12 +185,18 @@ Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const
     fail(PlacingFault::kSymbolicLink, path);
     return Descriptor();
   }
+  // Never through a link: one may have taken the name since the look, and mkdirat then finds the
+  // name taken.
   Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!below.valid()) {
-    fail(errno == ELOOP     ? PlacingFault::kSymbolicLink
-         : errno == ENOTDIR ? PlacingFault::kNotAFolder
-                            : PlacingFault::kUnopenable,
-         path, errno);
+    const int error = errno;
+    // Under O_DIRECTORY a link gives ENOTDIR, as a file does: what stands there says which.
+    const bool link =
+        ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode);
+    fail(link || error == ELOOP ? PlacingFault::kSymbolicLink
+         : error == ENOTDIR     ? PlacingFault::kNotAFolder
+                                : PlacingFault::kUnopenable,
+         path, error);
     return Descriptor();
   }
   // The umask has no say in what the installation's folders let others do.

@@ -39,11 +39,10 @@ std::string temporaryName(const std::string& name) {
   return text.append(name).append(".").append(randomHexDigits(kRandomDigits));
 }
 
-// Removes the running user's links under the temporary names of name that a hand-off cut short
-// left in the folder. Only links, and only through the folder's descriptor: in a sticky folder no
-// one else may put anything in place of an entry of ours.
-void removeLeftOverLinks(const PosixFolder& folder, const std::string& name) {
-  const uid_t user = ::geteuid();
+// Removes user's links under the temporary names of name that a hand-off cut short left in the
+// folder. Only links, and only through the folder's descriptor: in a sticky folder no one else may
+// put anything in place of an entry of ours.
+void removeLeftOverLinks(const PosixFolder& folder, const std::string& name, uid_t user) {
   for (const FolderEntry& entry :
        folderEntries(folder.descriptor()).value_or(std::vector<FolderEntry>{})) {
     if (!PosixFileSystem::isTemporaryName(entry.name, name)) continue;
@@ -95,10 +94,20 @@ std::unique_ptr<PosixFolder> openFolderWithoutLinks(const std::string& path) {
 
 std::unique_ptr<OpenFolder> PosixFileSystem::openFolder(const std::string& path) {
   std::unique_ptr<PosixFolder> folder = openFolderWithoutLinks(path);
-  if (!folder || !chosen_) return folder;
+  if (!folder || !chosen_ || !chosen_->choseFolders()) return folder;
+  // A path that names no chosen folder is not taken on trust: it could be anyone's.
   const std::optional<FolderIdentity> chosen = chosen_->chosenFolderAt(path);
-  if (chosen && *chosen != folder->identity()) return nullptr;
+  if (!chosen || *chosen != folder->identity()) return nullptr;
   return folder;
+}
+
+std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const std::string& path) {
+  struct stat st {};
+  if (holdsNul(path) || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return std::nullopt;
+  }
+  return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
@@ -119,9 +128,9 @@ std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
   // A link at name gives ELOOP, a file ENOTDIR: both refused here.
   if (fd < 0) return nullptr;
   auto folder = std::make_unique<PosixFolder>(fd);
-  // Only a folder made here that is still the running user's gets its mode; one put in its place
+  // Only a folder made here that is still this process's gets its mode; one put in its place
   // meanwhile stays as it is, for the caller to judge.
-  if (made && folder->owner() == runningUser()) {
+  if (made && folder->owner() == ::geteuid()) {
     const int readable = folder->openForReading();
     const bool changed = readable >= 0 && ::fchmod(readable, static_cast<mode_t>(mode)) == 0;
     if (readable >= 0) ::close(readable);
@@ -157,7 +166,7 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
     errno = EINVAL;
     return kLinkNotMade;
   }
-  removeLeftOverLinks(static_cast<PosixFolder&>(folder), name);
+  removeLeftOverLinks(static_cast<PosixFolder&>(folder), name, user_);
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
     temporary = temporaryName(name);
@@ -185,6 +194,6 @@ bool PosixFileSystem::isTemporaryName(std::string_view name, std::string_view li
   return true;
 }
 
-std::uint32_t PosixFileSystem::runningUser() const { return ::geteuid(); }
+std::uint32_t PosixFileSystem::runningUser() const { return user_; }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // The file-system calls of leaving the pane, on Linux, from open folder descriptors.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +44,12 @@ class PosixFolder : public OpenFolder {
 class PosixFileSystem : public FileSystem {
  public:
   // chosen, when given, names the folders the installation chose, and must outlive this object.
-  explicit PosixFileSystem(const ChosenFolders* chosen = nullptr) : chosen_(chosen) {}
+  // The calls act for user, by default the effective one.
+  explicit PosixFileSystem(const ChosenFolders* chosen = nullptr, uid_t user = ::geteuid())
+      : chosen_(chosen), user_(user) {}
 
   std::unique_ptr<OpenFolder> openFolder(const std::string& path) override;
+  std::optional<FolderIdentity> folderIdentity(const std::string& path) override;
   // A folder made here is made 0700 and then given its mode on the open descriptor, so it is never
   // open to others before its mode is right. A folder that turns out not to be the running user's
   // (someone put another there between the two calls) is opened as it is, its mode untouched.
@@ -51,7 +57,7 @@ class PosixFileSystem : public FileSystem {
                                            std::uint32_t mode) override;
   bool holdsNonFolder(OpenFolder& folder, std::string_view relativePath) override;
   // The temporary name is hidden and random; a name someone else took is passed over. Left-over
-  // temporary links are looked for only where the folder may be listed.
+  // temporary links, the user's only, are looked for only where the folder may be listed.
   int replaceWithLink(OpenFolder& folder, const std::string& target,
                       const std::string& name) override;
   std::uint32_t runningUser() const override;
@@ -61,6 +67,7 @@ class PosixFileSystem : public FileSystem {
 
  private:
   const ChosenFolders* chosen_;
+  uid_t user_;
 };
 
 // The folder at path, opened as openFolder opens it, for a host that identifies the folder a user

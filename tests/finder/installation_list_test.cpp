@@ -2,15 +2,29 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "finder/same_folder.h"
+#include "platform/linux/posix_file_system.h"
+#include "tests/pane/doubles/fake_file_system.h"
+#include "tests/platform/scratch_folders.h"
 
 namespace {
 
 using finder::InstallationList;
 
-TEST(InstallationList, AFolderIsListedOnceWhateverItsLetterCase) {
+// Paths that lead to no folder: the text rule alone.
+class NoFolders : public ::testing::Test {
+ protected:
+  pane_doubles::Journal journal;
+  pane_doubles::FakeFileSystem fileSystem{journal};
+};
+
+TEST_F(NoFolders, AFolderIsListedOnceWhateverItsLetterCase) {
   const struct {
     const char* folder;
     bool listed;
@@ -27,14 +41,53 @@ TEST(InstallationList, AFolderIsListedOnceWhateverItsLetterCase) {
   const std::vector<std::string> folders = {"/Browsed", "/Volumes/Été/Apps"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    EXPECT_EQ(finder::listsFolder(folders, c.folder), c.listed);
+    EXPECT_EQ(finder::listsFolder(folders, c.folder, fileSystem), c.listed);
   }
-  EXPECT_FALSE(finder::listsFolder({}, "/Browsed"));
+  EXPECT_FALSE(finder::listsFolder({}, "/Browsed", fileSystem));
+  // Only texts that differ in case alone are looked up on the disk.
+  EXPECT_THAT(journal.entries(),
+              ::testing::ElementsAre("fs.folderIdentity(/Browsed)", "fs.folderIdentity(/BROWSED)",
+                                     "fs.folderIdentity(/Volumes/Été/Apps)",
+                                     "fs.folderIdentity(/volumes/ÉTÉ/apps)"));
+}
+
+// Two spellings that differ in case alone are two folders where the file system tells case apart,
+// and one where it does not; a link under the other spelling shows the second, as a file system
+// that ignores case shows every spelling of a name.
+TEST(InstallationListOnDisk, ACaseVariantIsListedOnceOnlyWhereItIsTheSameFolder) {
+  const scratch::TemporaryFolder root;
+  std::filesystem::create_directories(root / "V/Applications/Acme");
+  platform::PosixFileSystem fileSystem;
+  if (fileSystem.folderIdentity(root / "V/APPLICATIONS")) {
+    GTEST_SKIP() << root.path() << " is on a file system that ignores letter case";
+  }
+  std::filesystem::create_directories(root / "V/APPLICATIONS/Acme");
+  ASSERT_EQ(::symlink("Applications", (root / "V/applications").c_str()), 0);
+  const std::vector<std::string> listed = {root / "V/Applications/Acme",
+                                           root / "V/Applications/Gone"};
+  const struct {
+    const char* folder;
+    bool listed;
+  } cases[] = {
+      {"V/Applications/Acme", true},
+      {"V/APPLICATIONS/Acme", false},  // another folder, nobody's in the attack
+      {"V/applications/Acme", true},   // the same folder
+      {"V/APPLICATIONS/Gone", true},   // no folder on either side: the text says
+      {"V/APPLICATIONS/Other", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(finder::listsFolder(listed, root / c.folder, fileSystem), c.listed);
+  }
+  const InstallationList added = finder::unlistedEntries(
+      {{"InDesign CC 2014", "InDesign CC 2014 (1)"}, listed},
+      {root / "V/APPLICATIONS/Acme", root / "V/applications/Acme"}, fileSystem);
+  EXPECT_EQ(added.folders, std::vector<std::string>{root / "V/APPLICATIONS/Acme"});
 }
 
 // What a discovery pass appends behind the entries already listed (those the user browsed to while
 // it gathered).
-TEST(InstallationList, UnlistedEntriesFollowTheListedOnesUnderNamesUniqueAmongAll) {
+TEST_F(NoFolders, UnlistedEntriesFollowTheListedOnesUnderNamesUniqueAmongAll) {
   const std::string kName = "InDesign CC 2014";
   const struct {
     const char* name;
@@ -70,7 +123,7 @@ TEST(InstallationList, UnlistedEntriesFollowTheListedOnesUnderNamesUniqueAmongAl
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const InstallationList added = finder::unlistedEntries(c.listed, c.found);
+    const InstallationList added = finder::unlistedEntries(c.listed, c.found, fileSystem);
     EXPECT_EQ(added.names, c.added.names);
     EXPECT_EQ(added.folders, c.added.folders);
   }

@@ -124,6 +124,31 @@ TEST_F(BrowseThroughALink, AFolderReachedBothWaysIsListedOnce) {
   EXPECT_EQ(answers[2]["alerts"], Answer::array({paneAlert("Warning", "ErrorAppAlreadyExists")}));
 }
 
+// Discovery lists search/Listed, as it would list a copy another user made; the copy the user
+// means is at the same path but for letter case, and Search is a link to search.
+class BrowseCaseVariant : public ScriptRun {
+ protected:
+  BrowseCaseVariant() {
+    tree.bundle("search/Listed/InDesign.app").bundle("SEARCH/Listed/InDesign.app");
+    tree.link("Search", "search");
+  }
+};
+
+TEST_F(BrowseCaseVariant, AFolderThatDiffersInCaseAloneIsAddedAndHandedOver) {
+  const std::vector<Answer> answers =
+      run({"enter", "browse " + tree.path("SEARCH/Listed/InDesign.app"),
+           "browse " + tree.path("Search/Listed/InDesign.app"), "forward"});
+  const std::string found = tree.path("search/Listed");
+  const std::string chosen = tree.path("SEARCH/Listed");
+  EXPECT_EQ(answers[1]["alerts"], Answer::array());
+  EXPECT_EQ(answers[1]["folders"], Answer(Strings{found, chosen}));
+  // The same folder as the one found, under a spelling that differs in case alone.
+  EXPECT_EQ(answers[2]["alerts"], Answer::array({paneAlert("Warning", "ErrorAppAlreadyExists")}));
+  EXPECT_EQ(answers[2]["folders"], answers[1]["folders"]);
+  EXPECT_EQ(answers[3]["ppath"], chosen);
+  EXPECT_EQ(answers[3]["link"], chosen);
+}
+
 class BrowseWhileGathering : public ScriptRun {};
 
 TEST_F(BrowseWhileGathering, TheBrowsedEntryStaysInFrontAndInStepWithItsFolder) {

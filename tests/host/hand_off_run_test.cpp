@@ -68,6 +68,21 @@ class HandOff : public ScriptRun {
   std::string linkPath() const { return volume() + "/private/tmp/InDesignCC2014"; }
 };
 
+// A destination that differs from the one entered in letter case alone is another folder here,
+// so another volume: the pane lists its copies, and the link goes on it.
+TEST_F(HandOff, ADestinationThatDiffersInCaseAloneIsAnotherVolume) {
+  tree.bundle("VOLUME/Applications/C.app");
+  const std::vector<Answer> answers =
+      run({"enter", "back", "target " + tree.path("VOLUME"), "enter", "forward"});
+
+  EXPECT_EQ(answers[3]["queryStarts"], 2);
+  EXPECT_EQ(answers[3]["folders"], Answer(Strings{tree.path("VOLUME/Applications")}));
+  EXPECT_EQ(answers[4]["result"], true);
+  EXPECT_EQ(answers[4]["link"], tree.path("VOLUME/Applications"));
+  EXPECT_TRUE(exists(tree.path("VOLUME/private/tmp/InDesignCC2014")));
+  EXPECT_FALSE(exists(volume() + "/private")) << "nothing written on the volume first entered";
+}
+
 TEST_F(HandOff, EveryForwardExitReplacesTheLink) {
   const std::vector<Answer> answers =
       run({"enter", "forward", "enter back", "choose 1", "forward"});

@@ -117,6 +117,39 @@ TEST(Browse, AcceptsByIdentityAndVersionWhateverThePackageType) {
   }
 }
 
+// Where the file system tells case apart, a folder that differs from a listed one in case alone
+// is another folder (nobody's, in the attack this guards against) and is listed beside it; where
+// the two spellings lead to one folder it is already listed.
+TEST(Browse, AFolderThatDiffersInCaseAloneIsAlreadyListedOnlyWhereItIsTheSameFolder) {
+  const struct {
+    const char* name;
+    platform::FolderIdentity variant;
+    bool added;
+  } cases[] = {
+      {"another folder", {1, 2}, true},
+      {"the same folder", {1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaneFixture f;
+    f.fileSystem.folderIdentities = {{"/V/Applications/Acme", {1, 1}},
+                                     {"/V/APPLICATIONS/Acme", c.variant}};
+    f.reader.add(application("/V/Applications/Acme/InDesign.app"));
+    f.reader.add(application("/V/APPLICATIONS/Acme/InDesign.app"));
+    f.browseTo("/V/APPLICATIONS/Acme/InDesign.app");
+    f.browseTo("/V/Applications/Acme/InDesign.app");
+    if (c.added) {
+      EXPECT_THAT(f.alerts.shown, IsEmpty());
+      EXPECT_THAT(*f.pane->mBundles, ElementsAre("/V/APPLICATIONS/Acme", "/V/Applications/Acme"));
+      EXPECT_EQ(f.combo.selected(), 1);
+      EXPECT_EQ(f.cell.title, "/V/Applications/Acme");
+    } else {
+      EXPECT_THAT(f.alerts.shown, ElementsAre(kAppAlreadyExists));
+      EXPECT_THAT(*f.pane->mBundles, ElementsAre("/V/APPLICATIONS/Acme"));
+    }
+  }
+}
+
 TEST(Browse, AppendsNumberedEntriesAndShowsEachAsItIsSelected) {
   PaneFixture f;
   for (const char* folder : {"/A", "/B", "/C"}) {

@@ -255,6 +255,29 @@ TEST_F(Discovery, EnteringAgainForTheSameVolumeInOtherLetterCaseKeepsEverything)
       IsEmpty());
 }
 
+// The volume kept is the folder chosen: a destination that differs in case alone is another
+// volume where it leads to another folder, and the same one where it leads to the same folder.
+TEST(DiscoveryCases, ADestinationThatDiffersInCaseAloneIsKeptOnlyWhereItIsTheSameFolder) {
+  const struct {
+    const char* name;
+    platform::FolderIdentity other;
+    bool kept;
+  } cases[] = {
+      {"another folder", {1, 2}, false},
+      {"the same folder", {1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaneFixture f;
+    f.fileSystem.folderIdentities = {{"/x/Vol", {1, 1}}, {"/x/VOL", c.other}};
+    f.discover({"/A/InDesign.app"}, "/x/Vol");
+    f.enter("/x/VOL");
+    EXPECT_EQ(f.queries.latest()->starts, c.kept ? 1 : 2);
+    EXPECT_EQ(f.pane->mVolume, c.kept ? "/x/Vol" : "/x/VOL");
+    EXPECT_EQ(f.combo.items().size(), c.kept ? 1u : 0u);
+  }
+}
+
 TEST_F(Discovery, EnteringAgainForTheSameVolumeWithAnEmptyListRunsANewPass) {
   enter("/Volumes/Data");
   finishGathering();  // finds nothing
@@ -327,6 +350,17 @@ TEST_F(BrowsingWhileGathering, APassEntryForABrowsedFolderIsLeftOutIgnoringCase)
   EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/A"));
   EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  expectListInStep();
+}
+
+TEST_F(BrowsingWhileGathering, APassEntryThatDiffersInCaseAloneButIsAnotherFolderIsListed) {
+  fileSystem.folderIdentities = {{"/Browsed", {1, 1}}, {"/BROWSED", {1, 2}}};
+  reader.add(application("/BROWSED/InDesign.app"));
+  queries.find({"/BROWSED/InDesign.app"});
+  finishGathering();
+
+  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/BROWSED"));
   expectListInStep();
 }
 

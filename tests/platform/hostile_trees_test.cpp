@@ -249,6 +249,47 @@ TEST(HostileUntrustedFiles, OnlyARegularFileWithinItsCapIsRead) {
             std::nullopt);
 }
 
+// A file looked at as a regular file and then swapped, before the open, for something that is
+// not one to read: the descriptor is looked at again, so nothing is read, and the open itself
+// does not wait for a writer to come to a FIFO.
+TEST(HostileUntrustedFiles, AFileSwappedAfterTheLookIsNotRead) {
+  using platform::LastLink;
+  const struct {
+    const char* name;
+    const char* swappedFor;  // what takes the file's name after the look
+    LastLink links;
+  } cases[] = {
+      {"a FIFO", "fifo", LastLink::kFollow},
+      {"a link to a FIFO", "link to fifo", LastLink::kFollow},
+      {"a folder", "folder", LastLink::kFollow},
+      {"a link to a file, where links are refused", "link to secret", LastLink::kRefuse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BundleTree tree;
+    tree.file("Info.plist", "bytes")
+        .file("secret", "secret")
+        .fifo("fifo")
+        .folder("folder")
+        .link("link to fifo", "fifo")
+        .link("link to secret", "secret");
+    const std::string path = tree.path("Info.plist");
+    struct stat looked {};
+    ASSERT_EQ(::lstat(path.c_str(), &looked), 0);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(std::rename(tree.path(c.swappedFor).c_str(), path.c_str()), 0);
+    const LastLink links = c.links;
+    const std::string got = promptly([&] {
+      std::string bytes;
+      bool steady = true;
+      const std::optional<platform::Unread> unread =
+          platform::readUntrustedFile(path, platform::stampOf(looked), 1024, bytes, steady, links);
+      return unread ? std::string("none") : "read \"" + bytes + "\"";
+    });
+    EXPECT_EQ(got, "none");
+  }
+}
+
 // The information dictionaries of the window and the plug-in loader come through the same guards:
 // lists made to crash or exhaust libplist are refused promptly, and 4 MiB of references reads.
 TEST(HostileUntrustedFiles, InformationDictionariesMadeToExhaustTheParserAreRefusedPromptly) {

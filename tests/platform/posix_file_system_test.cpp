@@ -74,9 +74,11 @@ TEST_F(PosixFileSystemTest, OpenFolderReachesTheVolumeThroughRealFoldersOnly) {
   }
 }
 
-// The folders chosen at given paths, as a host identifies them when the user chooses.
+// The folders chosen at given paths, as a host identifies them when the user chooses; this one
+// takes the path as it is spelt.
 class ChosenAt : public ChosenFolders {
  public:
+  bool choseFolders() const override { return !folders.empty(); }
   std::optional<FolderIdentity> chosenFolderAt(const std::string& path) const override {
     const auto found = folders.find(path);
     if (found == folders.end()) return std::nullopt;
@@ -86,7 +88,7 @@ class ChosenAt : public ChosenFolders {
 };
 
 // Whoever may rename the volume's folder cannot have the hand-off work in another folder put at
-// its path, be it a link or a real folder; a path that was not chosen is opened as it is.
+// its path, be it a link or a real folder.
 TEST_F(PosixFileSystemTest, AChosenFolderOpensOnlyWhileItsPathStillLeadsToIt) {
   std::filesystem::create_directories(root / "Volumes/Data");
   std::filesystem::create_directories(root / "elsewhere");
@@ -103,11 +105,41 @@ TEST_F(PosixFileSystemTest, AChosenFolderOpensOnlyWhileItsPathStillLeadsToIt) {
   ASSERT_EQ(::unlink((root / "Volumes/Data").c_str()), 0);
   ASSERT_EQ(::mkdir((root / "Volumes/Data").c_str(), 0755), 0);
   EXPECT_EQ(guarded.openFolder(root / "Volumes/Data"), nullptr);
-  EXPECT_NE(guarded.openFolder(root / "Volumes/Moved"), nullptr);
+  // Nor does the hand-off follow the folder to where it went: no one chose that path.
+  EXPECT_EQ(guarded.openFolder(root / "Volumes/Moved"), nullptr);
 
   ASSERT_EQ(::rmdir((root / "Volumes/Data").c_str()), 0);
   ASSERT_EQ(::rename((root / "Volumes/Moved").c_str(), (root / "Volumes/Data").c_str()), 0);
   EXPECT_NE(guarded.openFolder(root / "Volumes/Data"), nullptr);
+}
+
+// Where a folder was chosen, a path at which none was chosen is nobody's word for the volume: it
+// opens nothing, rather than a folder no one checked. Where none was chosen, every path opens.
+TEST_F(PosixFileSystemTest, WhereAFolderWasChosenAPathNotChosenOpensNothing) {
+  std::filesystem::create_directories(root / "Volumes/Data");
+  std::filesystem::create_directories(root / "Volumes/DATA");
+  ChosenAt chosen;
+  PosixFileSystem guarded(&chosen);
+  EXPECT_NE(guarded.openFolder(root / "Volumes/DATA"), nullptr) << "nothing chosen yet";
+  chosen.folders[root / "Volumes/Data"] = openFolderWithoutLinks(root / "Volumes/Data")->identity();
+  EXPECT_NE(guarded.openFolder(root / "Volumes/Data"), nullptr);
+  EXPECT_EQ(guarded.openFolder(root / "Volumes/DATA"), nullptr);
+  EXPECT_EQ(guarded.openFolder(root.path()), nullptr);
+}
+
+TEST_F(PosixFileSystemTest, FolderIdentityIsTheFolderAPathLeadsToNow) {
+  std::filesystem::create_directories(root / "folder");
+  ::symlink("folder", (root / "link").c_str());
+  writeFile(root / "file", "x");
+  const FolderIdentity folder = openFolderWithoutLinks(root / "folder")->identity();
+  EXPECT_EQ(fileSystem.folderIdentity(root / "folder"), folder);
+  EXPECT_EQ(fileSystem.folderIdentity(root / "link"), folder);
+  EXPECT_EQ(fileSystem.folderIdentity(root / "folder/../folder"), folder);
+  EXPECT_NE(fileSystem.folderIdentity(root.path()), folder);
+  for (const std::string& path :
+       {root / "file", root / "missing", root / "file/x", root / "folder" + std::string("\0", 1)}) {
+    EXPECT_EQ(fileSystem.folderIdentity(path), std::nullopt) << path;
+  }
 }
 
 TEST_F(PosixFileSystemTest, OpenFolderInMakesAMissingFolderWithExactlyItsModeWhateverTheUmask) {
@@ -268,6 +300,19 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAnotherUsersTemporaryLinks) {
   const std::unique_ptr<OpenFolder> folder = openRoot();
   EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), 0);
   EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{".link.0123456789ab", "link"}));
+}
+
+// The same owner rule without root: a hand-off acting for another user takes the links this
+// process made for another user's, and leaves them.
+TEST_F(PosixFileSystemTest, ReplaceWithLinkActingForAnotherUserLeavesThisUsersTemporaryLinks) {
+  ::symlink("/mine", (root / ".link.0123456789ab").c_str());
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  PosixFileSystem forOther(nullptr, other);
+  EXPECT_EQ(forOther.runningUser(), other);
+  const std::unique_ptr<OpenFolder> folder = forOther.openFolder(root.path());
+  EXPECT_EQ(forOther.replaceWithLink(*folder, "/new", "link"), 0);
+  EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{".link.0123456789ab", "link"}));
+  EXPECT_EQ(linkTarget(root / ".link.0123456789ab"), "/mine");
 }
 
 // A folder its user may enter and write but not list, as a 1733 private/tmp is for everyone but

@@ -79,6 +79,24 @@ TEST_F(SwappedFolders, ReadingStopsAtTheFirstBundleAccepted) {
   EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"));
 }
 
+// ".." at the root stays at the root, as the kernel resolves it, in the link's target and in the
+// target of a link on the way.
+TEST_F(SwappedFolders, DotDotAtTheRootStaysThere) {
+  tree.link("up", "/..");
+  const std::string link = tree.path("volume/private/tmp/Pane");
+  for (const std::string& target : {"/../.." + tree.path("installation"),
+                                    tree.path("up") + "/.." + tree.path("installation")}) {
+    SCOPED_TRACE(target);
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const platform::HandOffLinkReading reading = reader.read(
+        place(), rules([](const BundleFacts& facts) { return facts.version == "10500"; }));
+    EXPECT_FALSE(reading.distrust);
+    ASSERT_EQ(reading.bundles.size(), 2u);
+    EXPECT_EQ(reading.bundles[1].bundlePath, tree.path("installation/B.app"));
+  }
+}
+
 // The reader asks the link rule with what the link on the target's way shows: its owner, the owner
 // of the folder holding it, and how many names it has. The link lies beside the tree, in the
 // temporary folder (root's, as /tmp is), so that its owner and its folder's differ without root.

@@ -218,6 +218,21 @@ TEST_F(Place, AFolderBelowThatAnotherUserOwnsIsNotWrittenInto) {
   EXPECT_FALSE(std::filesystem::exists(plugIns() + "/Example.pln"));
 }
 
+// The same rule for whoever runs place: a folder below that others may write is refused too.
+TEST_F(Place, AFolderBelowThatOthersMayWriteIsNotWrittenInto) {
+  handOff();
+  tree.folder("volume/Applications/InDesign/Plug-Ins");
+  ASSERT_EQ(::chmod(plugIns().c_str(), 0777), 0);
+  const ProgramRun ran = place({"--into", "Plug-Ins", payload("Example.pln")});
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err,
+            "installpane place: a folder on the target's way is writable by others and not "
+            "sticky: \"" +
+                plugIns() + "\"\n");
+  EXPECT_EQ(ran.out, "");
+  EXPECT_FALSE(std::filesystem::exists(plugIns() + "/Example.pln"));
+}
+
 // Whatever stops the copy, the destination holds the old file or none, and no temporary stays.
 void expectNothingHalfWritten(const ProgramRun& ran, const std::string& folder,
                               const std::string& destination, const std::string& before) {

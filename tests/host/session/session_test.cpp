@@ -2,14 +2,21 @@
 #include "host/session/session.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "host/automation/script_dialogs.h"
+#include "host/session/host_section.h"
 #include "host/session/target_volume.h"
+#include "platform/linux/posix_file_system.h"
+#include "tests/platform/child_process.h"
 #include "tests/support/bundle_tree.h"
 
 namespace host {
@@ -138,6 +145,58 @@ TEST_F(SessionTest, ABundleThatCannotBeLoadedOpensNothingAndSaysWhy) {
   EXPECT_FALSE(opened.session);
   EXPECT_FALSE(opened.error.empty());
   EXPECT_EQ(opened.error.find('\n'), std::string::npos);
+}
+
+// The destination is looked up in any letter case, as the pane keeps a volume, and the folder
+// opened must still be the one chosen: where case tells two folders apart, the other is refused,
+// and so is a path at which nothing was chosen.
+TEST(ChosenVolume, IsLookedUpInAnyCaseAndMustStillBeTheFolderChosen) {
+  tests::BundleTree tree;
+  tree.folder("Volumes/Data").folder("Volumes/DATA").link("Volumes/data", "Data");
+  std::string problem;
+  HostInstallerState state;
+  state.setTargetVolume(canonicalFolder(tree.path("Volumes/Data"), problem));
+  ASSERT_TRUE(state.choseFolders()) << problem;
+  platform::PosixFileSystem fileSystem(&state);
+  EXPECT_NE(fileSystem.openFolder(tree.path("Volumes/Data")), nullptr);
+  EXPECT_EQ(fileSystem.openFolder(tree.path("Volumes/DATA")), nullptr) << "another folder";
+  EXPECT_EQ(fileSystem.openFolder(tree.path("Volumes/data")), nullptr) << "a link";
+  EXPECT_EQ(fileSystem.openFolder(tree.path("Volumes")), nullptr) << "not chosen";
+  state.setTargetVolume(std::nullopt);
+  EXPECT_NE(fileSystem.openFolder(tree.path("Volumes/DATA")), nullptr) << "nothing chosen";
+}
+
+// Where two spellings that differ in case alone lead to one folder, as on a file system that
+// ignores case (here a bind mount shows the folder under both), the volume the pane kept under
+// the first is the folder chosen under the second, and the hand-off opens it.
+TEST(ChosenVolume, OneFolderUnderTwoSpellingsOpensUnderEither) {
+  tests::BundleTree tree;
+  tree.folder("Volumes/Data").folder("Volumes/DATA");
+  const std::string data = tree.path("Volumes/Data");
+  const std::string shown = tree.path("Volumes/DATA");
+  using platform::testing::ChildOutcome;
+  const ChildOutcome outcome = platform::testing::runInChild([&](std::string& skipReason) {
+    if (!platform::testing::enterOwnMountNamespace(
+            platform::testing::MountNamespace::kInUserNamespace, skipReason)) {
+      return std::string();
+    }
+    if (::mount(data.c_str(), shown.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      skipReason = std::string("cannot bind-mount: ") + std::strerror(errno);
+      return std::string();
+    }
+    std::string findings;
+    for (const auto& [chosen, opened] : {std::pair{shown, data}, std::pair{data, shown}}) {
+      std::string problem;
+      HostInstallerState state;
+      state.setTargetVolume(canonicalFolder(chosen, problem));
+      platform::PosixFileSystem fileSystem(&state);
+      findings += fileSystem.openFolder(opened) ? "opened " : "refused ";
+    }
+    return findings;
+  });
+  if (outcome.kind == ChildOutcome::Kind::kSkipped) GTEST_SKIP() << outcome.text;
+  ASSERT_EQ(outcome.kind, ChildOutcome::Kind::kRan) << outcome.text;
+  EXPECT_EQ(outcome.text, "opened opened ");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ class FakeFileSystem : public platform::FileSystem {
     journal_.record("fs.openFolder(" + path + ")");
     return folderAt(path, 0755);
   }
+  // Scripted: none for a path not in folderIdentities, as for one that leads to no folder.
+  std::optional<platform::FolderIdentity> folderIdentity(const std::string& path) override {
+    journal_.record("fs.folderIdentity(" + path + ")");
+    const auto found = folderIdentities.find(path);
+    if (found == folderIdentities.end()) return std::nullopt;
+    return found->second;
+  }
   std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder& parent,
                                                      const std::string& name,
                                                      std::uint32_t mode) override {
@@ -68,6 +76,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::map<std::string, std::uint32_t> folderModes;   // mode of a folder, instead of the asked one
   std::map<std::string, std::uint32_t> folderOwners;  // owner of a folder, instead of root
   std::map<std::string, std::string> links;           // link path -> target
+  std::map<std::string, platform::FolderIdentity> folderIdentities;  // the folder a path leads to
 
  private:
   static std::string inside(platform::OpenFolder& folder, const std::string& name) {

@@ -34,6 +34,9 @@ class FaultyFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::OpenFolder> openFolder(const std::string& path) override {
     return failing == HandOffCall::openVolume ? nullptr : real_.openFolder(path);
   }
+  std::optional<platform::FolderIdentity> folderIdentity(const std::string& path) override {
+    return real_.folderIdentity(path);
+  }
   std::unique_ptr<platform::OpenFolder> openFolderIn(platform::OpenFolder& parent,
                                                      const std::string& name,
                                                      std::uint32_t mode) override {
