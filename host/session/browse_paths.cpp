@@ -211,7 +211,7 @@ PathCompletion completePath(std::string_view typed, const std::string& startFold
                                      whole && !completed.ends_with('/'));
     // Single quotes escape nothing: an escape goes after them.
     if (read.openQuote == '\'' && completion.insertion.find('\\') != std::string::npos)
-      completion.insertion.insert(0, "'");
+      completion.insertion = '\'' + completion.insertion;
     // Read back after what was typed, it must give the path completed; else nothing is put in.
     if (readTyped(std::string(text) + completion.insertion, quoting).path != completed)
       completion.insertion.clear();
