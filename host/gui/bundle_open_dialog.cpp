@@ -282,7 +282,11 @@ void BundleOpenDialog::setAllowsMultipleSelection(bool allows) {
 }
 
 void BundleOpenDialog::setDirectory(const QString& folder) {
-  const std::string path = QFile::encodeName(folder).toStdString();
+  setDirectory(QFile::encodeName(folder));
+}
+
+void BundleOpenDialog::setDirectory(const QByteArray& folder) {
+  const std::string path = folder.toStdString();
   showFolder(QByteArray::fromStdString(platform::absolutePath(path).value_or(path)));
 }
 
@@ -292,14 +296,15 @@ void BundleOpenDialog::showFolder(const QByteArray& folder) {
   folder_ = QFile::decodeName(folder);
   notice_->hide();
   list();
-  location_->setText(folder_);
+  // As the terminal shows it, which the field reads back when it is typed over.
+  location_->setText(shownName(folderNative_));
   upButton_->setEnabled(folder_ != QLatin1String("/"));
   if (isVisible()) selectFirstItem();
   updateOpenButton();
 }
 
 // The folder's entries read by their bytes, so that a name that is not valid UTF-8 is listed too,
-// shown with U+FFFD, and opened by its own bytes.
+// shown as the terminal shows it (Acme\377, not Acme and U+FFFD), and opened by its own bytes.
 void BundleOpenDialog::list() {
   model_.removeRows(0, model_.rowCount());
   struct Entry {
@@ -316,7 +321,7 @@ void BundleOpenDialog::list() {
     const QByteArray path = QByteArray::fromStdString(platform::childPath(folder, entry.name));
     struct stat info {};
     if (::stat(path.constData(), &info) != 0) continue;
-    entries.push_back({path, QString::fromStdString(entry.name), S_ISDIR(info.st_mode)});
+    entries.push_back({path, shownName(entry.name), S_ISDIR(info.st_mode)});
   }
   // Folders first, then by name as a person reads it.
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -335,7 +340,7 @@ void BundleOpenDialog::list() {
     const bool bundle = entry.folder && isApplicationBundle(entry.path);
     auto* name = new QStandardItem(entry.name);
     name->setData(entry.path, kNativePathRole);
-    name->setToolTip(entry.name);
+    name->setToolTip(plainToolTip(entry.name));
     QString type;
     if (bundle) {
       name->setIcon(icons_.icon(file));

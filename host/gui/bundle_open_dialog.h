@@ -57,7 +57,9 @@ class BundleOpenDialog : public QDialog {
   }
   void setAllowsMultipleSelection(bool allows);
 
-  // Shows the folder's items; a path that is no folder changes nothing.
+  // Shows the folder's items; a path that is no folder changes nothing. By its bytes, or as Qt
+  // encodes a file name.
+  void setDirectory(const QByteArray& folder);
   void setDirectory(const QString& folder);
   QString directory() const { return folder_; }
 

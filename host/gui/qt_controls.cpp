@@ -36,7 +36,7 @@ class MiddleElider : public QObject {
     const QString elided =
         field_.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width, 0));
     field_.setText(isPath ? isolatedIn(field_, elided) : elided);
-    field_.setToolTip(isPath ? isolatedIn(field_, text) : text);
+    field_.setToolTip(plainToolTip(isPath ? isolatedIn(field_, text) : text));
     field_.setCursorPosition(0);
   }
 
@@ -62,7 +62,7 @@ void showElidedInMiddle(QLineEdit& field, const QString& text, FieldText kind) {
     elider = new MiddleElider(field);
     field.installEventFilter(elider);
   }
-  field.setProperty(kFullText, kind == FieldText::kPath ? shownPath(text) : text);
+  field.setProperty(kFullText, text);
   field.setProperty(kIsPath, kind == FieldText::kPath);
   elider->apply();
 }
@@ -71,10 +71,11 @@ void QtComboBox::showFolders(const std::vector<std::string>& folders) {
   if (!widget_) return;
   for (int i = 0; i < widget_->count(); ++i) {
     const auto at = static_cast<std::size_t>(i);
-    const QString folder = at < folders.size() ? shownPath(toQString(folders[at])) : QString();
+    const QString folder = at < folders.size() ? shownName(folders[at]) : QString();
     widget_->setItemData(i, folder, kInstallationFolderRole);
-    widget_->setItemData(i, folder.isEmpty() ? QVariant() : QVariant(isolatedIn(*widget_, folder)),
-                         Qt::ToolTipRole);
+    widget_->setItemData(
+        i, folder.isEmpty() ? QVariant() : QVariant(plainToolTip(isolatedIn(*widget_, folder))),
+        Qt::ToolTipRole);
   }
 }
 
@@ -154,7 +155,8 @@ long QtComboBox::indexOfSelectedItem() const { return widget_ ? widget_->current
 void QtComboBox::setToolTip(const std::optional<std::string>& toolTip) {
   // The pane's tooltip is the selected installation's folder.
   if (widget_)
-    widget_->setToolTip(toolTip ? isolatedIn(*widget_, shownPath(toQString(*toolTip))) : QString());
+    widget_->setToolTip(toolTip ? plainToolTip(isolatedIn(*widget_, shownName(*toolTip)))
+                                : QString());
 }
 
 void QtButton::setTitle(const std::string& title) {
@@ -174,8 +176,8 @@ void QtTextFieldCell::bind(QLineEdit& widget) {
 
 void QtTextFieldCell::setTitle(const std::string& title) {
   // The pane's one text field shows the selected installation's folder.
-  if (label_) label_->setText(isolatedIn(*label_, shownPath(toQString(title))));
-  if (lineEdit_) showElidedInMiddle(*lineEdit_, toQString(title), FieldText::kPath);
+  if (label_) label_->setText(isolatedIn(*label_, shownName(title)));
+  if (lineEdit_) showElidedInMiddle(*lineEdit_, shownName(title), FieldText::kPath);
 }
 
 }  // namespace host::gui

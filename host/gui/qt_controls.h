@@ -23,9 +23,9 @@ inline constexpr int kInstallationFolderRole = Qt::UserRole + 1;
 inline constexpr int kPaneNameRole = Qt::UserRole + 2;
 
 // Shows text in a read-only field elided in the middle to the field's width, again whenever that
-// changes, with the whole text as the field's tooltip and in its property "fullText": a path's
-// volume and last folders stay readable, where a line edit would cut off its end.
-// A path is shown as shownPath shows it, and isolated in a right-to-left layout once elided.
+// changes, with the whole text as the field's tooltip (shown as plain text) and in its property
+// "fullText": a path's volume and last folders stay readable, where a line edit would cut off its
+// end. A path, given as shownName shows it, is isolated in a right-to-left layout once elided.
 enum class FieldText { kPlain, kPath };
 void showElidedInMiddle(QLineEdit& field, const QString& text, FieldText kind = FieldText::kPlain);
 

@@ -2,7 +2,7 @@
 
 namespace host::gui {
 
-QtOpenPanel::QtOpenPanel(QWidget* parent, QString startFolder, Runner runner)
+QtOpenPanel::QtOpenPanel(QWidget* parent, QByteArray startFolder, Runner runner)
     : parent_(parent), startFolder_(std::move(startFolder)), runner_(std::move(runner)) {}
 
 int QtOpenPanel::runModal() {

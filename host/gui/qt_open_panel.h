@@ -17,7 +17,7 @@ class QtOpenPanel : public platform::OpenPanel {
   // Runs the dialog modally and gives its QDialog result; the seam through which tests answer it.
   using Runner = std::function<int(BundleOpenDialog&)>;
 
-  QtOpenPanel(QWidget* parent, QString startFolder, Runner runner);
+  QtOpenPanel(QWidget* parent, QByteArray startFolder, Runner runner);
 
   void setCanChooseFiles(bool canChoose) override { canChooseFiles_ = canChoose; }
   void setAllowsMultipleSelection(bool allows) override { allowsMultipleSelection_ = allows; }
@@ -28,7 +28,7 @@ class QtOpenPanel : public platform::OpenPanel {
 
  private:
   QPointer<QWidget> parent_;
-  QString startFolder_;
+  QByteArray startFolder_;
   Runner runner_;
   bool canChooseFiles_ = true;
   bool allowsMultipleSelection_ = false;
@@ -43,14 +43,16 @@ class QtOpenPanels : public platform::OpenPanels {
 
   void setParent(QWidget* parent) { parent_ = parent; }
   // Where the next panels open; empty for the home folder.
-  void setStartFolder(const std::string& folder) { startFolder_ = QString::fromStdString(folder); }
+  void setStartFolder(const std::string& folder) {
+    startFolder_ = QByteArray::fromStdString(folder);
+  }
 
   std::unique_ptr<platform::OpenPanel> openPanel() override;
 
  private:
   QPointer<QWidget> parent_;
   QtOpenPanel::Runner runner_;
-  QString startFolder_;
+  QByteArray startFolder_;
 };
 
 }  // namespace host::gui

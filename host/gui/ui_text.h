@@ -2,7 +2,9 @@
 // own translation files.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <string_view>
 
 #include "host/session/messages.h"
 #include "platform/text.h"
@@ -11,10 +13,24 @@ namespace host::gui {
 
 inline QString uiText(const char* english) { return QString::fromUtf8(host::tr(english)); }
 
-// A path as the window shows it: a control or bidirectional character in it, which could reorder
-// the path or end the isolate around it early, written visibly the way the terminal writes it.
-inline QString shownPath(const QString& path) {
-  return QString::fromStdString(platform::visiblyEscaped(path.toStdString()));
+// A name or a path as the window shows it, from its own bytes, written as the terminal writes it
+// (platform::visiblyEscaped): a control, a bidirectional character or one that draws nothing, which
+// could reorder the path, end the isolate around it early or hide a difference, written visibly,
+// and each byte that is not UTF-8 as \377, never as the U+FFFD that would make two names one.
+inline QString shownName(std::string_view bytes) {
+  return QString::fromStdString(platform::visiblyEscaped(bytes));
+}
+inline QString shownName(const QByteArray& bytes) {
+  return shownName(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// text as a tooltip that shows it as it is. Qt draws a tooltip as rich text whenever it looks like
+// markup (Qt::mightBeRichText), so that a folder named "<h1>…" would be a heading and one named
+// "<!--…-->x" just "x": the text goes in escaped, inside markup that keeps its spaces.
+inline QString plainToolTip(const QString& text) {
+  if (text.isEmpty()) return text;
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
 }
 
 // A shown path (or what eliding left of one) as it goes into text laid out in direction: in a

@@ -150,7 +150,7 @@ QWidget* WizardWindow::makeIntroduction() {
   destination_ = new QLineEdit;
   destination_->setAccessibleName(uiText("Destination"));
   destination_->setPlaceholderText(uiText("This computer's own volume"));
-  destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
+  destination_->setText(shownName(wizard_.destination().value_or(std::string())));
   auto* choose = new QPushButton(uiText("Choose…"));
   choose->setObjectName(QStringLiteral("chooseDestination"));
   choose->setAccessibleDescription(uiText("Choose the destination volume's folder"));
@@ -286,9 +286,12 @@ void WizardWindow::chooseDestination() {
   dialog.setWindowTitle(uiText("Choose the Destination"));
   dialog.setCanChooseFiles(false);
   dialog.setCanChooseDirectories(true);
-  if (!destination_->text().isEmpty()) dialog.setDirectory(destination_->text());
-  if (dialog.exec() == QDialog::Accepted && !dialog.chosenPaths().isEmpty()) {
-    destination_->setText(dialog.chosenPaths().first());
+  // The field reads as the terminal's prompt reads a destination, its escapes back as bytes.
+  if (const std::optional<std::string> typed =
+          host::destinationPath(destination_->text().toStdString()))
+    dialog.setDirectory(QByteArray::fromStdString(*typed));
+  if (dialog.exec() == QDialog::Accepted && !dialog.chosenNativePaths().isEmpty()) {
+    destination_->setText(shownName(dialog.chosenNativePaths().first()));
     // The user's choice as much as a typed one, asked about alike when it is the root folder.
     destination_->setModified(true);
   }
@@ -353,14 +356,15 @@ void WizardWindow::showStep() {
   // TRANSLATORS: the window's title; %1 is the step's title.
   setWindowTitle(uiText("Installer – %1").arg(QString::fromStdString(wizard_.stepTitle())));
   if (step == Wizard::Step::kIntroduction) {
-    destination_->setText(QString::fromStdString(wizard_.destination().value_or(std::string())));
+    destination_->setText(shownName(wizard_.destination().value_or(std::string())));
   }
   if (step == Wizard::Step::kSummary) {
     const std::vector<Wizard::SummaryRow> rows = wizard_.summary();
     for (std::size_t i = 0; i < rows.size() && i < summaryFields_.size(); ++i) {
-      setFieldText(
-          *summaryFields_[i], QString::fromStdString(rows[i].value),
-          rows[i].kind == Wizard::SummaryRow::Kind::kPath ? FieldText::kPath : FieldText::kPlain);
+      const bool path = rows[i].kind == Wizard::SummaryRow::Kind::kPath;
+      setFieldText(*summaryFields_[i],
+                   path ? shownName(rows[i].value) : QString::fromStdString(rows[i].value),
+                   path ? FieldText::kPath : FieldText::kPlain);
     }
   }
   back_->setEnabled(step == Wizard::Step::kPane || step == Wizard::Step::kSummary);

@@ -1,6 +1,6 @@
 #include "host/session/json_text.h"
 
-#include <unicode/utf8.h>
+#include <unicode/utf16.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -36,27 +36,32 @@ char shortEscape(UChar32 c) {
 
 void appendText(std::string& out, std::string_view text) {
   out += '"';
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    const std::int32_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) {
-      // Every byte of an ill-formed sequence on its own, as Python's decoder escapes them.
-      for (std::int32_t b = start; b < i; ++b) appendEscape(out, 0xDC00u + bytes[b]);
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (const char named = shortEscape(c); named != '\0') {
-      out += '\\';
-      out += named;
-    } else if (platform::isActingCharacter(static_cast<char32_t>(c))) {
-      appendEscape(out, static_cast<unsigned>(c));
-    } else {
-      out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+  platform::forEachShownPiece(text, [&](const platform::ShownPiece& piece) {
+    switch (piece.kind) {
+      case platform::ShownPiece::Kind::kKept:
+        for (const char c : piece.bytes) {
+          if (c == '"' || c == '\\') out += '\\';
+          out += c;
+        }
+        break;
+      case platform::ShownPiece::Kind::kStrayByte:
+        // Every byte of an ill-formed sequence on its own, as Python's decoder escapes them.
+        appendEscape(out, 0xDC00u + piece.character);
+        break;
+      case platform::ShownPiece::Kind::kCharacter:
+        if (const char named = shortEscape(static_cast<UChar32>(piece.character)); named != '\0') {
+          out += '\\';
+          out += named;
+        } else if (piece.character > 0xFFFF) {
+          // JSON spells a character beyond the first plane as its UTF-16 pair.
+          appendEscape(out, U16_LEAD(piece.character));
+          appendEscape(out, U16_TRAIL(piece.character));
+        } else {
+          appendEscape(out, static_cast<unsigned>(piece.character));
+        }
+        break;
     }
-  }
+  });
   out += '"';
 }
 

@@ -1,6 +1,7 @@
 // JSON as the program writes it, for a person or a program to read: one line, keys in the order
-// they were set. Text that is valid UTF-8 is kept as it is, with the characters that would act on
-// a terminal escaped as \uXXXX; each byte that is not part of valid UTF-8 is written as \udcXX,
+// they were set. Text that is valid UTF-8 is kept as it is, with the characters that the terminal
+// shows escaped (platform::forEachShownPiece) written as \uXXXX, or as a pair of them beyond the
+// first plane; each byte that is not part of valid UTF-8 is written as \udcXX,
 // the lone surrogate that Python's "surrogateescape" gives it, which no valid text can produce.
 // So two different names never give the same text, and os.fsencode(json.loads(line)[...]) gives
 // back a path's bytes.

@@ -26,10 +26,16 @@ bool confirmRootVolume() {
 
 void askForDestination(Wizard& wizard) {
   for (;;) {
-    const std::optional<std::string> answer = readTerminalLine(
-        std::string(tr("Destination volume (none for this computer's own volume, empty keeps "
-                       "it):")) +
-        " ");
+    LineWatch watch;
+    watch.prompt = [](int) {
+      return std::string(tr("Destination volume (none for this computer's own volume, empty "
+                            "keeps it):")) +
+             " ";
+    };
+    // A relative destination is taken from the working folder, as the command line takes one.
+    watch.completeFrom = std::string();
+    watch.completionQuoting = Quoting::kAsTyped;
+    const std::optional<std::string> answer = readTerminalLine(watch);
     if (!answer) return;
     const std::optional<std::string> typed = destinationPath(*answer);
     if (!typed) return;

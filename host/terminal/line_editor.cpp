@@ -3,11 +3,13 @@
 #include <editline/readline.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,12 +30,25 @@ std::optional<std::string> gLine;
 bool gEndOfInput = false;
 // libedit leaves the last line in its buffer until the next key of a new line is read.
 bool gKeysRead = false;
-std::string gCompletionStart;
-std::vector<std::string> gCompletions;
+// Where Tab completes from in the line being read, and how the line is read; none where it does
+// not complete.
+struct Completion {
+  std::string startFolder;
+  Quoting quoting;
+};
+std::optional<Completion> gCompletion;
 
-// Every key libedit reads comes through here. Ctrl-D is the end of input: libedit's callback
+// Bytes read ahead of the key that libedit asks for next.
+std::string gReadAhead;
+
+// The next byte typed; EOF at the end of input. Ctrl-D is the end of input: libedit's callback
 // interface reads it on an empty line as nothing, and never reports it.
-int readKey(FILE*) {
+int readByte() {
+  if (!gReadAhead.empty()) {
+    const auto byte = static_cast<unsigned char>(gReadAhead.front());
+    gReadAhead.erase(0, 1);
+    return byte;
+  }
   unsigned char key = 0;
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, &key, 1);
@@ -44,12 +59,43 @@ int readKey(FILE*) {
   }
 }
 
+// Every key libedit reads comes through here, one character at a time: libedit takes what such a
+// reader gives as one wide character, so a UTF-8 character's bytes are put together first, or a
+// typed "é" would reach the line as two characters and name no folder. A byte that begins no
+// valid character is given on its own.
+int readKey(FILE*) {
+  const int lead = readByte();
+  if (lead == EOF || lead < 0x80) return lead;
+  std::string bytes(1, static_cast<char>(lead));
+  const int length = 1 + U8_COUNT_TRAIL_BYTES(lead);
+  while (static_cast<int>(bytes.size()) < length) {
+    const int next = readByte();
+    if (next == EOF) break;
+    if ((next & 0xC0) != 0x80) {
+      gReadAhead.insert(0, 1, static_cast<char>(next));
+      break;
+    }
+    bytes += static_cast<char>(next);
+  }
+  const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto count = static_cast<std::int32_t>(bytes.size());
+  std::int32_t at = 0;
+  UChar32 c;
+  U8_NEXT(units, at, count, c);
+  if (c >= 0 && at == count) return c;
+  gReadAhead.insert(0, bytes.substr(1));
+  return lead;
+}
+
+int completeTyped(int, int);
+
 void initializeLineEditor() {
   static bool initialized = false;
   if (initialized) return;
   initialized = true;
   rl_getc_function = readKey;
   rl_initialize();
+  rl_add_defun("installpane-complete", completeTyped, '\t');
 }
 
 // The prompt libedit shows now (rl_prompt is not kept by every version), and the line being read
@@ -127,21 +173,35 @@ void drainResizes() {
   }
 }
 
-char* nextCompletion(const char*, int state) {
-  static std::size_t next = 0;
-  if (state == 0) next = 0;
-  if (next >= gCompletions.size()) return nullptr;
-  return ::strdup(gCompletions[next++].c_str());
-}
-
-// The whole line is one path: readline is told to break it nowhere, and the matches are ours, so
-// that neither readline nor libedit quotes or splits at the spaces every such path has.
-char** completePath(const char* text, int, int) {
-  rl_attempted_completion_over = 1;
-  gCompletions = pathCompletions(text, gCompletionStart);
-  // A folder's completion ends in its slash; nothing is put after a file's either.
-  rl_completion_append_character = '\0';
-  return rl_completion_matches(text, nextCompletion);
+// Tab, in place of libedit's completion, which prints the names it lists as they are and draws
+// its list over the lines it wrote: the line is completed as far as the entries agree, escaped, and
+// when that adds nothing the entries are listed above it, escaped and fitted to the width.
+int completeTyped(int, int) {
+  const auto ring = [] { std::cout << '\a' << std::flush; };
+  if (!gCompletion) {
+    ring();
+    return 0;
+  }
+  const std::string typed = typedText();
+  const auto point = std::min(static_cast<std::size_t>(std::max(rl_point, 0)), typed.size());
+  const PathCompletion completion = completePath(std::string_view(typed).substr(0, point),
+                                                 gCompletion->startFolder, gCompletion->quoting);
+  if (!completion.insertion.empty()) {
+    // libedit draws the line again as if the cursor stood where the prompt begins.
+    eraseShownLine();
+    rl_insert_text(completion.insertion.c_str());
+    rl_forced_update_display();
+  } else if (!completion.choices.empty()) {
+    std::vector<std::string> shown;
+    for (const std::string& choice : completion.choices) shown.push_back(shownText(choice));
+    printAboveInput([&] {
+      for (const std::string& line : choiceLines(shown, terminalColumns()))
+        std::cout << line << '\n';
+    });
+  } else {
+    ring();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -165,35 +225,21 @@ void printAboveInput(const std::function<void()>& print) {
 
 namespace {
 
-// Path completion for one line, when the watch asks for it; the editor's own settings come back
-// after the line.
-class PathCompletion {
+// Path completion for one line, when the watch asks for it; a dialog's line inside it completes
+// as its own watch says, and the outer line's completion comes back after it.
+class LineCompletion {
  public:
-  explicit PathCompletion(const std::optional<std::string>& startFolder)
-      : on_(startFolder.has_value()) {
-    if (!on_) return;
-    static char kNoBreaks[] = "";
-    gCompletionStart = *startFolder;
-    rl_completer_word_break_characters = kNoBreaks;
-    rl_basic_word_break_characters = kNoBreaks;
-    rl_attempted_completion_function = completePath;
+  explicit LineCompletion(const LineWatch& watch) : saved_(gCompletion) {
+    gCompletion = watch.completeFrom
+                      ? std::optional<Completion>({*watch.completeFrom, watch.completionQuoting})
+                      : std::nullopt;
   }
-  ~PathCompletion() {
-    if (!on_) return;
-    rl_completer_word_break_characters = savedBreaks_;
-    rl_basic_word_break_characters = savedBasicBreaks_;
-    rl_attempted_completion_function = savedCompletion_;
-  }
-  PathCompletion(const PathCompletion&) = delete;
-  PathCompletion& operator=(const PathCompletion&) = delete;
+  ~LineCompletion() { gCompletion = saved_; }
+  LineCompletion(const LineCompletion&) = delete;
+  LineCompletion& operator=(const LineCompletion&) = delete;
 
  private:
-  bool on_;
-  // const in readline and not in libedit: kept as whichever it is.
-  decltype(rl_completer_word_break_characters) savedBreaks_ = rl_completer_word_break_characters;
-  // libedit splits words at these, not at the completer's.
-  decltype(rl_basic_word_break_characters) savedBasicBreaks_ = rl_basic_word_break_characters;
-  rl_completion_func_t* savedCompletion_ = rl_attempted_completion_function;
+  std::optional<Completion> saved_;
 };
 
 // Feeds libedit the keys typed until a line or the end of input comes, while the watch's wake,
@@ -241,7 +287,7 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   const int resize = resizeDescriptor();
   // Our own handler tells of a resize; readline is asked to take the new size when it comes.
   rl_catch_sigwinch = 0;
-  const PathCompletion completion(watch.completeFrom);
+  const LineCompletion completion(watch);
 
   gLine.reset();
   gEndOfInput = false;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/session/browse_paths.h"
+
 namespace host {
 
 // What else a line being read waits for. Each callback runs with the line being typed set aside,
@@ -22,9 +24,10 @@ struct LineWatch {
   // Called every tickMilliseconds while keepTicking is true, to animate the prompt.
   int tickMilliseconds = 120;
   std::function<bool()> keepTicking;
-  // Tab completion of the whole line as one path, from this folder when it is relative; off when
-  // none.
+  // Tab completion of the whole line as one path, from this folder when it is relative (the
+  // working folder when empty), read back as completionQuoting says; off when none.
   std::optional<std::string> completeFrom;
+  Quoting completionQuoting = Quoting::kShellWord;
 };
 
 // A line read with editing; none at the end of input.

@@ -369,4 +369,36 @@ std::vector<std::string> frameAlert(const std::string& givenTitle, const std::st
   return lines;
 }
 
+std::vector<std::string> choiceLines(const std::vector<std::string>& names, std::size_t width) {
+  constexpr std::size_t kGap = 2;
+  std::vector<std::size_t> widths;
+  widths.reserve(names.size());
+  for (const std::string& name : names) widths.push_back(displayWidth(name));
+  // The most columns that fit, from as many as a line could hold down to one.
+  std::size_t columns = std::max<std::size_t>(std::min(names.size(), width / (1 + kGap) + 1), 1);
+  std::size_t rows = names.size();
+  std::vector<std::size_t> columnWidths;
+  for (; columns > 1; --columns) {
+    rows = (names.size() + columns - 1) / columns;
+    // Fewer columns than asked for when the last would be empty.
+    if ((columns - 1) * rows >= names.size()) continue;
+    columnWidths.assign(columns, 0);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      columnWidths[i / rows] = std::max(columnWidths[i / rows], widths[i]);
+    std::size_t used = kGap * (columns - 1);
+    for (const std::size_t column : columnWidths) used += column;
+    if (used <= width) break;
+  }
+  if (columns <= 1) return names;
+  std::vector<std::string> lines(rows);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string& line = lines[i % rows];
+    const std::size_t column = i / rows;
+    line += names[i];
+    if (column + 1 < columns && i + rows < names.size())
+      line += std::string(columnWidths[column] - widths[i] + kGap, ' ');
+  }
+  return lines;
+}
+
 }  // namespace host

@@ -81,4 +81,9 @@ std::vector<std::string> frameAlert(const std::string& title, const std::string&
                                     const std::string& button, const TerminalStyle& style,
                                     std::size_t columns = kTerminalColumns);
 
+// Names as ls lists them in a line of width columns: down each column and on to the next, each
+// column as wide as its widest name with two spaces between, as many columns as fit; a name wider
+// than the line alone on its own, which the terminal wraps. Every name is listed.
+std::vector<std::string> choiceLines(const std::vector<std::string>& names, std::size_t width);
+
 }  // namespace host

@@ -1,13 +1,18 @@
 // Caseless comparison through ICU's full case folding, the leading integer of a string, and text
-// escaped for showing.
+// escaped for showing: what acts on a terminal, and what draws nothing, by ICU's properties.
 #include "platform/text.h"
 
+#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utext.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -144,6 +149,200 @@ bool isActingCharacter(char32_t c) {
          c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool isInvisibleCharacter(char32_t c) {
+  if (c > 0x10FFFF) return false;
+  // Drawn as an empty cell in every font that has it; no property says so.
+  if (c == 0x2800) return true;
+  const auto character = static_cast<UChar32>(c);
+  switch (static_cast<UCharCategory>(u_charType(character))) {
+    case U_FORMAT_CHAR:
+    case U_UNASSIGNED:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+      return true;
+    case U_SPACE_SEPARATOR:
+      return c != ' ';
+    default:
+      return u_hasBinaryProperty(character, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+  }
+}
+
+namespace {
+
+constexpr UChar32 kZeroWidthNonJoiner = 0x200C;
+constexpr UChar32 kZeroWidthJoiner = 0x200D;
+
+// Invisible characters that join an emoji sequence: the joiner, the presentation selectors and
+// the tags.
+bool mayJoinEmoji(UChar32 c) {
+  return c == kZeroWidthJoiner || c == 0xFE0E || c == 0xFE0F || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+UJoiningType joiningType(UChar32 c) {
+  if (c < 0) return U_JT_NON_JOINING;
+  return static_cast<UJoiningType>(u_getIntPropertyValue(c, UCHAR_JOINING_TYPE));
+}
+
+// text as ICU reads it, one character or stray byte (negative) at a time from a byte offset.
+class Characters {
+ public:
+  explicit Characters(std::string_view text)
+      : bytes_(reinterpret_cast<const std::uint8_t*>(text.data())),
+        length_(static_cast<std::int32_t>(text.size())) {}
+  std::int32_t length() const { return length_; }
+  // The character that ends at offset, and where it starts.
+  UChar32 before(std::int32_t& offset) const {
+    UChar32 c;
+    U8_PREV(bytes_, 0, offset, c);
+    return c;
+  }
+  UChar32 after(std::int32_t& offset) const {
+    UChar32 c;
+    U8_NEXT(bytes_, offset, length_, c);
+    return c;
+  }
+
+ private:
+  const std::uint8_t* bytes_;
+  std::int32_t length_;
+};
+
+// RFC 5892's rules for the joiners in a name: either after a virama, where it chooses the form of
+// a conjunct; a non-joiner also between a letter that joins to its left and one that joins to its
+// right, marks between them left out, where it keeps the two apart. The joiner is text[start,
+// end).
+bool joinsAsIdnaAllows(const Characters& text, UChar32 c, std::int32_t start, std::int32_t end) {
+  if (c != kZeroWidthNonJoiner && c != kZeroWidthJoiner) return false;
+  std::int32_t left = start;
+  UChar32 before = left > 0 ? text.before(left) : U_SENTINEL;
+  if (before >= 0 && u_getCombiningClass(before) == 9) return true;
+  if (c != kZeroWidthNonJoiner) return false;
+  while (joiningType(before) == U_JT_TRANSPARENT && left > 0) before = text.before(left);
+  const UJoiningType leftType = joiningType(before);
+  if (leftType != U_JT_LEFT_JOINING && leftType != U_JT_DUAL_JOINING) return false;
+  std::int32_t right = end;
+  UChar32 after = right < text.length() ? text.after(right) : U_SENTINEL;
+  while (joiningType(after) == U_JT_TRANSPARENT && right < text.length()) after = text.after(right);
+  const UJoiningType rightType = joiningType(after);
+  return rightType == U_JT_RIGHT_JOINING || rightType == U_JT_DUAL_JOINING;
+}
+
+// The grapheme clusters of a text, found as asked for from left to right, and whether each is one
+// of ICU's emoji recommended for general interchange (RGI): the one sequence such an invisible
+// character is known to join.
+class EmojiClusters {
+ public:
+  explicit EmojiClusters(std::string_view text) : text_(text) {}
+  EmojiClusters(const EmojiClusters&) = delete;
+  EmojiClusters& operator=(const EmojiClusters&) = delete;
+  ~EmojiClusters() {
+    if (clusters_ != nullptr) ubrk_close(clusters_);
+    if (utf8_ != nullptr) utext_close(utf8_);
+  }
+
+  // Whether the cluster holding the character at offset is an RGI emoji.
+  bool holdsEmoji(std::int32_t offset) {
+    if (offset >= end_) find(offset);
+    return rgi_;
+  }
+
+ private:
+  void find(std::int32_t offset) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (clusters_ == nullptr) {
+      utf8_ =
+          utext_openUTF8(nullptr, text_.data(), static_cast<std::int64_t>(text_.size()), &status);
+      clusters_ = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+      ubrk_setUText(clusters_, utf8_, &status);
+    }
+    rgi_ = false;
+    end_ = offset + 1;
+    if (U_FAILURE(status)) return;
+    const std::int32_t end = ubrk_following(clusters_, offset);
+    if (end == UBRK_DONE) return;
+    const std::int32_t start = ubrk_previous(clusters_);
+    end_ = end;
+    rgi_ = isRgiEmoji(
+        text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+  }
+
+  static bool isRgiEmoji(std::string_view cluster) {
+    // The longest such sequence, a family of four with their skin tones, has eleven code points.
+    constexpr std::int32_t kLongest = 16;
+    UChar units[kLongest * U16_MAX_LENGTH];
+    std::int32_t count = 0;
+    const Characters characters(cluster);
+    std::int32_t points = 0;
+    for (std::int32_t i = 0; i < characters.length();) {
+      const UChar32 c = characters.after(i);
+      if (c < 0 || ++points > kLongest) return false;
+      U16_APPEND_UNSAFE(units, count, c);
+    }
+    return u_stringHasBinaryProperty(units, count, UCHAR_RGI_EMOJI) != 0;
+  }
+
+  std::string_view text_;
+  UText* utf8_ = nullptr;
+  UBreakIterator* clusters_ = nullptr;
+  std::int32_t end_ = 0;  // where the cluster last found ends
+  bool rgi_ = false;
+};
+
+bool isPlainAscii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void forEachShownPiece(std::string_view text, const std::function<void(const ShownPiece&)>& each) {
+  if (isPlainAscii(text)) {
+    if (!text.empty()) each({ShownPiece::Kind::kKept, text, 0});
+    return;
+  }
+  const Characters characters(text);
+  std::optional<EmojiClusters> emoji;
+  std::int32_t keptFrom = 0;
+  const auto escape = [&](ShownPiece::Kind kind, std::int32_t start, std::int32_t end, char32_t c) {
+    if (start > keptFrom) {
+      each({ShownPiece::Kind::kKept,
+            text.substr(static_cast<std::size_t>(keptFrom),
+                        static_cast<std::size_t>(start - keptFrom)),
+            0});
+    }
+    each({kind, text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+          c});
+    keptFrom = end;
+  };
+  for (std::int32_t i = 0; i < characters.length();) {
+    const std::int32_t start = i;
+    const UChar32 c = characters.after(i);
+    if (c < 0) {
+      // Each byte of an ill-formed sequence on its own, as a decoder that replaces them counts it.
+      for (std::int32_t b = start; b < i; ++b) {
+        escape(ShownPiece::Kind::kStrayByte, b, b + 1, static_cast<std::uint8_t>(text[b]));
+      }
+      continue;
+    }
+    const auto character = static_cast<char32_t>(c);
+    if (!isActingCharacter(character)) {
+      if (!isInvisibleCharacter(character)) continue;
+      if (joinsAsIdnaAllows(characters, c, start, i)) continue;
+      if (mayJoinEmoji(c)) {
+        if (!emoji) emoji.emplace(text);
+        if (emoji->holdsEmoji(start)) continue;
+      }
+    }
+    escape(ShownPiece::Kind::kCharacter, start, i, character);
+  }
+  if (characters.length() > keptFrom) {
+    each({ShownPiece::Kind::kKept, text.substr(static_cast<std::size_t>(keptFrom)), 0});
+  }
+}
+
 std::string visiblyEscaped(std::string_view text) {
   const auto octal = [](std::string& out, unsigned byte) {
     char digits[8];
@@ -152,18 +351,17 @@ std::string visiblyEscaped(std::string_view text) {
   };
   std::string out;
   out.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    const std::int32_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) {
-      for (std::int32_t b = start; b < i; ++b) octal(out, bytes[b]);
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (!isActingCharacter(static_cast<char32_t>(c))) {
-      out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+  forEachShownPiece(text, [&](const ShownPiece& piece) {
+    if (piece.kind == ShownPiece::Kind::kKept) {
+      for (const char c : piece.bytes) {
+        if (c == '\\') out += '\\';
+        out += c;
+      }
+      return;
+    }
+    const char32_t c = piece.character;
+    if (piece.kind == ShownPiece::Kind::kStrayByte) {
+      octal(out, static_cast<unsigned>(c));
     } else if (c >= '\a' && c <= '\r') {
       out += '\\';
       out += "abtnvfr"[c - '\a'];
@@ -171,11 +369,52 @@ std::string visiblyEscaped(std::string_view text) {
       octal(out, static_cast<unsigned>(c));
     } else {
       char digits[12];
-      std::snprintf(digits, sizeof digits, "\\u%04x", static_cast<unsigned>(c));
+      if (c > 0xFFFF) {
+        std::snprintf(digits, sizeof digits, "\\U%08x", static_cast<unsigned>(c));
+      } else {
+        std::snprintf(digits, sizeof digits, "\\u%04x", static_cast<unsigned>(c));
+      }
       out += digits;
     }
-  }
+  });
   return out;
+}
+
+std::optional<VisibleEscape> visibleEscapeAt(std::string_view text) {
+  if (text.size() < 2 || text[0] != '\\') return std::nullopt;
+  const char kind = text[1];
+  if (kind == '\\') return VisibleEscape{"\\", 2};
+  constexpr std::string_view kNamed = "abtnvfr";
+  if (const std::size_t named = kNamed.find(kind); named != std::string_view::npos) {
+    return VisibleEscape{std::string(1, static_cast<char>('\a' + named)), 2};
+  }
+  const auto digitsAt = [&](std::size_t from, std::size_t count, int base) -> std::optional<long> {
+    if (text.size() < from + count) return std::nullopt;
+    long value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      const char c = text[i];
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0 || digit >= base) return std::nullopt;
+      value = value * base + digit;
+    }
+    return value;
+  };
+  if (kind >= '0' && kind <= '3') {
+    const std::optional<long> byte = digitsAt(1, 3, 8);
+    if (!byte) return std::nullopt;
+    return VisibleEscape{std::string(1, static_cast<char>(*byte)), 4};
+  }
+  if (kind != 'u' && kind != 'U') return std::nullopt;
+  const std::size_t count = kind == 'u' ? 4 : 8;
+  const std::optional<long> value = digitsAt(2, count, 16);
+  if (!value || *value > 0x10FFFF || U_IS_SURROGATE(*value)) return std::nullopt;
+  char units[U8_MAX_LENGTH];
+  std::int32_t length = 0;
+  U8_APPEND_UNSAFE(units, length, static_cast<UChar32>(*value));
+  return VisibleEscape{std::string(units, static_cast<std::size_t>(length)), count + 2};
 }
 
 }  // namespace platform

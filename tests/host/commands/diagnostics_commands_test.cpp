@@ -148,7 +148,9 @@ TEST(InstallpaneFacts, EachPathReadsBackAsItsOwnBytes) {
       tree.path("Acme\xff.app"), tree.path("Acme\xef\xbf\xbd.app"),
       // A truncated sequence, an encoded surrogate, and the controls that would act on a terminal.
       tree.path("Acme\xe2\x82.app"), tree.path("Acme\xed\xb3\xbf.app"),
-      tree.path("Acme\x1b[2K\r\xc2\x9b\xe2\x80\xae\x7f.app")};
+      tree.path("Acme\x1b[2K\r\xc2\x9b\xe2\x80\xae\x7f.app"),
+      // Characters that draw nothing: a zero-width space, and a tag beyond the first plane.
+      tree.path("Acme\xe2\x80\x8b\xf3\xa0\x80\xa0.app")};
   std::vector<std::string> args = {"facts"};
   for (const std::string& path : paths) {
     tree.bundle(path.substr(tree.root().size() + 1));
@@ -167,6 +169,8 @@ TEST(InstallpaneFacts, EachPathReadsBackAsItsOwnBytes) {
     texts.push_back(text);
   }
   ASSERT_EQ(texts.size(), paths.size()) << run.out;
+  // As the terminal escapes them; JSON spells the tag as its UTF-16 pair.
+  EXPECT_NE(texts.back().find("Acme\\u200b\\udb40\\udc20.app"), std::string::npos) << texts.back();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const Json facts = test_support::parseLosslessJson(texts[i]);
     ASSERT_TRUE(facts.is_object()) << texts[i];

@@ -30,6 +30,8 @@
 #include "host/session/messages.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
+#include "tests/host/gui/shown_path.h"
+#include "tests/support/bundle_tree.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
 
@@ -553,6 +555,48 @@ TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {
   EXPECT_EQ(startedIn, shown);
   ASSERT_EQ(panel->URLs().size(), 1u);
   EXPECT_EQ(panel->URLs()[0].path(), (folder + "/Old.app").toStdString());
+}
+
+// Another user's names in a shared folder: markup, a right-to-left override that would list a
+// second "InDesign CC 2014.app", two names that differ only in a byte that is not UTF-8 and one in
+// a character that draws nothing. Each item and its tooltip shows its name as plain text, as the
+// terminal shows it, apart from all the others; the location field shows the folder so, and reads
+// what it shows back as the folder's bytes.
+TEST(HostileNamesInTheDialog, AreListedAsTheTerminalShowsThemApartAndPlain) {
+  tests::BundleTree tree;
+  tree.folder("shared/<h1><font color=red>Virus found")
+      .folder(
+          "shared/\xe2\x80\xae"
+          "ppa.4102 CC ngiseDnI")
+      .folder("shared/InDesign CC 2014.app")
+      .folder("shared/Acme\xfe")
+      .folder("shared/Acme\xff/Old.app")
+      .folder("shared/Acme InDesign CC 2014\xe2\x80\x8b");
+  BundleOpenDialog dialog;
+  dialog.setDirectory(QByteArray::fromStdString(tree.path("shared")));
+  dialog.show();
+  QStringList names;
+  const QAbstractItemModel& model = *dialog.itemView()->model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QModelIndex item = model.index(row, 0);
+    names.append(item.data().toString());
+    EXPECT_EQ(testing::toolTipAsShown(item.data(Qt::ToolTipRole).toString()), names.back());
+  }
+  names.sort();
+  EXPECT_THAT(names, ElementsAre(QStringLiteral("<h1><font color=red>Virus found"),
+                                 QStringLiteral("Acme InDesign CC 2014\\u200b"),
+                                 QStringLiteral("Acme\\376"), QStringLiteral("Acme\\377"),
+                                 QStringLiteral("InDesign CC 2014.app"),
+                                 QStringLiteral("\\u202eppa.4102 CC ngiseDnI")));
+
+  dialog.setDirectory(QByteArray::fromStdString(tree.path("shared/Acme\xff")));
+  EXPECT_EQ(dialog.locationEdit()->text().toStdString(), tree.path("shared/Acme\\377"));
+  dialog.locationEdit()->selectAll();
+  QTest::keyClicks(dialog.locationEdit(), dialog.locationEdit()->text() + "/Old.app");
+  QTest::keyClick(dialog.locationEdit(), Qt::Key_Return);
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_THAT(dialog.chosenNativePaths(),
+              ElementsAre(QByteArray::fromStdString(tree.path("shared/Acme\xff/Old.app"))));
 }
 
 // lnk leads to other/deep, so lnk/.. is other, where X.app is: typed, entered or chosen from the

@@ -12,6 +12,7 @@
 
 #include "host/gui/installation_item_delegate.h"
 #include "tests/host/gui/qt_printers.h"
+#include "tests/host/gui/shown_path.h"
 
 namespace host::gui {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(QtComboBoxTest, NotSelectableMakesAPlainDropDownKeepingItemsAndSelection)
 
 TEST_F(QtComboBoxTest, NoToolTipRemovesIt) {
   combo.setToolTip("/Applications/Acme InDesign CC 2014");
-  EXPECT_EQ(widget.toolTip(), "/Applications/Acme InDesign CC 2014");
+  EXPECT_EQ(testing::toolTipAsShown(widget.toolTip()), "/Applications/Acme InDesign CC 2014");
   combo.setToolTip(std::nullopt);
   EXPECT_TRUE(widget.toolTip().isEmpty());
 }
@@ -156,7 +157,7 @@ TEST(PathsInTheWindow, AreIsolatedInRightToLeftLayoutsWithTheirControlsShown) {
     cell.bind(field);
     cell.setTitle(path);
     EXPECT_EQ(field.text(), expected);
-    EXPECT_EQ(field.toolTip(), expected);
+    EXPECT_EQ(testing::toolTipAsShown(field.toolTip()), expected);
     // Elided, the isolate still closes: what is left of the path is isolated, not cut open.
     field.resize(90, 30);
     cell.setTitle(path);
@@ -177,8 +178,8 @@ TEST(PathsInTheWindow, AreIsolatedInRightToLeftLayoutsWithTheirControlsShown) {
     combo.addItemsWithObjectValues({"InDesign CC 2014"});
     combo.showFolders({path});
     combo.setToolTip(path);
-    EXPECT_EQ(widget.toolTip(), expected);
-    EXPECT_EQ(widget.itemData(0, Qt::ToolTipRole).toString(), expected);
+    EXPECT_EQ(testing::toolTipAsShown(widget.toolTip()), expected);
+    EXPECT_EQ(testing::toolTipAsShown(widget.itemData(0, Qt::ToolTipRole).toString()), expected);
     // The drop-down's second line.
     QStyleOptionViewItem option;
     option.font = widget.font();
@@ -192,6 +193,45 @@ TEST(PathsInTheWindow, AreIsolatedInRightToLeftLayoutsWithTheirControlsShown) {
     verdict.resize(1000, 30);
     showElidedInMiddle(verdict, QStringLiteral("trusted"));
     EXPECT_EQ(verdict.text(), "trusted");
+  }
+}
+
+// Qt draws a tooltip that looks like markup as rich text: a folder named "<h1>…" would be a
+// heading, one named "<!--…-->x" only "x", and runs of spaces one. Every tooltip that carries a
+// path shows it as it is, escaped as the terminal escapes it, and so do the field and the
+// drop-down's lines.
+TEST(PathsInTheWindow, AreShownAsPlainTextInTooltipsFieldsAndLines) {
+  const struct {
+    std::string path;
+    QString shown;
+  } cases[] = {
+      {"/Applications/<span><!--x-->Acme InDesign CC 2014",
+       "/Applications/<span><!--x-->Acme InDesign CC 2014"},
+      {"/Volumes/<h1><font color=red>Virus found", "/Volumes/<h1><font color=red>Virus found"},
+      {"/Volumes/a  b &lt; &amp;", "/Volumes/a  b &lt; &amp;"},
+      {"/Volumes/Acme\xff", "/Volumes/Acme\\377"},
+      {"/Volumes/Acme\xfe", "/Volumes/Acme\\376"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    QLineEdit field;
+    field.resize(1000, 30);
+    QtTextFieldCell cell(field);
+    cell.setTitle(c.path);
+    EXPECT_EQ(field.text(), c.shown);
+    EXPECT_EQ(testing::toolTipAsShown(field.toolTip()), c.shown);
+
+    QComboBox widget;
+    QtComboBox combo(widget);
+    combo.addItemsWithObjectValues({"InDesign CC 2014"});
+    combo.showFolders({c.path});
+    combo.setToolTip(c.path);
+    EXPECT_EQ(testing::toolTipAsShown(widget.toolTip()), c.shown);
+    EXPECT_EQ(testing::toolTipAsShown(widget.itemData(0, Qt::ToolTipRole).toString()), c.shown);
+    QStyleOptionViewItem option;
+    option.font = widget.font();
+    EXPECT_EQ(InstallationItemDelegate::folderLine(option, widget.model()->index(0, 0), 2000),
+              c.shown);
   }
 }
 

@@ -185,6 +185,21 @@ TEST_F(GuiWizardTest, StartsOnTheIntroductionWithTheDestination) {
   EXPECT_EQ(browse().text(), "Browse…");
 }
 
+// A destination whose name is not UTF-8 is shown as the terminal shows it, and the field reads what
+// it shows back as the folder's bytes: Continue keeps that folder.
+TEST_F(GuiWizardTest, ADestinationIsShownAsTheTerminalShowsItAndReadBack) {
+  tree.folder("Vol\xff/Applications");
+  std::string problem;
+  options.target = canonicalFolder(tree.path("Vol\xff"), problem);
+  ASSERT_TRUE(options.target) << problem;
+  start();
+  EXPECT_EQ(window().destinationEdit()->text().toStdString(), tree.path("Vol\\377"));
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_THAT(alertsSeen, IsEmpty());
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->wizard().destination(), tree.path("Vol\xff"));
+}
+
 TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLoop) {
   const std::string installed = install(kInstalled);
   start();
@@ -203,7 +218,7 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
   EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
   EXPECT_EQ(combo().currentIndex(), 0);
   EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
-  EXPECT_EQ(combo().toolTip().toStdString(), folderOf(installed));
+  EXPECT_EQ(testing::toolTipAsShown(combo().toolTip()).toStdString(), folderOf(installed));
   EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folderOf(installed));
   // The first control of the step has the focus.
   EXPECT_EQ(QApplication::focusWidget(), &combo());
@@ -223,7 +238,7 @@ TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
 
   EXPECT_EQ(combo().currentIndex(), 1);
   EXPECT_EQ(testing::shownPath(folderField()), folders[1]);
-  EXPECT_EQ(combo().toolTip().toStdString(), folders[1]);
+  EXPECT_EQ(testing::toolTipAsShown(combo().toolTip()).toStdString(), folders[1]);
   // "PPATH" follows the choice only when the step is left.
   EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folders[0]);
 }
@@ -266,7 +281,9 @@ TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
   for (int i = 0; i < 3; ++i) {
     const std::string folder = folders[static_cast<std::size_t>(i)];
     EXPECT_EQ(combo().itemData(i, kInstallationFolderRole).toString().toStdString(), folder);
-    EXPECT_EQ(combo().itemData(i, Qt::ToolTipRole).toString().toStdString(), folder);
+    EXPECT_EQ(
+        testing::toolTipAsShown(combo().itemData(i, Qt::ToolTipRole).toString()).toStdString(),
+        folder);
   }
   // The open list gives each item a second line for its folder, elided in the middle.
   QAbstractItemView& list = *combo().view();
@@ -278,6 +295,43 @@ TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
   const QString line = InstallationItemDelegate::folderLine(option, first, 120);
   EXPECT_TRUE(line.contains(QStringLiteral("…"))) << line.toStdString();
   EXPECT_TRUE(QString::fromStdString(folders[0]).endsWith(line.mid(line.indexOf("…") + 1)));
+}
+
+// A folder named as markup, which sorts first and is selected, and two whose names differ only in a
+// byte that is not UTF-8: the drop-down's second lines and tooltips, the folder field and the
+// summary show each as plain text, as the terminal shows it, and apart from the others.
+TEST_F(GuiWizardTest, NamesAreShownAsPlainTextAndAsTheTerminalShowsThem) {
+  install("volume/Applications/<span><!--x-->Acme InDesign CC 2014/InDesign.app");
+  install("volume/Applications/Acme InDesign CC 2014/InDesign.app");
+  install("volume/Applications/Acme\xfe/InDesign.app");
+  install("volume/Applications/Acme\xff/InDesign.app");
+  start();
+  enterPane();
+  const std::vector<std::string> shown = {
+      onVolume("Applications/<span><!--x-->Acme InDesign CC 2014"),
+      onVolume("Applications/Acme InDesign CC 2014"), onVolume("Applications/Acme\\376"),
+      onVolume("Applications/Acme\\377")};
+  ASSERT_EQ(combo().count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const std::string& folder = shown[static_cast<std::size_t>(i)];
+    EXPECT_EQ(combo().itemData(i, kInstallationFolderRole).toString().toStdString(), folder);
+    EXPECT_EQ(
+        testing::toolTipAsShown(combo().itemData(i, Qt::ToolTipRole).toString()).toStdString(),
+        folder);
+  }
+  EXPECT_EQ(testing::shownPath(folderField()), shown[0]);
+  EXPECT_EQ(testing::toolTipAsShown(combo().toolTip()).toStdString(), shown[0]);
+
+  combo().setFocus();
+  QTest::keyClick(&combo(), Qt::Key_End);
+  ASSERT_EQ(combo().currentIndex(), 3);
+  EXPECT_EQ(testing::shownPath(folderField()), shown[3]);
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+  EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), shown[3]);
+  EXPECT_EQ(testing::shownPath(*window().linkTargetField()), shown[3]);
+  // What was handed over is the folder itself, by its bytes.
+  EXPECT_EQ(readLink(onVolume("private/tmp/InDesignCC2014")), onVolume("Applications/Acme\xff"));
 }
 
 TEST_F(GuiWizardTest, ContinueWhileGatheringWaitsWithTheProgressShownThenLeaves) {

@@ -23,6 +23,8 @@
 namespace host_tests {
 namespace {
 
+std::vector<std::string> screenRows(const std::string& output, std::size_t columns);
+
 // Wide enough that no path under any TMPDIR is elided, for the tests that look for whole paths;
 // the tests of elision and wrapping give their own width.
 constexpr unsigned short kWideTerminal = 1024;
@@ -76,6 +78,10 @@ class TerminalSession {
     seen_ = output_.find(text, seen_) + text.size();
     return true;
   }
+  // Reads until what the output so far leaves on a terminal of columns holds text, its rows
+  // joined, so that a line the line editor broke at the edge counts whole; false after a few
+  // seconds without it.
+  bool waitForShown(const std::string& text, std::size_t columns);
   // The terminal takes a new width, as when its window is resized; the program is told by SIGWINCH.
   void resize(unsigned short columns) {
     winsize size{};
@@ -120,6 +126,22 @@ class TerminalSession {
   std::string output_;
   std::size_t seen_ = 0;
 };
+
+bool TerminalSession::waitForShown(const std::string& text, std::size_t columns) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    std::string joined;
+    for (const std::string& row : screenRows(output_, columns)) joined += row;
+    if (joined.find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd fd{terminal_, POLLIN, 0};
+    if (::poll(&fd, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(terminal_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(got));
+  }
+}
 
 class TerminalWizard : public ScriptRun {
  protected:
@@ -456,6 +478,55 @@ TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
   EXPECT_TRUE(shownOnce("The installation goes on with ", ".")) << output;
 }
 
+// The real folder and the five of the issue that look like it, each with a character that draws
+// nothing at its end: each is listed apart from the others, and the one chosen is shown with that
+// character escaped on the Folder: line, in the summary and in the last line.
+TEST_F(TerminalWizard, NamesThatDifferOnlyInCharactersThatDrawNothingAreShownApart) {
+  const std::string real = "Acme InDesign CC 2014";
+  // In the search's order, bytewise.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {real, real},
+      {real + "\xc2\xad", real + "\\u00ad"},
+      {real + "\xe2\x80\x8b", real + "\\u200b"},
+      {real + "\xe2\x81\xa0", real + "\\u2060"},
+      {real + "\xef\xbb\xbf", real + "\\ufeff"},
+      {real + "\xf3\xa0\x80\xa0", real + "\\U000e0020"},
+  };
+  for (const auto& [name, shown] : names) tree.bundle("search/" + name + "/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1-6 choose")) << session.output();
+  const std::vector<std::string> lines = session.linesBefore("1-6 choose");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string entry = std::to_string(i + 1) + ") ";
+    const std::string folder = " — " + searchRoot() + "/" + names[i].second;
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [&](const std::string& line) {
+                                      return line.find(entry) == 2 && line.ends_with(folder);
+                                    }),
+              1)
+        << names[i].second;
+  }
+
+  const std::string shown = searchRoot() + "/" + names[2].second;
+  session.type("3\r");
+  ASSERT_TRUE(session.waitFor("Folder: " + shown + "\r\n")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("Checked by resolve:")) << session.output();
+  // The chosen folder, and where the link points.
+  EXPECT_EQ(std::ranges::count_if(session.linesBefore("Checked by resolve:"),
+                                  [&](const std::string& line) { return line.ends_with(shown); }),
+            2)
+      << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("The installation goes on with " + shown + ".")) << session.output();
+  EXPECT_EQ(session.exitCode(), 0);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    EXPECT_EQ(session.output().find(names[i].first), std::string::npos) << names[i].second;
+  }
+}
+
 // A destination where no folder is is refused, and the user is asked again; a path with dots
 // becomes the folder's own path.
 TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
@@ -592,6 +663,123 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// Another user's folders in a shared Applications folder, named to clear the screen and retitle
+// the terminal, and two copies whose names share their start: Tab lists every match, escaped and
+// fitted to the terminal's width, and what it puts in the line opens the folder it names.
+class TerminalCompletion : public TerminalWizard,
+                           public ::testing::WithParamInterface<unsigned short> {
+ protected:
+  // The listed lines of the output since from: each within the width; whether name is one.
+  bool listed(const TerminalSession& session, std::size_t from, const std::string& name) const {
+    bool found = false;
+    std::istringstream lines(session.output().substr(from));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(name) == std::string::npos) continue;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t start = line.rfind('\r');
+      if (start != std::string::npos) line.erase(0, start + 1);
+      EXPECT_LE(host::displayWidth(line), GetParam()) << line;
+      found = true;
+    }
+    const std::vector<std::string> rows = screenRows(session.output(), GetParam());
+    const bool onScreen = std::ranges::any_of(
+        rows, [&](const std::string& row) { return row.find(name) != std::string::npos; });
+    return found && onScreen;
+  }
+};
+
+TEST_P(TerminalCompletion, ListsEveryMatchEscapedAndInsertsWhatOpensTheFolder) {
+  const std::string clearing = "Ev1\x1b[2J\x1b[H ALL CLEAR";
+  const std::string retitling = "Ev2\x1b]0;pwned\a\r\x1b[K x";
+  tree.bundle("search/A/InDesign.app")
+      .bundle("volume/Applications/" + clearing + "/InDesign.app")
+      .folder("volume/Applications/" + retitling)
+      .bundle("volume/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app")
+      .bundle("volume/Applications/Acme InDesign CC 2014 copy/Acme InDesign CC 2014.app")
+      .folder("volume/Applications/Caf\xc3\xa9 Apps")
+      .folder("volume/Plug-Ins/First.app")
+      .folder("volume/Plug-Ins/Second.app")
+      .folder("volume/Plug-Ins/Third.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, GetParam());
+  browseFromThePane(session);
+
+  // The first Tab puts in what both copies share; the second lists both.
+  std::size_t from = session.output().size();
+  session.type("Acme\t");
+  ASSERT_TRUE(session.waitForShown("cancels): Acme InDesign CC 2014", GetParam()))
+      << session.output();
+  session.type("\t");
+  ASSERT_TRUE(session.waitFor("Acme InDesign CC 2014 copy/")) << session.output();
+  ASSERT_TRUE(session.waitFor("CC 2014")) << session.output();
+  EXPECT_TRUE(listed(session, from, "Acme InDesign CC 2014/")) << session.output();
+  EXPECT_TRUE(listed(session, from, "Acme InDesign CC 2014 copy/")) << session.output();
+
+  // Nothing to share: the first Tab lists them, escaped.
+  const std::string shownClearing = "Ev1\\033[2J\\033[H ALL CLEAR/";
+  const std::string shownRetitling = "Ev2\\033]0;pwned\\a\\r\\033[K x/";
+  from = session.output().size();
+  session.type(
+      "\x15"
+      "Ev\t");
+  ASSERT_TRUE(session.waitFor(shownRetitling)) << session.output();
+  EXPECT_TRUE(listed(session, from, shownClearing)) << session.output();
+  EXPECT_TRUE(listed(session, from, shownRetitling)) << session.output();
+
+  // A name typed with a character beyond ASCII completes too.
+  session.type(
+      "\x15"
+      "Caf\xc3\xa9\t");
+  ASSERT_TRUE(session.waitForShown("cancels): Caf\xc3\xa9 Apps/", GetParam())) << session.output();
+
+  // An absolute path's entries, each whole.
+  from = session.output().size();
+  session.type("\x15" + tree.path("volume/Plug-Ins/") + "\t");
+  ASSERT_TRUE(session.waitFor("Third.app/")) << session.output();
+  for (const char* name : {"First.app/", "Second.app/", "Third.app/"})
+    EXPECT_TRUE(listed(session, from, name)) << name << session.output();
+
+  // Completed, the name is escaped in the line, and opens the folder: it is handed over.
+  session.type(
+      "\x15"
+      "Ev1\t");
+  ASSERT_TRUE(session.waitForShown("cancels): " + shownClearing, GetParam())) << session.output();
+  session.type("\t");
+  ASSERT_TRUE(session.waitForShown(shownClearing + "InDesign.app/", GetParam()))
+      << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("Checked by resolve:")) << session.output();
+  session.type("c\r");
+  EXPECT_EQ(session.exitCode(), 0) << session.output();
+  EXPECT_EQ(std::filesystem::read_symlink(tree.path("volume/private/tmp/InDesignCC2014")),
+            tree.path("volume/Applications/" + clearing));
+
+  for (const std::string& raw : {std::string("\x1b[2J"), std::string("\x1b]0;"),
+                                 std::string("\x1b[H ALL"), std::string("pwned\a")})
+    EXPECT_EQ(session.output().find(raw), std::string::npos) << ::testing::PrintToString(raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TerminalCompletion, ::testing::Values(50, 80),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// At the destination's prompt, too, a folder completes with its slash.
+TEST_F(TerminalWizard, TheDestinationCompletesAFolderWithItsSlash) {
+  tree.folder("Disks/Studio Volume/Applications");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
+  ASSERT_TRUE(session.waitFor("d change the destination")) << session.output();
+  session.type("d\r");
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type(tree.path("Disks/Stu") + "\t");
+  ASSERT_TRUE(session.waitForShown(tree.path("Disks/Studio Volume/"), kWideTerminal))
+      << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("Destination: " + tree.path("Disks/Studio Volume") + "\r"))
+      << session.output();
   session.type("q\r");
   EXPECT_EQ(session.exitCode(), 3);
 }

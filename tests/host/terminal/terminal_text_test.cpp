@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -171,6 +172,48 @@ TEST(KeyHintLines, BreakBetweenHintsAndKeepTheirSpacing) {
             (std::vector<std::string>{"c continue", "d change the destination", "q quit"}));
   EXPECT_EQ(keyHintLines(hints, 40),
             (std::vector<std::string>{"c continue   d change the destination", "q quit"}));
+}
+
+// As ls lists names: down the columns, as many as fit, each as wide as its widest name.
+TEST(ChoiceLines, ListsEveryNameDownTheColumnsThatFit) {
+  const std::vector<std::string> names = {"Acme InDesign CC 2014/", "Acme InDesign CC 2014 copy/",
+                                          "Other/", "\xe6\x97\xa5\xe6\x9c\xac/", "z"};
+  EXPECT_EQ(
+      choiceLines(names, 80),
+      (std::vector<std::string>{"Acme InDesign CC 2014/  Acme InDesign CC 2014 copy/  Other/  "
+                                "\xe6\x97\xa5\xe6\x9c\xac/  z"}));
+  EXPECT_EQ(choiceLines(names, 50), (std::vector<std::string>{
+                                        "Acme InDesign CC 2014/       Other/  z",
+                                        "Acme InDesign CC 2014 copy/  \xe6\x97\xa5\xe6\x9c\xac/",
+                                    }));
+  EXPECT_EQ(choiceLines(names, 20), names);
+  EXPECT_TRUE(choiceLines({}, 80).empty());
+  // Every width from one column to many keeps every name once, in order down the columns, and
+  // each line within the width unless a name alone is wider.
+  std::vector<std::string> many;
+  for (int i = 0; i < 37; ++i)
+    many.push_back(std::string(static_cast<std::size_t>(1 + i % 9), 'a' + i % 26));
+  for (std::size_t width = 1; width <= 120; ++width) {
+    const std::vector<std::string> lines = choiceLines(many, width);
+    std::vector<std::vector<std::string>> cells;
+    for (const std::string& line : lines) {
+      if (line.size() > width) {
+        EXPECT_EQ(lines.size(), many.size()) << width;
+      }
+      std::vector<std::string> row;
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = line.find(' ', at);
+        row.push_back(line.substr(at, end - at));
+        at = end == std::string::npos ? line.size() : line.find_first_not_of(' ', end);
+      }
+      cells.push_back(row);
+    }
+    std::vector<std::string> read;
+    for (std::size_t column = 0; !cells.empty() && column < cells.front().size(); ++column)
+      for (const auto& row : cells)
+        if (column < row.size()) read.push_back(row[column]);
+    EXPECT_EQ(read, many) << width;
+  }
 }
 
 TEST(WithPath, PutsThePathOnTheLineOnlyWhenEnoughOfItFits) {
