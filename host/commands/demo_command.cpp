@@ -59,10 +59,14 @@ int demoCommand(const Arguments& args) {
   if (!demo) return fail("demo", error, kExitUsage);
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
-  // Shown at once, also through a pipe: the window may stay open for long.
-  std::cout << labels[0] << demo->root << '\n'
-            << labels[1] << demo->targetVolume << '\n'
-            << std::flush;
+  // Shown at once, also through a pipe: the window may stay open for long. Each path whole, for
+  // it to be copied.
+  for (const auto& [label, path] :
+       {std::pair{labels[0], demo->root}, {labels[1], demo->targetVolume}}) {
+    for (const std::string& line : labelledPath(label, path, terminalColumns()))
+      std::cout << line << '\n';
+  }
+  std::cout << std::flush;
   options->host.target = demo->chosenVolume;
   options->host.searchRoots = {demo->root};
   const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
@@ -77,9 +81,12 @@ int demoCommand(const Arguments& args) {
     }
   }();
   if (options->keep) {
-    const std::string kept = fill(tr("The demo computer stays in %s"), {demo->root});
+    std::string kept;
+    for (const std::string& line : wrapText(fill(tr("The demo computer stays in %s"), {demo->root}),
+                                            terminalColumns(), {demo->root}))
+      kept += line + '\n';
     // Where the output has gone (a closed pipe), the user still learns where it is.
-    if (!(std::cout << kept << '\n' << std::flush)) std::cerr << kept << '\n';
+    if (!(std::cout << kept << std::flush)) std::cerr << kept;
   } else if (!removeDemoComputer(*demo, error)) {
     fail("demo", error, status);
   }

@@ -299,8 +299,9 @@ bool WizardWindow::applyDestination() {
   // The user stays on the introduction to choose again.
   QMessageBox::warning(
       this, uiText("Destination"),
-      QString::fromStdString(fill(host::tr("The destination must be a folder that exists, and %s."),
-                                  {host::tr(problem->c_str())})));
+      QString::fromStdString(host::refusedDestination(
+          isolatedPath(shownPath(destination_->text().trimmed()), layoutDirection()).toStdString(),
+          *problem)));
   destination_->setFocus();
   return false;
 }

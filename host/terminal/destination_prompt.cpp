@@ -16,22 +16,24 @@ namespace {
 // The word that asks for no target volume: the installation then goes onto this computer's own.
 constexpr std::string_view kNoDestination = "none";
 
-bool confirmRootVolume() {
+bool confirmRootVolume(const Backdrop& backdrop) {
   const std::optional<std::string> answer = readTerminalLine(
       std::string(tr("The plug-in would go onto this computer's own volume. Type y to "
                      "confirm:")) +
-      " ");
+          " ",
+      backdrop);
   return answer && trimmed(*answer) == "y";
 }
 
 }  // namespace
 
-void askForDestination(Wizard& wizard) {
+void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
   for (;;) {
     const std::optional<std::string> answer = readTerminalLine(
         std::string(tr("Destination volume (none for this computer's own volume, empty keeps "
                        "it):")) +
-        " ");
+            " ",
+        backdrop);
     if (!answer) return;
     const std::optional<std::string> typed = destinationPath(*answer);
     if (!typed) return;
@@ -41,11 +43,11 @@ void askForDestination(Wizard& wizard) {
     const std::optional<ChosenVolume> folder =
         none ? std::nullopt : canonicalFolder(*typed, unused);
     const bool rootVolume = none || (folder && folder->path == "/");
-    if (rootVolume && !confirmRootVolume()) return;
+    if (rootVolume && !confirmRootVolume(backdrop)) return;
     const std::optional<std::string> problem = wizard.setDestination(none ? std::nullopt : typed);
     if (!problem) return;
-    // The wizard's reasons are English for the automation interface; here they are shown.
-    say(fill(tr("The destination must be a folder that exists, and %s."), {tr(problem->c_str())}));
+    const std::string shown = shownText(*typed);
+    say(refusedDestination(shown, *problem), {shown});
   }
 }
 
