@@ -1,5 +1,7 @@
 // installpane demo: the pane on a demo computer made for the occasion, removed again at the end
 // unless kept.
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -59,11 +61,13 @@ int demoCommand(const Arguments& args) {
   if (!demo) return fail("demo", error, kExitUsage);
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
-  // Shown at once, also through a pipe: the window may stay open for long. Each path whole, for
-  // it to be copied.
+  // Shown at once, also through a pipe: the window may stay open for long. On a terminal each
+  // path is whole, to be copied; elsewhere a line is a line, for whatever reads it.
+  const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
   for (const auto& [label, path] :
-       {std::pair{labels[0], demo->root}, {labels[1], demo->targetVolume}}) {
-    for (const std::string& line : labelledPath(label, path, terminalColumns()))
+       {std::pair{labels[0], demo->root}, std::pair{labels[1], demo->targetVolume}}) {
+    for (const std::string& line : onTerminal ? labelledPath(label, path, terminalColumns())
+                                              : std::vector<std::string>{label + path})
       std::cout << line << '\n';
   }
   std::cout << std::flush;
@@ -81,9 +85,10 @@ int demoCommand(const Arguments& args) {
     }
   }();
   if (options->keep) {
+    const std::string sentence = fill(tr("The demo computer stays in %s"), {demo->root});
     std::string kept;
-    for (const std::string& line : wrapText(fill(tr("The demo computer stays in %s"), {demo->root}),
-                                            terminalColumns(), {demo->root}))
+    for (const std::string& line : onTerminal ? wrapText(sentence, terminalColumns(), {demo->root})
+                                              : std::vector<std::string>{sentence})
       kept += line + '\n';
     // Where the output has gone (a closed pipe), the user still learns where it is.
     if (!(std::cout << kept << std::flush)) std::cerr << kept;

@@ -171,11 +171,12 @@ class TerminalSession {
 class TerminalWizard : public ScriptRun {
  protected:
   // A search that takes a while on any machine: a chain of folders, each inside the one before,
-  // which the walk can only read one after the other (about 0.2 s).
+  // which the walk can only read one after the other (about 0.1 s). Not deeper: removing the
+  // tree holds a descriptor for each level, and an ordinary user may hold 1024.
   void slowSearch() {
     tree.folder("search/deep");
     int folder = ::open(tree.path("search/deep").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (int depth = 0; depth < 1500 && folder >= 0; ++depth) {
+    for (int depth = 0; depth < 800 && folder >= 0; ++depth) {
       ASSERT_EQ(::mkdirat(folder, "d", 0755), 0);
       const int inner = ::openat(folder, "d", O_PATH | O_DIRECTORY | O_CLOEXEC);
       ::close(folder);
@@ -679,7 +680,7 @@ TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
 TEST_F(TerminalWizard, ContinueDuringTheSearchShowsTheListAndAsksAgain) {
   tree.bundle("search/A/InDesign.app").bundle("search/B/InDesign.app");
   slowSearch();
-  constexpr unsigned short kColumns = 70;
+  constexpr unsigned short kColumns = kWideTerminal;
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, kColumns);
   ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
   session.type("c\r");
@@ -780,7 +781,7 @@ TEST_F(TerminalWizard, WithItsOutputPipedItDrawsOnTheTerminalOfItsInput) {
   for (const bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "input read-only" : "input read-write");
     TerminalSession session(
-        {"run", "--target", volume(), "--search-root", searchRoot()}, 80, {}, 40,
+        {"run", "--target", volume(), "--search-root", searchRoot()}, kWideTerminal, {}, 40,
         {.outputIntoPipe = true, .inputReadOnly = readOnly, .user = std::nullopt});
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     session.type("c\r");
