@@ -245,21 +245,22 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
                               : uiText("Looking for installations…");
     activityText_->setText(doing + QStringLiteral("  ") + count);
   }
+  // The Continue that waited goes no further: the list is shown, to be continued from again.
   if (!gathering && waitingToContinue_) {
     waitingToContinue_ = false;
     continue_->setEnabled(true);
-    if (wizard_.step() == Wizard::Step::kPane) goForward();
   }
 }
 
 void WizardWindow::goForward() {
   if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
-  if (wizard_.forwardWaitsForPass()) {
-    waitingToContinue_ = true;
+  bool waits = false;
+  const bool moved = wizard_.goForwardWhenShown([this, &waits] {
+    // Waits in the event loop, for setGathering to end.
+    waits = waitingToContinue_ = true;
     continue_->setEnabled(false);
-    return;
-  }
-  const bool moved = wizard_.goForward();
+  });
+  if (waits) return;
   if (wizard_.step() == Wizard::Step::kFinished) {
     done_ = true;
     emit finished();
