@@ -1064,6 +1064,33 @@ TEST(TerminalHelp, FitsTheTerminalWithEveryWordWhole) {
   }
 }
 
+// Whatever the locale, one not installed and the C locale too, the texts are UTF-8, and so are the
+// frames around them: no ASCII frame around Unicode ellipses.
+TEST_F(TerminalWizard, EveryLocaleShowsOneSetOfCharacters) {
+  tree.bundle("search/A/InDesign.app").bundle("other/Plain.app", {.identifier = "x.y"});
+  for (const char* locale : {"de_DE.UTF-8", "C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80,
+                            {{"LANGUAGE", "en"}, {"LC_ALL", locale}});
+    browseFromThePane(session, "b\r");
+    session.type(tree.path("other/Plain.app") + "\r");
+    ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
+    session.type("q\r");
+    session.type("q\r");
+    EXPECT_EQ(session.exitCode(), 3);
+    const std::vector<std::string> rows = session.screen(80);
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) { return row.starts_with("┌─ "); }))
+        << session.output();
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) { return row.starts_with("└─"); }))
+        << session.output();
+    EXPECT_NE(session.output().find("…"), std::string::npos);
+    for (const std::string& row : rows) {
+      EXPECT_FALSE(row.starts_with("+-")) << row;
+      EXPECT_FALSE(row.starts_with("| ")) << row;
+    }
+  }
+}
+
 struct WrapCase {
   const char* language;
   const char* quit;  // the last key hint's action, which ends each step's lines
