@@ -23,10 +23,12 @@ class TerminalOpenPanel : public platform::OpenPanel {
   int runModal() override {
     const std::string from =
         startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
-    const auto explain = [from] {
+    const std::vector<std::string> paths =
+        startFolder_.empty() ? std::vector<std::string>() : std::vector<std::string>{from};
+    const auto explain = [from, paths] {
       for (const std::string& line :
            wrapText(std::string(tr("Tab completes; relative paths start in")) + " " + from,
-                    terminalColumns(), {from}))
+                    terminalColumns(), paths))
         std::cout << line << '\n';
     };
     explain();

@@ -66,7 +66,9 @@ class TerminalWizard {
       }
       if (!handle(std::string(trimmed(*line)))) return kExitCancelled;
     }
-    say(shownText(wizard().closingLine()));
+    const std::optional<std::string> folder = wizard().chosenFolder();
+    say(shownText(wizard().closingLine()),
+        folder ? std::vector<std::string>{shownText(*folder)} : std::vector<std::string>{});
     return kExitFinished;
   }
 

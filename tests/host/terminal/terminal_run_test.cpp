@@ -339,7 +339,14 @@ TEST_F(TerminalWizard, TheSearchProgressIsDrawnAgainInPlaceAndLeavesNothingBehin
     EXPECT_NE(between.find("\r\x1b[J"), std::string::npos) << ::testing::PrintToString(between);
   }
   const std::vector<std::string> rows = screenRows(output, 60);
-  for (const std::string& row : rows) EXPECT_EQ(row.find("looked at"), std::string::npos) << row;
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find("looked at"), std::string::npos) << row;
+    EXPECT_EQ(row.find("Searching"), std::string::npos) << row;
+  }
+  // The list took the place of the search's step: the step is on the screen once.
+  EXPECT_EQ(
+      std::ranges::count_if(rows, [](const auto& row) { return row.starts_with("== Choose"); }), 1)
+      << output;
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows.back(), "> ");
   EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
@@ -1148,10 +1155,18 @@ class TerminalWizardWraps : public TerminalWizard, public ::testing::WithParamIn
 // (only paths are), and Japanese, which has none, is broken between its characters with nothing
 // lost.
 TEST_P(TerminalWizardWraps, EveryLineFitsAndNoWordIsCut) {
-  tree.bundle("search/A/InDesign.app");
+  // The folder's spaces are no place to break its path.
+  tree.bundle("search/A copy of it/InDesign.app");
   const std::vector<std::string> wide = linesOfARun(kWideTerminal);
   const std::vector<std::string> narrow = linesOfARun(GetParam().columns);
   ASSERT_FALSE(narrow.empty());
+  // The last line names the folder where the installation goes on, broken only after slashes.
+  std::string shown;
+  for (const std::string& line : narrow) shown += line + "\n";
+  const std::size_t closing = shown.rfind(tree.root());
+  ASSERT_NE(closing, std::string::npos) << shown;
+  EXPECT_TRUE(brokenOnlyAfterSlashes(shown.substr(closing), tree.path("search/A copy of it")))
+      << shown.substr(closing);
   for (const std::string& line : narrow) {
     EXPECT_LE(host::displayWidth(line), GetParam().columns) << line;
     // Nor does any start with closing punctuation, a prompt's colon included.
