@@ -11,7 +11,8 @@
 namespace host {
 namespace {
 
-constexpr std::size_t kHelpWidth = 100;
+// Help fits the terminal it is shown on, and 80 columns elsewhere.
+std::size_t helpWidth() { return terminalColumns(); }
 
 std::string optionLabel(const Option& option) {
   std::string label(option.name);
@@ -43,8 +44,8 @@ std::string oneLineUsage(const Subcommand& subcommand) {
 
 // text wrapped to width columns, each line after the first indented by indent columns.
 void appendHanging(std::string& out, std::string_view text, std::size_t indent) {
-  const std::vector<std::string> lines =
-      wrapText(text, std::max<std::size_t>(kHelpWidth - indent, 20));
+  const std::size_t width = helpWidth();
+  const std::vector<std::string> lines = wrapText(text, width > indent + 20 ? width - indent : 20);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out.append(indent, ' ');
     out += lines[i];
@@ -107,7 +108,7 @@ std::string usageLine(const Subcommand& subcommand, std::size_t width) {
 }
 
 std::string subcommandHelp(const Subcommand& subcommand) {
-  std::string text = usageLine(subcommand, kHelpWidth) + "\n";
+  std::string text = usageLine(subcommand, helpWidth()) + "\n";
   appendHanging(text, tr(subcommand.description), 0);
   std::vector<std::pair<std::string, std::string>> rows;
   for (const Option& option : subcommand.options) {
@@ -124,8 +125,10 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     text.append(width + 2 - label.size(), ' ');
     appendHanging(text, help, width + 4);
   }
-  text += fill(tr("example: %s"), {subcommand.example});
-  text += '\n';
+  // The example whole, to be copied: on a line of its own when it does not fit beside its label.
+  for (const std::string& line : wrapText(fill(tr("example: %s"), {subcommand.example}),
+                                          helpWidth(), {std::string(subcommand.example)}))
+    text += line + '\n';
   return text;
 }
 

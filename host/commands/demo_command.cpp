@@ -92,10 +92,16 @@ int demoCommand(const Arguments& args) {
   if (!demo) return fail("demo", error, kExitUsage);
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
-  // Shown at once, also through a pipe: the window may stay open for long.
-  std::cout << labels[0] << demo->root << '\n'
-            << labels[1] << demo->targetVolume << '\n'
-            << std::flush;
+  // Shown at once, also through a pipe: the window may stay open for long. On a terminal each
+  // path is whole, to be copied; elsewhere a line is a line, for whatever reads it.
+  const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
+  for (const auto& [label, path] :
+       {std::pair{labels[0], demo->root}, std::pair{labels[1], demo->targetVolume}}) {
+    for (const std::string& line : onTerminal ? labelledPath(label, path, terminalColumns())
+                                              : std::vector<std::string>{label + path})
+      std::cout << line << '\n';
+  }
+  std::cout << std::flush;
   options->host.target = demo->chosenVolume;
   options->host.searchRoots = {demo->root};
   const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
@@ -111,9 +117,13 @@ int demoCommand(const Arguments& args) {
   }();
   if (status == kExitFinished && interruption() == 0) showPostInstall(*demo, options->keep);
   if (options->keep) {
-    const std::string kept = fill(tr("The demo computer stays in %s"), {demo->root});
+    const std::string sentence = fill(tr("The demo computer stays in %s"), {demo->root});
+    std::string kept;
+    for (const std::string& line : onTerminal ? wrapText(sentence, terminalColumns(), {demo->root})
+                                              : std::vector<std::string>{sentence})
+      kept += line + '\n';
     // Where the output has gone (a closed pipe), the user still learns where it is.
-    if (!(std::cout << kept << '\n' << std::flush)) std::cerr << kept << '\n';
+    if (!(std::cout << kept << std::flush)) std::cerr << kept;
   } else if (!removeDemoComputer(*demo, error)) {
     fail("demo", error, status);
   }

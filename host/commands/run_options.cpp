@@ -19,6 +19,7 @@ std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
   if (!log->problem().empty()) err << problemLine(options.host.command, log->problem()) << '\n';
   options.host.log = &log->stream();
   options.host.logPath = log->path();
+  options.host.logOnScreen = log->onScreen();
   return log;
 }
 
@@ -37,8 +38,8 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
     fail(command, fill(tr("no user interface called %s"), {jsonText(options.ui)}));
     return std::nullopt;
   }
-  if (entry->unavailable) {
-    if (const std::optional<std::string> why = entry->unavailable()) {
+  if (entry->prepare) {
+    if (const std::optional<std::string> why = entry->prepare()) {
       fail(command, *why);
       return std::nullopt;
     }

@@ -11,7 +11,7 @@ namespace host {
 const std::vector<UiEntry>& userInterfaces() {
   static const std::vector<UiEntry> kInterfaces = {
       {"terminal", [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); },
-       terminalUiUnavailable},
+       takeTerminalScreen},
       {"script",
        [](const PaneHostOptions& options) {
          return runScriptUi(options, std::cin, std::cout, std::cerr);

@@ -15,8 +15,10 @@ using UiRunner = std::function<int(const PaneHostOptions& options)>;
 struct UiEntry {
   std::string name;
   UiRunner run;
-  // Why it cannot run here, asked before a demo builds its computer; none when it always can.
-  std::function<std::optional<std::string>()> unavailable{};
+  // Readies what the interface needs before anything is shown (the terminal takes the terminal
+  // of standard input as its screen), asked before a demo builds its computer; why it cannot run
+  // here, when it cannot. None when it always can.
+  std::function<std::optional<std::string>()> prepare{};
 };
 const std::vector<UiEntry>& userInterfaces();
 

@@ -245,21 +245,22 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
                               : uiText("Looking for installations…");
     activityText_->setText(doing + QStringLiteral("  ") + count);
   }
+  // The Continue that waited goes no further: the list is shown, to be continued from again.
   if (!gathering && waitingToContinue_) {
     waitingToContinue_ = false;
     continue_->setEnabled(true);
-    if (wizard_.step() == Wizard::Step::kPane) goForward();
   }
 }
 
 void WizardWindow::goForward() {
   if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
-  if (wizard_.forwardWaitsForPass()) {
-    waitingToContinue_ = true;
+  bool waits = false;
+  const bool moved = wizard_.goForwardWhenShown([this, &waits] {
+    // Waits in the event loop, for setGathering to end.
+    waits = waitingToContinue_ = true;
     continue_->setEnabled(false);
-    return;
-  }
-  const bool moved = wizard_.goForward();
+  });
+  if (waits) return;
   if (wizard_.step() == Wizard::Step::kFinished) {
     done_ = true;
     emit finished();
@@ -309,11 +310,13 @@ bool WizardWindow::applyDestination() {
   }
   const std::optional<std::string> problem = wizard_.setDestination(choice);
   if (!problem) return true;
-  // The user stays on the introduction to choose again.
-  QMessageBox::warning(
-      this, uiText("Destination"),
-      QString::fromStdString(fill(host::tr("The destination must be a folder that exists, and %s."),
-                                  {host::tr(problem->c_str())})));
+  // The user stays on the introduction to choose again, told of the path as the field reads it.
+  const std::string typed =
+      host::destinationPath(destination_->text().toStdString()).value_or(std::string());
+  QMessageBox::warning(this, uiText("Destination"),
+                       QString::fromStdString(host::refusedDestination(
+                           isolatedPath(shownName(typed), layoutDirection()).toStdString(),
+                           *problem)));
   destination_->setFocus();
   return false;
 }

@@ -115,6 +115,14 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
                       : platform::openInPrivateFolder(platform::parentPath(path), kFileName),
                problem);
   }
+  if (descriptor_ < 0 && interactive) {
+    problem_ = fill(tr("the log cannot be written to %s (%s); its lines are shown on the screen"),
+                    {platform::visiblyEscaped(path), problem});
+    onScreen_ = true;
+    // Written nowhere: the host keeps each line for the wizard.
+    stream_ = std::make_unique<std::ostream>(nullptr);
+    return;
+  }
   if (descriptor_ < 0) {
     problem_ = fill(tr("the log cannot be written to %s (%s); its lines go to standard error"),
                     {platform::visiblyEscaped(path), problem});

@@ -20,7 +20,9 @@ class RunLog {
  public:
   // chosen: a path or kLogToStandardError, as --log gives it; when none, the default file for an
   // interactive run and standard error for the others. When a file cannot be opened safely, the
-  // lines go to standard error and problem() says why.
+  // lines go to standard error and problem() says why; for an interactive run
+  // they go nowhere instead (onScreen()), for its user interface to show them: on standard error
+  // they would come in the middle of its screen.
   RunLog(const std::optional<std::string>& chosen, bool interactive);
   ~RunLog();
   RunLog(const RunLog&) = delete;
@@ -31,11 +33,14 @@ class RunLog {
   const std::string& path() const { return path_; }
   // Why the file is not used, in one sentence for the user; empty when it is or none was asked for.
   const std::string& problem() const { return problem_; }
+  // Whether the lines are the user interface's to show.
+  bool onScreen() const { return onScreen_; }
 
  private:
   int descriptor_ = -1;
   std::string path_;
   std::string problem_;
+  bool onScreen_ = false;
   std::unique_ptr<std::streambuf> buffer_;
   std::unique_ptr<std::ostream> stream_;
 };

@@ -24,9 +24,12 @@ struct PaneHostOptions {
   std::vector<std::string> searchRoots{"/"};
   std::string bundlePath;
   // Where the system log's lines go, standard error when null; it must outlive the host. logPath
-  // is the file's, to tell the user, empty when the lines go to standard error.
+  // is the file's, to tell the user, empty when the lines go to standard error. logOnScreen: the
+  // file could not be opened, and the lines go nowhere but to the user interface, which shows
+  // them (takeLogLines) as a notice of its own rather than amid its screen.
   std::ostream* log = nullptr;
   std::string logPath{};
+  bool logOnScreen = false;
 };
 
 // The user interface's part: its dialogs and the controls of the pane's view. All must outlive the

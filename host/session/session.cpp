@@ -2,16 +2,17 @@
 
 namespace host {
 
-Session::Session(std::unique_ptr<PaneHost> host, const std::string& logPath)
+Session::Session(std::unique_ptr<PaneHost> host, const PaneHostOptions& options)
     : host_(std::move(host)),
       wizard_(
           host_->pane(), host_->section(), host_->handOffLinkReader(),
-          [host = host_.get()] { return host->gathering(); }, logPath) {}
+          [host = host_.get()] { return host->gathering(); }, options.logPath,
+          options.logOnScreen) {}
 
 Session::Opened Session::open(const PaneHostOptions& options, const PaneView& view) {
   PaneHost::Opened opened = PaneHost::open(options, view);
   if (!opened.host) return {nullptr, std::move(opened.error)};
-  return {std::unique_ptr<Session>(new Session(std::move(opened.host), options.logPath)), {}};
+  return {std::unique_ptr<Session>(new Session(std::move(opened.host), options)), {}};
 }
 
 }  // namespace host

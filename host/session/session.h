@@ -38,7 +38,7 @@ class Session {
   const Wizard& wizard() const { return wizard_; }
 
  private:
-  Session(std::unique_ptr<PaneHost> host, const std::string& logPath);
+  Session(std::unique_ptr<PaneHost> host, const PaneHostOptions& options);
 
   std::unique_ptr<PaneHost> host_;
   Wizard wizard_;

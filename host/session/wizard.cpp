@@ -15,12 +15,13 @@ constexpr std::int32_t kBackward = 1;
 
 Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
                const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
-               std::string logPath)
+               std::string logPath, bool logOnScreen)
     : pane_(pane),
       section_(section),
       linkReader_(linkReader),
       passUnderWay_(std::move(passUnderWay)),
-      logPath_(std::move(logPath)) {}
+      logPath_(std::move(logPath)),
+      logOnScreen_(logOnScreen) {}
 
 std::string Wizard::stepTitle() const {
   switch (step_) {
@@ -68,6 +69,12 @@ int Wizard::endStatus() const {
 
 bool Wizard::forwardWaitsForPass() const {
   return step_ == Step::kPane && passUnderWay_ && passUnderWay_();
+}
+
+bool Wizard::goForwardWhenShown(const std::function<void()>& waitForPass) {
+  if (!forwardWaitsForPass()) return goForward();
+  waitForPass();
+  return false;
 }
 
 bool Wizard::goBack() {
@@ -147,13 +154,20 @@ std::vector<Wizard::SummaryRow> Wizard::summary() const {
   // One reading, so that where the link points and the verdict are about the same link.
   const finder::HandOffAnswer handOff = handOffAnswer();
   return {
-      path(tr("Chosen folder (PPATH):"), chosenFolder(), tr("(none)")),
+      path(tr("Chosen folder:"), chosenFolder(), tr("(none)")),
       {tr("Hand-off link:"), handOffLinkPath(), Kind::kPath},
       path(tr("Points to:"), handOff.shownTarget, tr("(no link)")),
       {tr("Checked by resolve:"), trustVerdict(handOff), Kind::kVerdict},
       path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),
-           tr("(standard error)")),
+           logOnScreen_ ? tr("(none: its lines are shown on the screen)") : tr("(standard error)")),
   };
+}
+
+std::string refusedDestination(const std::string& shownDestination, const std::string& problem) {
+  // The wizard's reasons are English for the automation interface; a person reads them translated.
+  // TRANSLATORS: %1$s is the destination as typed, a path; %2$s why it is refused, such as "there
+  // is no such folder" or "that is not a folder".
+  return fill(tr("%1$s cannot be the destination: %2$s."), {shownDestination, tr(problem.c_str())});
 }
 
 std::string trustVerdict(const finder::HandOffAnswer& answer) {

@@ -20,10 +20,10 @@ class Wizard {
   // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
   // each time the step is shown. linkReader reads the hand-off link back as the rest of the
   // installation does. passUnderWay tells whether a discovery pass is still gathering. logPath
-  // is where the log's lines go, empty for standard error.
+  // is where the log's lines go, empty for standard error, or for the screen when logOnScreen.
   Wizard(platform::InstallerPane& pane, HostSection& section,
          const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
-         std::string logPath = {});
+         std::string logPath = {}, bool logOnScreen = false);
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
@@ -44,6 +44,14 @@ class Wizard {
   // or a forward exit from the pane made the hand-off, which stands whatever comes after it (back,
   // quit, a closed window); cancelled while nothing has been handed off.
   int endStatus() const;
+  // Continue, asked by a person who is shown the pane's list. Asked while a pass is under way it
+  // waits for the pass (waitForPass shows the wait and serves the run loop, until the pass has
+  // ended or, for a user interface that waits in its event loop, only begins the wait) and then
+  // stays on the pane, so that the list is shown with the entry the pass selected and the person
+  // asks again: the first entry may be a copy on another disk, and nothing is handed off that
+  // the person has not been shown. Else as goForward. False when the step stayed. The automation
+  // interface, which shows no list, waits and goes on with goForward.
+  bool goForwardWhenShown(const std::function<void()>& waitForPass);
   // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
   // it enters the pane again. False when the step stayed.
   bool goBack();
@@ -95,6 +103,7 @@ class Wizard {
   const platform::HandOffLinkReader& linkReader_;
   std::function<bool()> passUnderWay_;
   std::string logPath_;
+  bool logOnScreen_;
   Step step_ = Step::kIntroduction;
   bool handedOff_ = false;
   std::string paneTitle_;
@@ -107,5 +116,9 @@ std::string ownVolumeWarning();
 // The summary's one line on an answer of resolve in the user's language: "trusted", or "not
 // trusted: " and the reason.
 std::string trustVerdict(const finder::HandOffAnswer& answer);
+
+// The sentence every user interface shows for a destination that setDestination refused, in the
+// user's language: the destination as typed, shown as the interface shows paths, and the reason.
+std::string refusedDestination(const std::string& shownDestination, const std::string& problem);
 
 }  // namespace host

@@ -15,16 +15,16 @@ namespace {
 // The word that asks for no target volume: the installation then goes onto this computer's own.
 constexpr std::string_view kNoDestination = "none";
 
-bool confirmRootVolume() {
+bool confirmRootVolume(const Backdrop& backdrop) {
   // TRANSLATORS: %s is the sentence that says where the plug-in would go.
-  const std::optional<std::string> answer =
-      readTerminalLine(fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ");
+  const std::optional<std::string> answer = readTerminalLine(
+      fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ", backdrop);
   return answer && trimmed(*answer) == "y";
 }
 
 }  // namespace
 
-void askForDestination(Wizard& wizard) {
+void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
   for (;;) {
     LineWatch watch;
     watch.prompt = [](int) {
@@ -32,6 +32,7 @@ void askForDestination(Wizard& wizard) {
                             "keeps it):")) +
              " ";
     };
+    watch.redraw = backdrop;
     // A relative destination is taken from the working folder, as the command line takes one.
     watch.completeFrom = std::string();
     watch.completionQuoting = Quoting::kAsTyped;
@@ -42,11 +43,11 @@ void askForDestination(Wizard& wizard) {
     // The folder asked about is the one taken, wherever the typed path leads by then.
     const Wizard::DestinationChoice choice =
         Wizard::findDestination(*typed == kNoDestination ? std::nullopt : typed);
-    if (choice.isOwnVolume() && !confirmRootVolume()) return;
+    if (choice.isOwnVolume() && !confirmRootVolume(backdrop)) return;
     const std::optional<std::string> problem = wizard.setDestination(choice);
     if (!problem) return;
-    // The wizard's reasons are English for the automation interface; here they are shown.
-    say(fill(tr("The destination must be a folder that exists, and %s."), {tr(problem->c_str())}));
+    const std::string shown = shownText(*typed);
+    say(refusedDestination(shown, *problem), {shown});
   }
 }
 

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "host/session/wizard.h"
+#include "host/terminal/terminal_panels.h"
 
 namespace host {
 
 // Asks until the wizard takes the destination typed: a destination where no folder is is refused,
 // and asked for again. An empty line keeps the destination, as it cancels a browse; the root
 // volume is taken only when asked for by name and confirmed, so that no stray key sends the
-// installation there.
-void askForDestination(Wizard& wizard);
+// installation there. backdrop draws the introduction again under the question.
+void askForDestination(Wizard& wizard, const Backdrop& backdrop);
 
 }  // namespace host

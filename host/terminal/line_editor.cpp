@@ -28,8 +28,6 @@ namespace {
 // starts from wait here.
 std::optional<std::string> gLine;
 bool gEndOfInput = false;
-// libedit leaves the last line in its buffer until the next key of a new line is read.
-bool gKeysRead = false;
 // Where Tab completes from in the line being read, and how the line is read; none where it does
 // not complete.
 struct Completion {
@@ -89,6 +87,14 @@ int readKey(FILE*) {
 
 int completeTyped(int, int);
 
+// Ctrl-L, asked for while libedit reads a key; served once it has returned.
+bool gRedrawAsked = false;
+
+int askForRedraw(int, int) {
+  gRedrawAsked = true;
+  return 0;
+}
+
 void initializeLineEditor() {
   static bool initialized = false;
   if (initialized) return;
@@ -96,33 +102,65 @@ void initializeLineEditor() {
   rl_getc_function = readKey;
   rl_initialize();
   rl_add_defun("installpane-complete", completeTyped, '\t');
+  // In place of libedit's own clear-screen, which draws the prompt alone on an empty screen.
+  rl_add_defun("installpane-redraw", askForRedraw, '\f');
 }
 
-// The prompt libedit shows now (rl_prompt is not kept by every version), and the line being read
-// with the ticks so far, which give the prompt to show next.
+// The prompt as the terminal shows it now: the rows above the one the line is typed on, and that
+// row's prompt, which libedit shows (rl_prompt is not kept by every version). The whole prompt
+// and the line being read with the ticks so far give the prompt to show next.
+std::string gWholePrompt;
+std::vector<std::string> gPromptAbove;
 std::string gShownPrompt;
 const LineWatch* gWatch = nullptr;
 int gTick = 0;
+// The rows the line read last took, its prompt's included.
+std::size_t gLastLineRows = 0;
 
 // The line being typed, as libedit holds it.
 std::string typedText() {
-  return gKeysRead && rl_line_buffer != nullptr
+  return rl_line_buffer != nullptr
              ? std::string(rl_line_buffer, static_cast<std::size_t>(std::max(rl_end, 0)))
              : std::string();
+}
+
+// The rows from where the prompt begins to the cursor, with the typed text up to point.
+std::size_t rowsBefore(std::string_view typed, std::size_t point) {
+  const std::size_t before =
+      displayWidth(gShownPrompt) + displayWidth(typed.substr(0, std::min(point, typed.size())));
+  return gPromptAbove.size() + before / terminalColumns();
 }
 
 // Takes the cursor back to where the prompt begins and erases from there to the end of the screen.
 // libedit draws a line again as if the cursor stood there, and would write it after the old one.
 void eraseShownLine() {
-  const std::string typed = typedText();
-  const auto point =
-      std::min(static_cast<std::size_t>(std::max(gKeysRead ? rl_point : 0, 0)), typed.size());
-  const std::size_t before =
-      displayWidth(gShownPrompt) + displayWidth(std::string_view(typed).substr(0, point));
-  const std::size_t rows = before / terminalColumns();
+  const std::size_t rows = rowsBefore(typedText(), static_cast<std::size_t>(std::max(rl_point, 0)));
   std::cout << '\r';
   if (rows > 0) std::cout << "\033[" << rows << 'A';
   std::cout << "\033[J";
+}
+
+// Lays prompt out at the terminal's width now: a prompt wider than the row goes on rows of its
+// own, wrapped where its text may break (a colon never starts a row), and its last row is the one
+// typed on. The rows above are printed; libedit is given the last.
+void layOutPrompt(const std::string& prompt) {
+  gWholePrompt = prompt;
+  gPromptAbove.clear();
+  gShownPrompt = prompt;
+  const std::size_t columns = terminalColumns();
+  if (displayWidth(prompt) < columns) return;
+  std::vector<std::string> rows = wrapText(prompt, columns > 2 ? columns - 1 : 1);
+  gShownPrompt = rows.back() + (prompt.ends_with(' ') ? " " : "");
+  rows.pop_back();
+  gPromptAbove = std::move(rows);
+  for (const std::string& row : gPromptAbove) std::cout << row << '\n';
+}
+
+// Shows prompt and the line being typed at the cursor, where the prompt begins.
+void showPromptAndLine(const std::string& prompt) {
+  layOutPrompt(prompt);
+  rl_set_prompt(gShownPrompt.c_str());
+  rl_forced_update_display();
 }
 
 // Draws the prompt and the line again at once, in place of what was shown. Not rl_redisplay:
@@ -130,9 +168,7 @@ void eraseShownLine() {
 // the next key the user types.
 void redisplayWith(const std::string& prompt) {
   eraseShownLine();
-  gShownPrompt = prompt;
-  rl_set_prompt(prompt.c_str());
-  rl_forced_update_display();
+  showPromptAndLine(prompt);
 }
 
 void takeLine(char* line) {
@@ -142,6 +178,10 @@ void takeLine(char* line) {
   } else {
     gLine = line;
     std::free(line);
+    // The cursor is on the row below the line now.
+    const std::size_t width = displayWidth(gShownPrompt) + displayWidth(*gLine);
+    const std::size_t columns = terminalColumns();
+    gLastLineRows = gPromptAbove.size() + std::max<std::size_t>(1, (width + columns - 1) / columns);
   }
 }
 
@@ -208,19 +248,21 @@ int completeTyped(int, int) {
 
 void printAboveInput(const std::function<void()>& print) {
   const std::string typed = typedText();
-  const int point = gKeysRead ? rl_point : 0;
+  const int point = rl_point;
   eraseShownLine();
   print();
   std::cout.flush();
   rl_replace_line(typed.c_str(), 0);
   rl_point = point;
-  // What was printed may have changed what the prompt says.
-  if (gWatch != nullptr) {
-    gShownPrompt = gWatch->prompt(gTick);
-    rl_set_prompt(gShownPrompt.c_str());
-  }
-  // The cursor is where the prompt begins: nothing is left to erase.
-  rl_forced_update_display();
+  // What was printed may have changed what the prompt says; the cursor is where the prompt
+  // begins, so nothing is left to erase.
+  showPromptAndLine(gWatch != nullptr ? gWatch->prompt(gTick) : gWholePrompt);
+}
+
+void eraseLastLine() {
+  if (gLastLineRows == 0) return;
+  std::cout << "\033[" << gLastLineRows << "A\r\033[J";
+  gLastLineRows = 0;
 }
 
 namespace {
@@ -241,6 +283,23 @@ class LineCompletion {
  private:
   std::optional<Completion> saved_;
 };
+
+// What the line is asked under, drawn again below it; on Ctrl-L on a screen cleared first.
+void redraw(const LineWatch& watch, bool clear) {
+  printAboveInput([&] {
+    if (clear) std::cout << "\033[H\033[2J";
+    if (watch.redraw) watch.redraw();
+  });
+}
+
+// Lets libedit read a key and act on it. When the line is empty, libedit's callback returns
+// without telling rl_end and rl_point, which then still hold the last line's: an empty line would
+// be drawn again as that line, and Enter would run it again.
+void readAKey() {
+  rl_end = -1;
+  rl_callback_read_char();
+  if (rl_end < 0) rl_end = rl_point = 0;
+}
 
 // Feeds libedit the keys typed until a line or the end of input comes, while the watch's wake,
 // resizes, interruptions and the ticks of its prompt are served.
@@ -263,16 +322,19 @@ void serveUntilLine(const LineWatch& watch, int resize) {
     if (fds[1].revents & POLLIN) {
       drainResizes();
       rl_resize_terminal();
-      if (watch.onResize) printAboveInput(watch.onResize);
+      redraw(watch, false);
     }
-    if (count == 4 && (fds[3].revents & POLLIN) && watch.onWake) watch.onWake();
+    const bool woken = count == 4 && (fds[3].revents & POLLIN) && watch.onWake;
+    if (woken) watch.onWake();
     if (!gLine && !gEndOfInput) {
       const std::string prompt = watch.prompt(gTick);
-      if (prompt != gShownPrompt) redisplayWith(prompt);
+      if (prompt != gWholePrompt) redisplayWith(prompt);
     }
+    // What woke may have dropped the keys typed ahead: asked again before a read that would wait.
+    if (woken) continue;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      gKeysRead = true;
-      rl_callback_read_char();
+      readAKey();
+      if (std::exchange(gRedrawAsked, false) && !gLine && !gEndOfInput) redraw(watch, true);
     }
   }
 }
@@ -291,9 +353,10 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
 
   gLine.reset();
   gEndOfInput = false;
-  gKeysRead = false;
   gTick = 0;
-  gShownPrompt = watch.prompt(gTick);
+  // libedit starts the line empty, and says so only after a key.
+  rl_end = rl_point = 0;
+  layOutPrompt(watch.prompt(gTick));
   // A dialog may read a line of its own from a callback of this one's.
   const LineWatch* const outer = std::exchange(gWatch, &watch);
   rl_callback_handler_install(gShownPrompt.c_str(), takeLine);
@@ -307,9 +370,11 @@ std::optional<std::string> readTerminalLine(const LineWatch& watch) {
   return gLine;
 }
 
-std::optional<std::string> readTerminalLine(const std::string& prompt) {
+std::optional<std::string> readTerminalLine(const std::string& prompt,
+                                            const std::function<void()>& redraw) {
   LineWatch watch;
   watch.prompt = [prompt](int) { return prompt; };
+  watch.redraw = redraw;
   return readTerminalLine(watch);
 }
 

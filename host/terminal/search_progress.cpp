@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "host/session/interruption.h"
 #include "host/session/messages.h"
 
 namespace host {
@@ -21,18 +22,16 @@ std::string withNumber(const char* pattern, std::uint64_t number) {
   return text;
 }
 
-std::string spinner(const TerminalStyle& style, int tick) {
-  static const char* const kUnicode[] = {"⠋", "⠙", "⠹", "⠸", "⠼", "⠴", "⠦", "⠧", "⠇", "⠏"};
-  static const char* const kAscii[] = {"|", "/", "-", "\\"};
-  return style.unicode ? kUnicode[tick % 10] : kAscii[tick % 4];
+std::string spinner(int tick) {
+  static const char* const kFrames[] = {"⠋", "⠙", "⠹", "⠸", "⠼", "⠴", "⠦", "⠧", "⠇", "⠏"};
+  return kFrames[tick % 10];
 }
 
 // "Searching… ⠋ 1234 folders looked at", in at most width columns, so that it is drawn again in
 // place on its one row.
-std::string progress(const Session& session, const TerminalStyle& style, int tick,
-                     std::size_t width) {
+std::string progress(const Session& session, int tick, std::size_t width) {
   const std::uint64_t folders = session.host().foldersSearched();
-  const std::string count = spinner(style, tick) + " " +
+  const std::string count = spinner(tick) + " " +
                             withNumber(trn("%d folder looked at", "%d folders looked at",
                                            static_cast<unsigned long>(folders)),
                                        folders);
@@ -46,20 +45,19 @@ bool searching(const Session& session) {
   return session.wizard().step() == Wizard::Step::kPane && session.host().gathering();
 }
 
-std::string searchPrompt(const Session& session, const TerminalStyle& style, int tick) {
+std::string searchPrompt(const Session& session, int tick) {
   // Room is left on the row for a key typed meanwhile.
   constexpr std::size_t kTypingRoom = 12;
   const std::size_t columns = terminalColumns();
   if (searching(session))
-    return progress(session, style, tick,
-                    columns > kTypingRoom + 4 ? columns - kTypingRoom - 3 : 1) +
+    return progress(session, tick, columns > kTypingRoom + 4 ? columns - kTypingRoom - 3 : 1) +
            " > ";
   return "> ";
 }
 
-void waitForSearch(Session& session, const TerminalStyle& style) {
+void waitForSearch(Session& session) {
   if (!session.wizard().forwardWaitsForPass()) return;
-  // Keys typed meanwhile wait for the next line, rather than being echoed into the progress.
+  // Keys typed meanwhile are not echoed into the progress.
   termios saved{};
   const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
   if (quiet) {
@@ -69,15 +67,18 @@ void waitForSearch(Session& session, const TerminalStyle& style) {
   }
   int tick = 0;
   const int wake = session.host().wakeDescriptor();
-  while (session.wizard().forwardWaitsForPass()) {
+  while (session.wizard().forwardWaitsForPass() && !interruption()) {
     const std::size_t columns = terminalColumns();
-    std::cout << '\r' << progress(session, style, tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
+    std::cout << '\r' << progress(session, tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
               << std::flush;
     pollfd fd{wake, POLLIN, 0};
     if (wake < 0 || ::poll(&fd, 1, kSpinnerMilliseconds) > 0) session.host().runPending();
   }
   std::cout << "\r\033[K" << std::flush;
+  dropTypedAhead();
   if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
+
+void dropTypedAhead() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
 
 }  // namespace host

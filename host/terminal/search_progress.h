@@ -18,10 +18,14 @@ bool searching(const Session& session);
 
 // The prompt of a line: the pass's progress while the pane's step searches, with room left on the
 // row for a key typed meanwhile.
-std::string searchPrompt(const Session& session, const TerminalStyle& style, int tick);
+std::string searchPrompt(const Session& session, int tick);
 
 // Shows the progress in place on its row for as long as the wizard holds forward back for the pass
-// under way, serving the run loop meanwhile.
-void waitForSearch(Session& session, const TerminalStyle& style);
+// under way, serving the run loop meanwhile, and then takes it off the row. The keys typed
+// meanwhile are dropped: typed before the list was shown, they must not act on it.
+void waitForSearch(Session& session);
+
+// Drops the keys typed but not yet read.
+void dropTypedAhead();
 
 }  // namespace host

@@ -12,51 +12,94 @@ namespace {
 
 using Step = Wizard::Step;
 
-}  // namespace
-
-void say(std::string_view text) {
-  for (const std::string& line : wrapText(text, terminalColumns())) std::cout << line << '\n';
+void print(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::cout << line << '\n';
 }
 
-void showKeyHelp(const TerminalStyle& style) {
+void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+void say(std::string_view text, const std::vector<std::string>& paths) {
+  print(wrapText(text, terminalColumns(), paths));
+}
+
+void showKeyHelp(const TerminalStyle& style, Step step) {
   std::cout << '\n' << style.bold(tr("Keys")) << '\n';
-  const auto key = [](const char* keys, const char* what) {
+  const std::size_t columns = terminalColumns();
+  const auto key = [columns](const char* keys, const char* what) {
     std::cout << "  " << keys
               << std::string(10 - std::min<std::size_t>(9, displayWidth(keys)), ' ');
-    const std::vector<std::string> lines =
-        wrapText(what, terminalColumns() > 16 ? terminalColumns() - 13 : 3);
+    const std::vector<std::string> lines = wrapText(what, columns > 16 ? columns - 13 : 3);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       std::cout << (i == 0 ? "" : std::string(12, ' ')) << lines[i] << '\n';
     }
   };
-  key("1, 2, …", tr("choose that entry of the list (on the pane's step)"));
-  key("b", tr("browse for the application: Tab completes paths, also with spaces; ~ is your "
-              "home folder; a relative path starts in the destination's Applications folder; "
-              "an empty line cancels"));
-  key("n p", tr("the next or the previous page of a long list (on the pane's step)"));
-  key("c", tr("continue; on the pane's step it waits for a search under way to finish"));
-  key("g", tr("go back"));
-  key("d", tr("change the destination (on the introduction)"));
-  key("? h", tr("this help"));
-  key("q", tr("quit"));
-}
-
-void StepScreens::show() {
-  std::cout << '\n';
-  for (const std::string& line : titleLines()) std::cout << style_.bold(line) << '\n';
-  switch (session_.wizard().step()) {
+  switch (step) {
     case Step::kIntroduction:
-      showIntroduction();
+      key("c", tr("continue"));
+      key("d", tr("change the destination"));
       break;
     case Step::kPane:
-      showPane();
+      key("1, 2, …", tr("choose that entry of the list"));
+      key("b", tr("browse for the application: Tab completes paths, also with spaces; ~ is your "
+                  "home folder; a relative path starts in the destination's Applications folder; "
+                  "an empty line cancels"));
+      key("n p", tr("the next or the previous page of a long list"));
+      key("c", tr("continue; during a search it first waits for the search and shows the list"));
+      key("g", tr("go back"));
       break;
     case Step::kSummary:
-      showSummary();
+      key("c", tr("finish"));
+      key("g", tr("go back"));
       break;
     case Step::kFinished:
       break;
   }
+  key("? h", tr("this help"));
+  key("q", tr("quit"));
+}
+
+void showLogNotice(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  const std::size_t columns = terminalColumns();
+  std::cout << '\n';
+  say(tr("Log (its file could not be opened):"));
+  for (const std::string& line : lines) {
+    for (const std::string& row : wrapText("  " + shownText(line), columns))
+      std::cout << row << '\n';
+  }
+}
+
+void StepScreens::show() {
+  std::vector<std::string> lines{""};
+  for (const std::string& line : titleLines()) lines.push_back(style_.bold(line));
+  showedSearch_ = false;
+  switch (session_.wizard().step()) {
+    case Step::kIntroduction:
+      append(lines, introductionLines());
+      break;
+    case Step::kPane:
+      showedSearch_ = searching(session_);
+      append(lines, paneLines());
+      break;
+    case Step::kSummary:
+      append(lines, summaryLines());
+      break;
+    case Step::kFinished:
+      break;
+  }
+  print(lines);
+  shownRows_ = lines.size();
+}
+
+void StepScreens::erase(std::size_t rowsBelow) const {
+  const std::size_t rows = shownRows_ + rowsBelow;
+  std::cout << '\r';
+  if (rows > 0) std::cout << "\033[" << rows << 'A';
+  std::cout << "\033[J";
 }
 
 bool StepScreens::turnPage(std::string_view line) { return pages_.turn(line, shownCount()); }
@@ -72,18 +115,24 @@ std::vector<std::string> StepScreens::hintLines(const std::vector<KeyHint>& keys
   return lines;
 }
 
-void StepScreens::showIntroduction() const {
+std::vector<std::string> StepScreens::introductionLines() const {
+  const std::size_t columns = terminalColumns();
   const std::optional<std::string> destination = session_.wizard().destination();
-  say(tr("This step asks into which installed copy of the application the plug-in goes."));
-  say(fill(tr("Destination: %s"),
-           {destination ? shownText(*destination) : tr("(none: the root volume)")}));
-  std::cout << '\n';
+  std::vector<std::string> lines = wrapText(
+      tr("This step asks into which installed copy of the application the plug-in goes."), columns);
+  if (destination) {
+    const std::string shown = shownText(*destination);
+    append(lines, wrapText(fill(tr("Destination: %s"), {shown}), columns, {shown}));
+  } else {
+    append(lines, wrapText(fill(tr("Destination: %s"), {tr("(none: the root volume)")}), columns));
+  }
+  lines.emplace_back();
   // TRANSLATORS: the key hints name what a key does: "c continue   q quit".
-  for (const std::string& line : hintLines({{"c", tr("continue")},
-                                            {"d", tr("change the destination")},
-                                            {"?", tr("help")},
-                                            {"q", tr("quit")}}))
-    std::cout << line << '\n';
+  append(lines, hintLines({{"c", tr("continue")},
+                           {"d", tr("change the destination")},
+                           {"?", tr("help")},
+                           {"q", tr("quit")}}));
+  return lines;
 }
 
 // The entry's line: its number, its name and, in what the name leaves of the line, its folder,
@@ -126,7 +175,8 @@ std::size_t StepScreens::shownCount() const {
 }
 
 // One screen: a long list shows a page of it, with the chosen entry on top when it is on another.
-void StepScreens::showPane() {
+// The chosen folder's whole path is on it, broken only after its slashes.
+std::vector<std::string> StepScreens::paneLines() {
   const std::size_t columns = terminalColumns();
   const std::size_t count = shownCount();
   std::vector<std::string> above;
@@ -137,72 +187,64 @@ void StepScreens::showPane() {
   } else if (count == 0) {
     above = wrapText(std::string("  ") + tr("(no installation listed)"), columns);
   }
-  const std::string folderLabel = std::string(tr("Folder:")) + " ";
-  const std::string folderLine =
-      folderLabel + elideMiddle(shownText(controls_.pathCell.title()),
-                                columns > displayWidth(folderLabel) + 1
-                                    ? columns - displayWidth(folderLabel) - 1
-                                    : 1);
+  const std::string folder = shownText(controls_.pathCell.title());
+  const std::vector<std::string> folderLines =
+      folder.empty() ? std::vector<std::string>()
+                     : labelledPath(std::string(tr("Folder:")) + " ", folder, columns);
   // The rest of the screen: the blank line and the title above, the folder, a blank line, the
   // hints and the prompt below.
   const std::size_t rows = terminalRows();
   pages_.layOut(count, controls_.comboBox.indexOfSelectedItem(), [&](bool paged) {
-    const std::size_t used = 1 + titleLines().size() + above.size() + 2 +
+    const std::size_t used = 1 + titleLines().size() + above.size() + folderLines.size() + 1 +
                              hintLines(paneKeys(count, paged)).size() + 1 +
                              (paged ? 2 : 0);  // the page's line and the chosen entry
     return rows > used ? rows - used : 1;
   });
 
-  for (const std::string& line : above) std::cout << line << '\n';
+  std::vector<std::string> lines = above;
   const std::vector<std::string> folders = session_.host().installationFolders();
   if (const std::optional<std::size_t> chosen = pages_.chosenElsewhere())
-    std::cout << entryLine(*chosen, folders) << '\n';
+    lines.push_back(entryLine(*chosen, folders));
   for (std::size_t i = pages_.first(); i < pages_.end(); ++i)
-    std::cout << entryLine(i, folders) << '\n';
+    lines.push_back(entryLine(i, folders));
   if (pages_.paged()) {
     // TRANSLATORS: which entries of a long list are shown: "Entries 21 to 40 of 10000".
-    std::cout << elideMiddle("  " + fill(tr("Entries %s to %s of %s"),
-                                         {std::to_string(pages_.first() + 1),
-                                          std::to_string(pages_.end()), std::to_string(count)}),
-                             columns)
-              << '\n';
+    lines.push_back(elideMiddle("  " + fill(tr("Entries %s to %s of %s"),
+                                            {std::to_string(pages_.first() + 1),
+                                             std::to_string(pages_.end()), std::to_string(count)}),
+                                columns));
   }
-  std::cout << folderLine << "\n\n";
-  for (const std::string& line : hintLines(paneKeys(count, pages_.paged())))
-    std::cout << line << '\n';
+  append(lines, folderLines);
+  lines.emplace_back();
+  append(lines, hintLines(paneKeys(count, pages_.paged())));
+  return lines;
 }
 
-void StepScreens::showSummary() const {
+// Each path whole, beside its label when it fits there, else on lines of its own.
+std::vector<std::string> StepScreens::summaryLines() const {
   const std::vector<Wizard::SummaryRow> rows = session_.wizard().summary();
   std::vector<std::string> texts;
   for (const Wizard::SummaryRow& row : rows) texts.push_back(row.label);
   const std::vector<std::string> labels = alignedLabels(texts);
   const std::size_t columns = terminalColumns();
-  const std::size_t labelWidth = displayWidth(labels[0]);
-  // Each path gets what its label leaves of the line, or a line of its own when that is little.
-  constexpr std::size_t kFewestColumns = 24;
-  const auto path = [&](const std::string& label, const std::string& text) {
-    const std::string shown = shownText(text);
-    if (labelWidth + displayWidth(shown) < columns || columns >= labelWidth + 1 + kFewestColumns) {
-      std::cout << label
-                << elideMiddle(shown, columns > labelWidth + 1 ? columns - labelWidth - 1 : 1)
-                << '\n';
-    } else {
-      std::cout << label.substr(0, label.find_last_not_of(' ') + 1) << "\n  "
-                << elideMiddle(shown, columns > 3 ? columns - 3 : 1) << '\n';
-    }
-  };
+  std::vector<std::string> lines;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].kind == Wizard::SummaryRow::Kind::kVerdict) {
-      say(labels[i] + shownText(rows[i].value));
-    } else {
-      path(labels[i], rows[i].value);
+    const std::string value = shownText(rows[i].value);
+    switch (rows[i].kind) {
+      case Wizard::SummaryRow::Kind::kPath:
+        append(lines, labelledPath(labels[i], value, columns));
+        break;
+      case Wizard::SummaryRow::Kind::kAbsent:
+      case Wizard::SummaryRow::Kind::kVerdict:
+        append(lines, wrapText(labels[i] + value, columns));
+        break;
     }
   }
-  std::cout << '\n';
-  for (const std::string& line :
-       hintLines({{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}))
-    std::cout << line << '\n';
+  lines.emplace_back();
+  append(
+      lines,
+      hintLines({{"c", tr("finish")}, {"g", tr("go back")}, {"?", tr("help")}, {"q", tr("quit")}}));
+  return lines;
 }
 
 }  // namespace host

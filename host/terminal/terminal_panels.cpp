@@ -13,7 +13,8 @@ namespace {
 
 class TerminalOpenPanel : public platform::OpenPanel {
  public:
-  explicit TerminalOpenPanel(std::string startFolder) : startFolder_(std::move(startFolder)) {}
+  TerminalOpenPanel(std::string startFolder, Backdrop backdrop)
+      : startFolder_(std::move(startFolder)), backdrop_(std::move(backdrop)) {}
 
   void setCanChooseFiles(bool) override {}
   void setAllowsMultipleSelection(bool) override {}
@@ -22,12 +23,22 @@ class TerminalOpenPanel : public platform::OpenPanel {
   int runModal() override {
     const std::string from =
         startFolder_.empty() ? std::string(tr("the working folder")) : shownText(startFolder_);
-    for (const std::string& line :
-         withPath(tr("Tab completes; relative paths start in"), from, terminalColumns()))
-      std::cout << line << '\n';
+    const std::vector<std::string> paths =
+        startFolder_.empty() ? std::vector<std::string>() : std::vector<std::string>{from};
+    const auto explain = [from, paths] {
+      for (const std::string& line :
+           wrapText(std::string(tr("Tab completes; relative paths start in")) + " " + from,
+                    terminalColumns(), paths))
+        std::cout << line << '\n';
+    };
+    explain();
     LineWatch watch;
     watch.prompt = [](int) {
       return std::string(tr("Path of the application bundle (empty cancels):")) + " ";
+    };
+    watch.redraw = [this, explain] {
+      if (backdrop_) backdrop_();
+      explain();
     };
     watch.completeFrom = startFolder_;
     // As in a window's open panel, only something that is there can be chosen.
@@ -39,8 +50,9 @@ class TerminalOpenPanel : public platform::OpenPanel {
       addToHistory(*answer);
       struct stat entry {};
       if (::lstat(path.c_str(), &entry) != 0) {
+        const std::string shown = shownText(path);
         for (const std::string& line :
-             wrapText(fill(tr("Nothing is at %s."), {shownText(path)}), terminalColumns()))
+             wrapText(fill(tr("Nothing is at %s."), {shown}), terminalColumns(), {shown}))
           std::cout << line << '\n';
         continue;
       }
@@ -52,6 +64,7 @@ class TerminalOpenPanel : public platform::OpenPanel {
 
  private:
   std::string startFolder_;
+  Backdrop backdrop_;
   std::vector<platform::URL> urls_;
 };
 
@@ -72,13 +85,16 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
   draw();
   LineWatch watch;
   watch.prompt = [](int) { return std::string(tr("Press Enter to continue.")) + " "; };
-  watch.onResize = draw;
+  watch.redraw = [&] {
+    if (backdrop_) backdrop_();
+    draw();
+  };
   readTerminalLine(watch);
   return 1;
 }
 
 std::unique_ptr<platform::OpenPanel> TerminalOpenPanels::openPanel() {
-  return std::make_unique<TerminalOpenPanel>(startFolder_);
+  return std::make_unique<TerminalOpenPanel>(startFolder_, backdrop_);
 }
 
 }  // namespace host

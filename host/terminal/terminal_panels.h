@@ -2,6 +2,7 @@
 // return when the user has answered.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,11 +13,16 @@
 
 namespace host {
 
+// What a dialog is shown over: the step, drawn again under the dialog when the terminal is
+// resized or Ctrl-L is typed.
+using Backdrop = std::function<void()>;
+
 class TerminalAlertPanel : public platform::AlertPanel {
  public:
   explicit TerminalAlertPanel(const TerminalStyle& style) : style_(style) {}
-  // A framed box with the default button, dismissed with Enter, drawn again at a new width when
-  // the terminal is resized; gives the default button's 1.
+  void setBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
+  // A framed box with the default button, dismissed with Enter, drawn again over the step at a
+  // new width when the terminal is resized; gives the default button's 1.
   int runAlertPanel(const std::string& title, const std::string& message,
                     const std::optional<std::string>& defaultButton,
                     const std::optional<std::string>& alternateButton,
@@ -24,6 +30,7 @@ class TerminalAlertPanel : public platform::AlertPanel {
 
  private:
   TerminalStyle style_;
+  Backdrop backdrop_;
 };
 
 // Asks for the path of an application bundle, from the start folder set last; an empty answer
@@ -31,10 +38,12 @@ class TerminalAlertPanel : public platform::AlertPanel {
 class TerminalOpenPanels : public platform::OpenPanels {
  public:
   void setStartFolder(std::string folder) { startFolder_ = std::move(folder); }
+  void setBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
   std::unique_ptr<platform::OpenPanel> openPanel() override;
 
  private:
   std::string startFolder_;
+  Backdrop backdrop_;
 };
 
 }  // namespace host

@@ -1,8 +1,9 @@
 #include "host/terminal/terminal_text.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "platform/text.h"
@@ -92,40 +94,49 @@ std::size_t fittingSuffix(std::string_view text, std::size_t width) {
   return start;
 }
 
-ULineBreak lineBreakClass(UChar32 c) {
-  if (c < 0) return U_LB_ALPHABETIC;
-  return static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+// Whether a character sits among Chinese and Japanese text, which may break between any two of its
+// characters; full-width punctuation counts as the ideographs it stands among.
+bool ideographic(UChar32 c) {
+  if (c < 0) return false;
+  const auto type = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+  return type == U_LB_IDEOGRAPHIC || type == U_LB_CONDITIONAL_JAPANESE_STARTER || columnsOf(c) == 2;
 }
 
-// Whether a line may break between two characters with no space between them: only next to an
-// ideograph or a kana, and never before what must not begin a line (closing punctuation, small
-// kana, the prolonged sound mark, an ellipsis, a mark) nor after opening punctuation. Words of
-// other scripts, Arabic and Hebrew among them, break only at spaces.
-bool breaksBetween(UChar32 before, UChar32 after) {
-  const ULineBreak a = lineBreakClass(before);
-  const ULineBreak b = lineBreakClass(after);
-  // Full-width punctuation counts as the ideographs it stands among.
-  const auto ideographic = [](UChar32 c, ULineBreak type) {
-    return type == U_LB_IDEOGRAPHIC || type == U_LB_CONDITIONAL_JAPANESE_STARTER ||
-           (c >= 0 && columnsOf(c) == 2);
-  };
-  if (!ideographic(before, a) && !ideographic(after, b)) return false;
-  switch (b) {
-    case U_LB_CLOSE_PUNCTUATION:
-    case U_LB_CLOSE_PARENTHESIS:
-    case U_LB_EXCLAMATION:
-    case U_LB_INFIX_NUMERIC:
-    case U_LB_NONSTARTER:
-    case U_LB_CONDITIONAL_JAPANESE_STARTER:
-    case U_LB_INSEPARABLE:
-    case U_LB_COMBINING_MARK:
-    case U_LB_ZWJ:
-    case U_LB_GLUE:
-      return false;
-    default:
-      break;
+// Closing punctuation, final quotation marks among them, which ICU lets begin a line after a
+// space (French spaces its guillemets); the opening kind, which it lets end one.
+bool closing(UChar32 c) {
+  const auto category = static_cast<UCharCategory>(u_charType(c));
+  return category == U_END_PUNCTUATION || category == U_FINAL_PUNCTUATION;
+}
+bool opening(UChar32 c) {
+  const auto category = static_cast<UCharCategory>(u_charType(c));
+  return category == U_START_PUNCTUATION || category == U_INITIAL_PUNCTUATION;
+}
+
+// Where ICU's line breaking (Unicode's line breaking algorithm) lets a line of text break, as byte
+// offsets after the first: it never puts closing punctuation, a colon or an ellipsis at a line's
+// start in any language, nor opening punctuation at its end. Spaces only, when ICU cannot say.
+std::vector<std::size_t> lineBreakOpportunities(std::string_view text) {
+  std::vector<std::size_t> breaks;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<icu::BreakIterator> lines(
+      icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  if (U_SUCCESS(status)) lines->setText(utext, status);
+  // The iterator keeps a clone of its own.
+  utext_close(utext);
+  if (U_FAILURE(status)) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      if (text[i - 1] == ' ' && text[i] != ' ') breaks.push_back(i);
+    }
+    return breaks;
   }
-  return a != U_LB_OPEN_PUNCTUATION && a != U_LB_QUOTATION && a != U_LB_GLUE;
+  for (int32_t at = lines->next();
+       at != icu::BreakIterator::DONE && at < static_cast<int32_t>(text.size());
+       at = lines->next()) {
+    breaks.push_back(static_cast<std::size_t>(at));
+  }
+  return breaks;
 }
 
 // What a line may not be broken inside, and the spaces before it, which a break takes away.
@@ -134,31 +145,74 @@ struct Piece {
   std::string text;
 };
 
-// One line of text, without its breaks, cut where it may break.
-std::vector<Piece> breakable(std::string_view text) {
-  std::vector<Piece> pieces;
-  Piece piece;
-  UChar32 previous = U_SENTINEL;
+// Where a path lies in a paragraph, in bytes.
+struct PathSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// One line of text, without its breaks, cut where it may break: where ICU allows it after spaces,
+// and between characters only next to Chinese or Japanese; words of other scripts, Arabic and
+// Hebrew among them, stay whole, and so do hyphenated words and options. A path breaks only after
+// its slashes, and only when it is wider than width, so that one that fits on a line stays whole.
+std::vector<Piece> breakable(std::string_view text, const std::vector<PathSpan>& paths = {},
+                             std::size_t width = 0) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
+  const auto before = [&](std::size_t at) {
+    auto i = static_cast<int32_t>(at);
+    UChar32 c = 0;
+    U8_PREV(bytes, 0, i, c);
+    return c;
+  };
+  const auto after = [&](std::size_t at) {
+    auto i = static_cast<int32_t>(at);
     UChar32 c = 0;
     U8_NEXT(bytes, i, length, c);
-    if (c == ' ') {
-      if (!piece.text.empty()) pieces.push_back(std::exchange(piece, {}));
-      piece.separator += ' ';
-      previous = U_SENTINEL;
-      continue;
-    }
-    if (previous != U_SENTINEL && breaksBetween(previous, c)) {
-      pieces.push_back(std::exchange(piece, {}));
-    }
-    piece.text.append(
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-    previous = c;
+    return c;
+  };
+  const std::size_t indent = std::min(text.find_first_not_of(' '), text.size());
+  const std::size_t room = width > indent ? width - indent : 1;
+  std::vector<std::size_t> cuts;
+  auto path = paths.begin();
+  for (const std::size_t at : lineBreakOpportunities(text)) {
+    while (path != paths.end() && path->end <= at) ++path;
+    if (path != paths.end() && path->begin < at) continue;  // inside a path: after its slashes
+    std::size_t word = at;
+    while (word > 0 && text[word - 1] == ' ') --word;
+    if (word == 0 || closing(after(at)) || opening(before(word))) continue;
+    if (word < at || ideographic(before(at)) || ideographic(after(at))) cuts.push_back(at);
   }
-  if (!piece.text.empty()) pieces.push_back(std::move(piece));
+  for (const PathSpan& span : paths) {
+    // ICU breaks nowhere before a slash, not even after a space.
+    if (span.begin > indent && text[span.begin - 1] == ' ') cuts.push_back(span.begin);
+    if (displayWidth(text.substr(span.begin, span.end - span.begin)) <= room) continue;
+    for (std::size_t at = span.begin + 1; at < span.end; ++at) {
+      if (text[at - 1] == '/') cuts.push_back(at);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  cuts.push_back(text.size());
+
+  std::vector<Piece> pieces;
+  std::string separator(indent, ' ');
+  std::size_t start = indent;
+  for (const std::size_t cut : cuts) {
+    if (cut <= start) continue;
+    std::size_t end = cut;
+    // The spaces a break may take away go before the next piece; a path's own stay in it.
+    const bool spaceBreak = text[cut - 1] == ' ';
+    if (spaceBreak) {
+      while (end > start && text[end - 1] == ' ') --end;
+    }
+    if (end > start) {
+      pieces.push_back(
+          {std::exchange(separator, {}), std::string(text.substr(start, end - start))});
+    }
+    separator += std::string(cut - end, ' ');
+    start = cut;
+  }
   return pieces;
 }
 
@@ -215,8 +269,6 @@ TerminalStyle TerminalStyle::forStandardOutput() {
   const bool capable = ::isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
                        std::strcmp(term, "dumb") != 0;
   style.colour = capable && std::getenv("NO_COLOR") == nullptr;
-  const char* codeset = nl_langinfo(CODESET);
-  style.unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   return style;
 }
 
@@ -290,13 +342,30 @@ std::vector<std::string> alignedLabels(const std::vector<std::string>& labels) {
   return aligned;
 }
 
-std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
+std::vector<std::string> wrapText(std::string_view text, std::size_t width,
+                                  const std::vector<std::string>& paths) {
   std::vector<std::string> lines;
+  auto path = paths.begin();
+  std::size_t searchFrom = 0;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    for (std::string& line : fillLines(breakable(text.substr(start, end - start)), width))
+    std::vector<PathSpan> spans;
+    while (path != paths.end()) {
+      const std::size_t at = path->empty() ? std::string_view::npos : text.find(*path, searchFrom);
+      if (at == std::string_view::npos) {
+        ++path;
+        continue;
+      }
+      if (at + path->size() > end) break;  // in a later paragraph
+      spans.push_back({at - start, at - start + path->size()});
+      searchFrom = at + path->size();
+      ++path;
+    }
+    for (std::string& line :
+         fillLines(breakable(text.substr(start, end - start), spans, width), width))
       lines.push_back(std::move(line));
     start = end + 1;
+    searchFrom = std::max(searchFrom, start);
   }
   return lines;
 }
@@ -313,19 +382,28 @@ std::vector<std::string> keyHintLines(const std::vector<KeyHint>& hints, std::si
   return fillLines(pieces, width);
 }
 
-std::vector<std::string> withPath(std::string_view text, std::string_view path,
-                                  std::size_t columns) {
-  // Less than this of a path on the line says too little of it.
+std::vector<std::string> labelledPath(std::string_view label, std::string_view path,
+                                      std::size_t columns) {
+  // Less than this beside the label says too little of a path broken there.
   constexpr std::size_t kFewestColumns = 24;
-  std::vector<std::string> lines = wrapText(text, columns);
-  const std::size_t used = displayWidth(lines.back()) + 1;
-  const std::size_t room = columns > used ? columns - used : 0;
-  if (room >= kFewestColumns || room >= displayWidth(path)) {
-    lines.back() += ' ';
-    lines.back() += elideMiddle(path, room);
-  } else {
-    lines.push_back(elideMiddle(path, columns));
+  constexpr std::size_t kIndent = 2;
+  const std::size_t labelWidth = displayWidth(label);
+  const std::size_t pathWidth = displayWidth(path);
+  const std::vector<std::string> paths{std::string(path)};
+  std::vector<std::string> lines;
+  if (labelWidth + pathWidth <= columns) return {std::string(label) + std::string(path)};
+  // Whole on a line of its own, else broken after its slashes beside the label or below it.
+  if (pathWidth + kIndent > columns && columns >= labelWidth + kFewestColumns) {
+    const std::vector<std::string> broken = wrapText(path, columns - labelWidth, paths);
+    for (std::size_t i = 0; i < broken.size(); ++i)
+      lines.push_back((i == 0 ? std::string(label) : std::string(labelWidth, ' ')) + broken[i]);
+    return lines;
   }
+  const std::string_view bare = label.substr(0, label.find_last_not_of(' ') + 1);
+  lines.emplace_back(bare);
+  const std::size_t indent = columns > kIndent + 1 ? kIndent : 0;
+  for (const std::string& line : wrapText(path, columns - indent, paths))
+    lines.push_back(std::string(indent, ' ') + line);
   return lines;
 }
 
@@ -336,12 +414,12 @@ std::vector<std::string> frameAlert(const std::string& givenTitle, const std::st
   const std::string title = shownText(givenTitle);
   const std::string message = shownText(givenMessage, LineBreaks::kKept);
   const std::string button = shownText(givenButton);
-  const char* horizontal = style.unicode ? "─" : "-";
-  const char* vertical = style.unicode ? "│" : "|";
-  const char* topLeft = style.unicode ? "┌" : "+";
-  const char* topRight = style.unicode ? "┐" : "+";
-  const char* bottomLeft = style.unicode ? "└" : "+";
-  const char* bottomRight = style.unicode ? "┘" : "+";
+  constexpr const char* horizontal = "─";
+  constexpr const char* vertical = "│";
+  constexpr const char* topLeft = "┌";
+  constexpr const char* topRight = "┐";
+  constexpr const char* bottomLeft = "└";
+  constexpr const char* bottomRight = "┘";
 
   // Between the frame and one space each side; a frame needs room for its corners and the button.
   const std::size_t widest = std::max<std::size_t>(columns, 16) - 4;

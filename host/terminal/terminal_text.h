@@ -19,9 +19,12 @@ inline constexpr std::size_t kTerminalRows = 24;
 // The rows of the terminal on standard output, or kTerminalRows when it does not say.
 std::size_t terminalRows();
 
+// The wizard writes UTF-8 in every locale, as its catalogues are UTF-8 and every name is shown
+// as UTF-8 (or escaped): its frames and spinner are Unicode too, so that a locale that is not
+// installed, or the C locale, shows one set of characters and not ASCII frames around Unicode
+// dashes and ellipses.
 struct TerminalStyle {
-  bool colour = false;   // ANSI colours and bold
-  bool unicode = false;  // box-drawing characters, when the terminal's character set is UTF-8
+  bool colour = false;  // ANSI colours and bold
 
   // The style for standard output: colour on a terminal that supports it, with NO_COLOR unset.
   static TerminalStyle forStandardOutput();
@@ -60,20 +63,26 @@ std::vector<std::string> keyHintLines(const std::vector<KeyHint>& hints, std::si
 // The labels padded to one width, so that what follows them starts in one column.
 std::vector<std::string> alignedLabels(const std::vector<std::string>& labels);
 
-// text broken into lines of at most width columns: at spaces, and in Chinese and Japanese also
-// between characters, though never before closing punctuation or after opening punctuation. Each
-// line break in text begins a line; the spaces at its start indent each of its lines. A word longer
-// than width (a path) is cut between characters.
-std::vector<std::string> wrapText(std::string_view text, std::size_t width);
+// text broken into lines of at most width columns where ICU's line breaking allows it: at spaces,
+// and in Chinese and Japanese also between characters, though never before closing punctuation
+// (a colon, an ellipsis, a final quotation mark) or after opening punctuation, in any language.
+// Each line break in text begins a line; the spaces at its start indent each of its lines. paths
+// are texts inside text that are paths, each looked for after the one before: one that fits on a
+// line is never broken, and is put on a line of its own when it does not fit on the rest of one;
+// a longer one breaks only after its slashes. Any other word longer than width is cut between
+// characters.
+std::vector<std::string> wrapText(std::string_view text, std::size_t width,
+                                  const std::vector<std::string>& paths = {});
 
 // text in at most width columns: whole when it fits, else its start and its end with "…" between,
 // so that both the volume and the last folder of a path stay readable.
 std::string elideMiddle(std::string_view text, std::size_t width);
 
-// text wrapped to columns and then path, elided: on text's last line when enough of it fits there,
-// else on a line of its own.
-std::vector<std::string> withPath(std::string_view text, std::string_view path,
-                                  std::size_t columns);
+// label and then path, whole, in lines of at most columns: on the label's line when it fits there,
+// else on a line of its own below the label, indented; a path longer than that line breaks only
+// after its slashes, beside the label when the label leaves enough of the line.
+std::vector<std::string> labelledPath(std::string_view label, std::string_view path,
+                                      std::size_t columns);
 
 // An alert as a framed box no wider than columns: the title in the top edge, the message wrapped
 // inside, and the one button at the bottom right.

@@ -1,10 +1,14 @@
 #include "host/terminal/terminal_ui.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -35,10 +39,14 @@ class TerminalWizard {
   TerminalWizard(const PaneHostOptions& options, const TerminalStyle& style)
       : style_(style),
         alerts_(style),
-        opened_(Session::open(options, controls_.view(alerts_, openPanels_))) {
+        opened_(Session::open(options, controls_.view(alerts_, openPanels_))),
+        logOnScreen_(options.logOnScreen) {
     if (!opened_.session) return;
     opened_.session->wizard().refreshPaneTitle();
     screens_.emplace(style_, *opened_.session, controls_);
+    // A dialog is drawn again over its step.
+    alerts_.setBackdrop([this] { screens_->show(); });
+    openPanels_.setBackdrop([this] { screens_->show(); });
   }
 
   const std::string& openError() const { return opened_.error; }
@@ -50,9 +58,17 @@ class TerminalWizard {
     while (wizard().step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
-      if (!line || !handle(std::string(trimmed(*line)))) return wizard().endStatus();
+      if (!line) return wizard().endStatus();
+      // A line typed into the search's step goes with it: the step is drawn again in its place.
+      if (screens_->showedSearch()) {
+        eraseLastLine();
+        screens_->erase();
+      }
+      if (!handle(std::string(trimmed(*line)))) return wizard().endStatus();
     }
-    say(shownText(wizard().closingLine()));
+    const std::optional<std::string> folder = wizard().chosenFolder();
+    say(shownText(wizard().closingLine()),
+        folder ? std::vector<std::string>{shownText(*folder)} : std::vector<std::string>{});
     return kExitFinished;
   }
 
@@ -61,18 +77,26 @@ class TerminalWizard {
   PaneHost& host() { return opened_.session->host(); }
   Wizard& wizard() { return opened_.session->wizard(); }
 
-  // The next line the user enters; meanwhile the run loop runs, and the pane's step is shown again
-  // when a discovery pass ends or the terminal is resized. None at the end of input.
+  // The next line the user enters; meanwhile the run loop runs, the pane's step searching is
+  // replaced by the list when the discovery pass ends, and the step is drawn again on a resize or
+  // Ctrl-L. None at the end of input.
   std::optional<std::string> nextLine() {
     LineWatch watch;
-    watch.prompt = [this](int tick) { return searchPrompt(session(), style_, tick); };
+    watch.prompt = [this](int tick) { return searchPrompt(session(), tick); };
     watch.wakeDescriptor = host().wakeDescriptor();
     watch.onWake = [this] {
       const bool wasSearching = searching(session());
       host().runPending();
-      if (wasSearching && !searching(session())) printAboveInput([this] { screens_->show(); });
+      if (wasSearching && !searching(session())) {
+        printAboveInput([this] {
+          screens_->erase();
+          // Typed before the list was shown, they must not act on it.
+          dropTypedAhead();
+          screens_->show();
+        });
+      }
     };
-    watch.onResize = [this] { screens_->show(); };
+    watch.redraw = [this] { screens_->show(); };
     watch.tickMilliseconds = kSpinnerMilliseconds;
     watch.keepTicking = [this] { return searching(session()); };
     return readTerminalLine(watch);
@@ -82,7 +106,7 @@ class TerminalWizard {
   bool handle(const std::string& line) {
     if (line == "q") return false;
     if (line == "?" || line == "h" || line == "help") {
-      showKeyHelp(style_);
+      showKeyHelp(style_, wizard().step());
       screens_->show();
       return true;
     }
@@ -92,15 +116,14 @@ class TerminalWizard {
           wizard().goForward();
           openPanels_.setStartFolder(browseStartFolder(wizard().destination()));
         } else if (line == "d") {
-          askForDestination(wizard());
+          askForDestination(wizard(), [this] { screens_->show(); });
         } else {
           return unknown(line);
         }
         break;
       case Step::kPane:
         if (line == "c") {
-          waitForSearch(session(), style_);
-          wizard().goForward();
+          wizard().goForwardWhenShown([this] { waitForSearch(session()); });
         } else if (line == "g") {
           wizard().goBack();
         } else if (line == "b") {
@@ -120,6 +143,7 @@ class TerminalWizard {
       case Step::kFinished:
         return false;
     }
+    showLog();
     screens_->show();
     return true;
   }
@@ -141,9 +165,16 @@ class TerminalWizard {
 
   bool unknown(const std::string& line) {
     if (!line.empty())
-      say(fill(tr("Unknown key \"%s\"."), {shownText(line)}) + " " + tr("? shows the keys."));
+      say(fill(tr("\"%s\" is not a key of this step; ? shows its keys."), {shownText(line)}));
     screens_->show();
     return true;
+  }
+
+  // The log's lines since the last notice, when they are the screen's to show: its file could not
+  // be opened, and on standard error they would come in the middle of a step.
+  void showLog() {
+    const std::vector<std::string> lines = host().takeLogLines();
+    if (logOnScreen_) showLogNotice(lines);
   }
 
   TerminalStyle style_;
@@ -151,21 +182,58 @@ class TerminalWizard {
   TerminalOpenPanels openPanels_;
   ModelControls controls_;
   Session::Opened opened_;
+  bool logOnScreen_;
   std::optional<StepScreens> screens_;  // once the session is open
 };
 
+// Whether two descriptors are the one terminal.
+bool sameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &first) == 0 &&
+         ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
 }  // namespace
 
-std::optional<std::string> terminalUiUnavailable() {
-  if (::isatty(STDIN_FILENO) == 1) return std::nullopt;
-  return tr(
-      "--ui terminal needs a terminal on standard input; --ui script reads commands from lines");
+std::optional<std::string> takeTerminalScreen() {
+  if (::isatty(STDIN_FILENO) != 1) {
+    return tr(
+        "--ui terminal needs a terminal on standard input; --ui script reads commands from lines");
+  }
+  if (sameTerminal(STDIN_FILENO, STDOUT_FILENO)) return std::nullopt;
+  // Standard output goes elsewhere (a pipe, a file): the screen is the terminal the keys come
+  // from, opened again by its name only when standard input cannot be written, and the output
+  // gets nothing. libedit edits only on a terminal it writes to, and ignores every key otherwise.
+  int screen = -1;
+  if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDWR) {
+    screen = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  } else if (const char* name = ::ttyname(STDIN_FILENO); name != nullptr) {
+    // Not waiting for a serial line's carrier; writes then wait as on any terminal.
+    screen = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (screen >= 0) ::fcntl(screen, F_SETFL, ::fcntl(screen, F_GETFL) & ~O_NONBLOCK);
+  }
+  const int error = errno;
+  if (screen < 0 || !sameTerminal(screen, STDIN_FILENO)) {
+    if (screen >= 0) ::close(screen);
+    return fill(tr("--ui terminal cannot draw on the terminal of standard input (%s)"),
+                {screen < 0 ? std::strerror(error) : tr("it is another terminal")});
+  }
+  std::fflush(stdout);
+  const bool moved = ::dup2(screen, STDOUT_FILENO) == STDOUT_FILENO;
+  const int moveError = errno;
+  ::close(screen);
+  if (!moved) {
+    return fill(tr("--ui terminal cannot draw on the terminal of standard input (%s)"),
+                {std::strerror(moveError)});
+  }
+  return std::nullopt;
 }
 
 int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
-  if (const std::optional<std::string> why = terminalUiUnavailable())
+  if (const std::optional<std::string> why = takeTerminalScreen())
     return fail(err, options.command, *why);
-  // The terminal's character set decides the alert's frame and how readline takes multibyte input.
+  // The terminal's character set decides how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
   if (!wizard.opened()) return fail(err, options.command, wizard.openError());

@@ -60,9 +60,9 @@ TEST(Help, IsInTheUsersLanguageWithOptionsAndExampleAsTyped) {
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
     EXPECT_NE(ran.out, english.out);
     for (const char* kept :
-         {"installpane place [--target VOL] [--user NAME|UID] [--into SUBFOLDER] [--] SOURCE...",
-          "\n  --target VOL", "\n  --user NAME|UID", "\n  --into SUBFOLDER", "\n  --  ",
-          " installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln\n"}) {
+         {"installpane place [--target VOL] [--user NAME|UID] [--into SUBFOLDER]\n",
+          "[--] SOURCE...\n", "\n  --target VOL", "\n  --user NAME|UID", "\n  --into SUBFOLDER",
+          "\n  --  ", " installpane place --target /mnt/volume --into Plug-Ins MyPlugin.pln\n"}) {
       EXPECT_NE(ran.out.find(kept), std::string::npos) << kept << "\n" << ran.out;
     }
     for (const char* english :

@@ -334,7 +334,9 @@ TEST_F(GuiWizardTest, NamesAreShownAsPlainTextAndAsTheTerminalShowsThem) {
   EXPECT_EQ(readLink(onVolume("private/tmp/InDesignCC2014")), onVolume("Applications/Acme\xff"));
 }
 
-TEST_F(GuiWizardTest, ContinueWhileGatheringWaitsWithTheProgressShownThenLeaves) {
+// Continue clicked while the search runs waits for it and then shows the list: nothing is handed
+// off that the person has not seen; a second Continue goes on.
+TEST_F(GuiWizardTest, ContinueWhileGatheringWaitsWithTheProgressShownThenShowsTheList) {
   const std::string installed = install(kInstalled);
   for (int i = 0; i < 30; ++i) tree.folder("volume/filler/" + std::to_string(i));
   start();
@@ -346,8 +348,15 @@ TEST_F(GuiWizardTest, ContinueWhileGatheringWaitsWithTheProgressShownThenLeaves)
   EXPECT_TRUE(window().isWaitingToContinue());
   EXPECT_FALSE(window().continueButton()->isEnabled());
 
-  ASSERT_TRUE(
-      QTest::qWaitFor([this] { return gui->wizard().step() == Wizard::Step::kSummary; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isWaitingToContinue(); }, 10000));
+  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_FALSE(window().isGathering());
+  EXPECT_TRUE(window().continueButton()->isEnabled());
+  EXPECT_EQ(gui->wizard().chosenFolder(), folderOf(installed));
+  EXPECT_FALSE(gui->wizard().handOffAnswer().trusted());
+
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
   EXPECT_THAT(alertsSeen, IsEmpty());
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
   EXPECT_TRUE(window().continueButton()->isEnabled());

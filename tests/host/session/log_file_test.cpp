@@ -114,13 +114,18 @@ TEST_F(RunLogTest, RefusesWhatIsNoFileOfTheUsersOwn) {
       {"a folder", tree.path("folder")},
       {"a folder that is not there", tree.path("nowhere/x.log")},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunLog log(c.path, true);
-    EXPECT_EQ(log.path(), "");
-    EXPECT_EQ(&log.stream(), &std::cerr);
-    EXPECT_EQ(log.problem().find('\n'), std::string::npos) << log.problem();
-    EXPECT_NE(log.problem().find(c.path), std::string::npos) << log.problem();
+  // Refused, the lines go to standard error, or for a terminal run nowhere: the wizard shows them
+  // itself, rather than have them written onto its screen in the middle of a step.
+  for (const bool interactive : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (interactive ? ", at a terminal" : ""));
+      RunLog log(c.path, interactive);
+      EXPECT_EQ(log.path(), "");
+      EXPECT_EQ(log.onScreen(), interactive);
+      EXPECT_EQ(&log.stream() == &std::cerr, !interactive);
+      EXPECT_EQ(log.problem().find('\n'), std::string::npos) << log.problem();
+      EXPECT_NE(log.problem().find(c.path), std::string::npos) << log.problem();
+    }
   }
   EXPECT_EQ(contents(tree.path("victim")), "kept\n");
 }

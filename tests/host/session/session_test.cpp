@@ -113,6 +113,35 @@ TEST_F(SessionTest, TheOwnVolumeIsJudgedOnTheFolderFoundAndThatFolderIsTaken) {
   EXPECT_EQ(wizard.destination(), tree.path("volume"));
 }
 
+// A person who continues while the pass gathers has not seen what it lists: the wizard waits for
+// the pass and stays on the pane, so that the list is shown and asked about again.
+TEST_F(SessionTest, APersonsForwardDuringThePassWaitsAndStaysToShowTheList) {
+  const Session::Opened opened = open();
+  ASSERT_TRUE(opened.session) << opened.error;
+  Wizard& wizard = opened.session->wizard();
+  PaneHost& host = opened.session->host();
+  ASSERT_TRUE(wizard.goForward());
+  ASSERT_TRUE(host.gathering());
+
+  int waits = 0;
+  const auto wait = [&] {
+    ++waits;
+    host.waitWhileGathering();
+  };
+  EXPECT_FALSE(wizard.goForwardWhenShown(wait));
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(wizard.step(), Step::kPane);
+  EXPECT_FALSE(host.gathering());
+  EXPECT_EQ(controls.comboBox.indexOfSelectedItem(), 0);
+  // Nothing handed off yet: the link is still to be made.
+  EXPECT_FALSE(wizard.handOffAnswer().trusted());
+
+  EXPECT_TRUE(wizard.goForwardWhenShown(wait));
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(wizard.step(), Step::kSummary);
+  EXPECT_TRUE(wizard.handOffAnswer().trusted());
+}
+
 // The rows every driver shows, from what the pane left behind read back through the checked reader.
 TEST_F(SessionTest, TheSummaryShowsWhereTheInstallationGoesOn) {
   const Session::Opened opened = open();

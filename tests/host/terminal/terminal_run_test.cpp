@@ -1,4 +1,5 @@
 // The terminal wizard driven through a pseudo-terminal, as a person at a terminal drives it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +31,13 @@ std::vector<std::string> screenRows(const std::string& output, std::size_t colum
 // the tests of elision and wrapping give their own width.
 constexpr unsigned short kWideTerminal = 1024;
 
+// How the child's standard streams lead to the terminal, besides the one it runs on.
+struct Wiring {
+  bool outputIntoPipe = false;  // standard output a pipe, as in installpane demo | cat
+  bool inputReadOnly = false;   // standard input the terminal opened again for reading only
+  std::optional<uid_t> user;    // run as this user, in the group nogroup
+};
+
 class TerminalSession {
  public:
   // The child speaks English unless environment names a language: the caller's own locale
@@ -36,12 +45,14 @@ class TerminalSession {
   explicit TerminalSession(const std::vector<std::string>& args,
                            unsigned short columns = kWideTerminal,
                            const std::vector<std::pair<std::string, std::string>>& environment = {},
-                           unsigned short rows = 40) {
+                           unsigned short rows = 40, const Wiring& wiring = {}) {
     std::vector<std::string> argv{INSTALLPANE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
+    int output[2] = {-1, -1};
+    if (wiring.outputIntoPipe && ::pipe2(output, O_CLOEXEC) != 0) return;
     child_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
     if (child_ == 0) {
       std::vector<char*> pointers;
@@ -54,13 +65,25 @@ class TerminalSession {
       // The log file goes into a folder of the session's, never into the real home folder.
       ::setenv("XDG_STATE_HOME", state_.root().c_str(), 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+      if (wiring.inputReadOnly) {
+        const int input = ::open(::ttyname(STDIN_FILENO), O_RDONLY | O_NOCTTY);
+        if (input < 0 || ::dup2(input, STDIN_FILENO) != STDIN_FILENO) ::_exit(126);
+        ::close(input);
+      }
+      if (wiring.outputIntoPipe && ::dup2(output[1], STDOUT_FILENO) != STDOUT_FILENO) ::_exit(126);
+      if (wiring.user && !process_run::becomeUser(*wiring.user)) ::_exit(126);
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
+    }
+    if (wiring.outputIntoPipe) {
+      ::close(output[1]);
+      piped_ = output[0];
     }
   }
   ~TerminalSession() {
     if (child_ > 0 && !ended_) process_run::awaitEnd(child_, std::chrono::milliseconds(0));
     if (terminal_ >= 0) ::close(terminal_);
+    if (piped_ >= 0) ::close(piped_);
   }
 
   // Reads until the output so far holds text; false after a few seconds without it.
@@ -82,10 +105,22 @@ class TerminalSession {
   // joined, so that a line the line editor broke at the edge counts whole; false after a few
   // seconds without it.
   bool waitForShown(const std::string& text, std::size_t columns);
+  // Reads until the child has closed the terminal, after it ended.
+  void readToEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd fd{terminal_, POLLIN, 0};
+      if (::poll(&fd, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(terminal_, buffer, sizeof buffer);
+      if (got <= 0) return;
+      output_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
   // The terminal takes a new width, as when its window is resized; the program is told by SIGWINCH.
-  void resize(unsigned short columns) {
+  void resize(unsigned short columns, unsigned short rows = 40) {
     winsize size{};
-    size.ws_row = 40;
+    size.ws_row = rows;
     size.ws_col = columns;
     ASSERT_EQ(::ioctl(terminal_, TIOCSWINSZ, &size), 0);
   }
@@ -113,14 +148,26 @@ class TerminalSession {
     return exitCode_;
   }
   const std::string& output() const { return output_; }
+  // What the child wrote into the pipe of its standard output, once it has ended.
+  std::string piped() const {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; piped_ >= 0 && (got = ::read(piped_, buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    return bytes;
+  }
   // Where the wizard keeps its log by default.
   std::string logFile() const { return state_.path("installpane/installpane.log"); }
+  const tests::BundleTree& state() const { return state_; }
   void signal(int number) const { ::kill(child_, number); }
+  // Everything the child shows from the start, as rows of the terminal of columns.
+  std::vector<std::string> screen(std::size_t columns) const;
 
  private:
   tests::BundleTree state_;
   pid_t child_ = -1;
   int terminal_ = -1;
+  int piped_ = -1;
   bool ended_ = false;
   int exitCode_ = -1;
   std::string output_;
@@ -145,6 +192,21 @@ bool TerminalSession::waitForShown(const std::string& text, std::size_t columns)
 
 class TerminalWizard : public ScriptRun {
  protected:
+  // A search that takes a while on any machine: a chain of folders, each inside the one before,
+  // which the walk can only read one after the other (about 0.1 s). Not deeper: removing the
+  // tree holds a descriptor for each level, and an ordinary user may hold 1024.
+  void slowSearch() {
+    tree.folder("search/deep");
+    int folder = ::open(tree.path("search/deep").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; depth < 800 && folder >= 0; ++depth) {
+      ASSERT_EQ(::mkdirat(folder, "d", 0755), 0);
+      const int inner = ::openat(folder, "d", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      ::close(folder);
+      folder = inner;
+    }
+    ASSERT_GE(folder, 0);
+    ::close(folder);
+  }
   // From the introduction on to the pane once it lists one entry, then Browse with keys.
   static void browseFromThePane(TerminalSession& session, const std::string& keys = "b\r") {
     ASSERT_TRUE(session.waitFor("c continue")) << session.output();
@@ -244,6 +306,36 @@ std::vector<std::string> screenRows(const std::string& output, std::size_t colum
   return shown;
 }
 
+std::vector<std::string> TerminalSession::screen(std::size_t columns) const {
+  return screenRows(output_, columns);
+}
+
+// The label of a summary row with the padding that lines its values up in English.
+std::string summaryLabel(const std::string& label) {
+  constexpr std::size_t kWidest = std::string_view("Checked by resolve:").size();
+  return label + std::string(kWidest + 1 - label.size(), ' ');
+}
+
+// Whether path is in text whole, or broken only after its slashes: a line break in it follows one.
+bool brokenOnlyAfterSlashes(const std::string& text, const std::string& path) {
+  for (std::size_t start = text.find(path.substr(0, 1)); start != std::string::npos;
+       start = text.find(path.substr(0, 1), start + 1)) {
+    std::size_t at = start;
+    std::size_t matched = 0;
+    while (matched < path.size() && at < text.size()) {
+      if (text[at] == '\n' && matched > 0 && path[matched - 1] == '/') {
+        ++at;
+      } else if (text[at] == path[matched]) {
+        ++at, ++matched;
+      } else {
+        break;
+      }
+    }
+    if (matched == path.size()) return true;
+  }
+  return false;
+}
+
 // While the pane's step waits for the search, the progress is the prompt: each time it changes it
 // is drawn over the one before, and when the list comes it gives way to the step, with nothing of
 // it left on the screen.
@@ -269,7 +361,14 @@ TEST_F(TerminalWizard, TheSearchProgressIsDrawnAgainInPlaceAndLeavesNothingBehin
     EXPECT_NE(between.find("\r\x1b[J"), std::string::npos) << ::testing::PrintToString(between);
   }
   const std::vector<std::string> rows = screenRows(output, 60);
-  for (const std::string& row : rows) EXPECT_EQ(row.find("looked at"), std::string::npos) << row;
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find("looked at"), std::string::npos) << row;
+    EXPECT_EQ(row.find("Searching"), std::string::npos) << row;
+  }
+  // The list took the place of the search's step: the step is on the screen once.
+  EXPECT_EQ(
+      std::ranges::count_if(rows, [](const auto& row) { return row.starts_with("== Choose"); }), 1)
+      << output;
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows.back(), "> ");
   EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
@@ -360,6 +459,7 @@ TEST_F(TerminalWizard, TheLogsLinesGoWhereTheSummarySaysAndNotOntoTheScreen) {
     std::vector<std::string> log;
     bool onScreen;
   } cases[] = {{{}, false}, {{"--log", "-"}, true}, {{"--log", chosen}, false}};
+  // The run log's own case, a file that cannot be opened, is TheLogThatCannotBeOpenedIsOneNotice.
   int run = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.log));
@@ -379,7 +479,7 @@ TEST_F(TerminalWizard, TheLogsLinesGoWhereTheSummarySaysAndNotOntoTheScreen) {
     ASSERT_TRUE(session.waitFor("Log file:")) << session.output();
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     EXPECT_NE(
-        session.output().find("Log file:              " +
+        session.output().find(summaryLabel("Log file:") +
                               (file.empty() ? std::string("(standard error)") : file) + "\r\n"),
         std::string::npos)
         << session.output();
@@ -394,6 +494,35 @@ TEST_F(TerminalWizard, TheLogsLinesGoWhereTheSummarySaysAndNotOntoTheScreen) {
       EXPECT_NE(logged.str().find(stamp), std::string::npos) << logged.str();
     }
   }
+}
+
+// When the log file cannot be opened, its lines are not written onto the screen amid a step: the
+// wizard shows them as one notice of its own, and the summary says so.
+TEST_F(TerminalWizard, TheLogThatCannotBeOpenedIsOneNotice) {
+  tree.bundle("search/A/InDesign.app").file("not a folder", "");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80,
+                          {{"XDG_STATE_HOME", tree.path("not a folder")}});
+  ASSERT_TRUE(session.waitFor("its lines are shown on the screen")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  const std::string& output = session.output();
+  // Between the pane's step left and the summary: the notice, one block, with the line unstamped.
+  const std::size_t left = output.rfind("> c\r\n");
+  const std::size_t summary = output.find("== Summary");
+  ASSERT_NE(summary, std::string::npos) << output;
+  EXPECT_EQ(output.substr(left, summary - left),
+            "> c\r\n\r\nLog (its file could not be opened):\r\n  unlink zaRivudu failed\r\n\r\n")
+      << output;
+  EXPECT_EQ(output.find("installpane["), std::string::npos) << output;
+  EXPECT_NE(output.find(summaryLabel("Log file:") + "(none: its lines are shown on the screen)"),
+            std::string::npos)
+      << output;
+  session.type("c\r");
+  EXPECT_EQ(session.exitCode(), 0);
 }
 
 TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
@@ -418,9 +547,9 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor("Points to:             " + tree.path("search/B")))
+  ASSERT_TRUE(session.waitFor(summaryLabel("Points to:") + tree.path("search/B")))
       << session.output();
-  ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
+  ASSERT_TRUE(session.waitFor("Checked by resolve: trusted")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
 }
@@ -474,7 +603,7 @@ TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
     }
     return found == 1;
   };
-  EXPECT_TRUE(shownOnce("Chosen folder (PPATH): ", "\r\n")) << output;
+  EXPECT_TRUE(shownOnce(summaryLabel("Chosen folder:"), "\r\n")) << output;
   EXPECT_TRUE(shownOnce("The installation goes on with ", ".")) << output;
 }
 
@@ -536,7 +665,8 @@ TEST_F(TerminalWizard, AsksAgainForADestinationThatIsNoFolder) {
   session.type("d\r");
   ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
   session.type(tree.path("nowhere") + "\r");
-  ASSERT_TRUE(session.waitFor("must be a folder that exists, and there is no such folder"))
+  ASSERT_TRUE(session.waitFor(tree.path("nowhere") +
+                              " cannot be the destination: there is no such folder."))
       << session.output();
   ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
   session.type(tree.path("volume/../other/.") + "\r");
@@ -623,21 +753,140 @@ TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
   EXPECT_EQ(session.exitCode(), 3);
 }
 
-TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopies) {
-  tree.bundle("search/A/InDesign.app");
-  for (int i = 0; i < 50; ++i) tree.folder("search/filler/" + std::to_string(i));
-  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
-  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
-  // Continue on the introduction and at once on the pane's step, while its pass still gathers.
-  session.type("c\rc\r");
-  ASSERT_TRUE(session.waitFor("Searching…")) << session.output();
-  ASSERT_TRUE(session.waitFor("folders looked at")) << session.output();
-  ASSERT_TRUE(session.waitFor("Points to:             " + tree.path("search/A")))
+// c while the search runs hands nothing off: it waits for the search, then shows the list with its
+// selection in place of the search's step, with the keys typed meanwhile dropped, and asks again.
+TEST_F(TerminalWizard, ContinueDuringTheSearchShowsTheListAndAsksAgain) {
+  tree.bundle("search/A/InDesign.app").bundle("search/B/InDesign.app");
+  slowSearch();
+  constexpr unsigned short kColumns = kWideTerminal;
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, kColumns);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("looked at > ")) << session.output();
+  // Held still while the keys come, so that they surely come while the search runs.
+  session.signal(SIGSTOP);
+  session.type("c\r2");
+  session.signal(SIGCONT);
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  EXPECT_EQ(session.output().find("Checked by resolve:"), std::string::npos) << session.output();
+
+  const std::vector<std::string> rows = session.screen(kColumns);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), "> ") << session.output();
+  EXPECT_EQ(
+      std::ranges::count_if(rows, [](const auto& row) { return row.starts_with("== Choose"); }), 1)
       << session.output();
-  EXPECT_EQ(session.output().find("(no installation listed)"), std::string::npos);
+  EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
+    return row.starts_with("> 1) InDesign CC 2014 — ");
+  })) << session.output();
+  // Below the introduction, whose c stays, the step and nothing else.
+  const auto step =
+      std::ranges::find_if(rows, [](const auto& row) { return row.starts_with("== Choose"); });
+  for (auto row = step; row != rows.end(); ++row) {
+    EXPECT_EQ(row->find("Searching"), std::string::npos) << *row;
+    EXPECT_EQ(row->find("looked at"), std::string::npos) << *row;
+    EXPECT_FALSE(row->starts_with("> c")) << *row;
+  }
   EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
+
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor(summaryLabel("Points to:") + tree.path("search/A")))
+      << session.output();
   session.type("q\r");
   EXPECT_EQ(session.exitCode(), 0) << "quit on the summary leaves the hand-off standing";
+}
+
+// A redraw, by Ctrl-L or a resize, shows the step and the line being typed, never the one entered
+// last: Enter on the empty line then runs nothing again, not even the c that left the
+// introduction.
+TEST_F(TerminalWizard, CtrlLAndAResizeDrawTheStepAndEnterRepeatsNothing) {
+  tree.bundle("search/A/InDesign.app").bundle("search/B/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  // Entered last: the c on the introduction, then a choice.
+  for (const std::string entered : {"", "2\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(entered));
+    if (!entered.empty()) {
+      session.type(entered);
+      ASSERT_TRUE(session.waitFor("> 2) InDesign CC 2014 (1) — ")) << session.output();
+      ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    }
+    session.type("\f");
+    ASSERT_TRUE(session.waitFor("\x1b[H\x1b[2J")) << session.output();
+    ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014 installation")) << session.output();
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    session.resize(60);
+    ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014 installation")) << session.output();
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    session.type("\r");
+    ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014 installation")) << session.output();
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    session.resize(80);
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  }
+  // Nor what was typed and rubbed out again.
+  session.type("x");
+  ASSERT_TRUE(session.waitFor("x")) << session.output();
+  session.type("\x7f");
+  // libedit draws the line again, empty.
+  ASSERT_TRUE(session.waitFor("\r> \x1b[K")) << session.output();
+  session.resize(60);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  EXPECT_EQ(session.output().find("== Summary"), std::string::npos) << session.output();
+  EXPECT_EQ(session.output().find("No entry"), std::string::npos) << session.output();
+  EXPECT_EQ(session.output().find("not a key"), std::string::npos) << session.output();
+  // What is being typed stays through a redraw, and is what Enter then runs.
+  session.type("1");
+  session.resize(70);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> 1")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("> 1) InDesign CC 2014 — ")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// With its output piped (installpane run | tee log), the wizard draws on the terminal its keys come
+// from, whether that is open for writing or must be opened again by its name, and the pipe gets
+// nothing.
+TEST_F(TerminalWizard, WithItsOutputPipedItDrawsOnTheTerminalOfItsInput) {
+  tree.bundle("search/A/InDesign.app");
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "input read-only" : "input read-write");
+    TerminalSession session(
+        {"run", "--target", volume(), "--search-root", searchRoot()}, kWideTerminal, {}, 40,
+        {.outputIntoPipe = true, .inputReadOnly = readOnly, .user = std::nullopt});
+    ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+    session.type("c\r");
+    ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+    session.type("c\r");
+    ASSERT_TRUE(session.waitFor("Checked by resolve: trusted")) << session.output();
+    session.type("c\r");
+    ASSERT_TRUE(session.waitFor("The installation goes on with " + tree.path("search/A")))
+        << session.output();
+    EXPECT_EQ(session.exitCode(), 0) << session.output();
+    EXPECT_EQ(session.piped(), "");
+  }
+}
+
+// A terminal the wizard may read but not write is no screen: one line, exit 2, nothing drawn.
+TEST_F(TerminalWizard, ATerminalItCannotDrawOnIsSaidInOneLine) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root: a terminal of root's that nobody may only read";
+  TerminalSession session(
+      {"run", "--target", volume(), "--search-root", searchRoot()}, 80, {}, 40,
+      {.outputIntoPipe = true, .inputReadOnly = true, .user = process_run::kNobody});
+  EXPECT_EQ(session.exitCode(), 2) << session.output();
+  session.readToEnd();
+  EXPECT_EQ(session.output(),
+            "installpane run: --ui terminal cannot draw on the terminal of standard input "
+            "(Permission denied)\r\n");
+  EXPECT_EQ(session.piped(), "");
 }
 
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
@@ -812,8 +1061,8 @@ TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBu
   ASSERT_TRUE(session.waitFor("Folder: " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor("Points to:             " + holder)) << session.output();
-  ASSERT_TRUE(session.waitFor("Checked by resolve:    trusted")) << session.output();
+  ASSERT_TRUE(session.waitFor(summaryLabel("Points to:") + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("Checked by resolve: trusted")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0);
 }
@@ -828,6 +1077,94 @@ TEST_F(TerminalWizard, HelpShowsTheKeysAndInputIsTrimmed) {
   }
   EXPECT_EQ(session.output().find("Unknown key"), std::string::npos);
   session.type("  q  \r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
+// The help lists the keys of the step it is asked on, and each works there; a key of another step
+// is said to be none of this one's.
+TEST_F(TerminalWizard, HelpListsTheKeysOfItsStepAndEachWorksThere) {
+  tree.bundle("search/A/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80);
+  const std::string prompt = "q quit\r\n> ";
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  // The keys the help just shown names, from its first column.
+  const auto helpKeys = [&] {
+    session.type("?\r");
+    EXPECT_TRUE(session.waitFor("Keys\r\n")) << session.output();
+    EXPECT_TRUE(session.waitFor(prompt)) << session.output();
+    const std::string& output = session.output();
+    const std::size_t from = output.rfind("Keys\r\n");
+    std::istringstream lines(output.substr(from, output.find("\r\n\r\n", from) - from));
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("  ") || line.starts_with("   ")) continue;
+      const std::string key = line.substr(2, std::min<std::size_t>(10, line.size() - 2));
+      keys.push_back(key.substr(0, key.find_last_not_of(" \r") + 1));
+    }
+    return keys;
+  };
+  const auto refused = [&](const std::string& key) {
+    session.type(key + "\r");
+    EXPECT_TRUE(session.waitFor("\"" + key + "\" is not a key of this step; ? shows its keys."))
+        << key << session.output();
+    EXPECT_TRUE(session.waitFor(prompt)) << session.output();
+  };
+  using Keys = std::vector<std::string>;
+  EXPECT_EQ(helpKeys(), (Keys{"c", "d", "? h", "q"}));
+  refused("g");
+  refused("b");
+  session.type("d\r");
+  ASSERT_TRUE(session.waitFor("Destination volume")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  EXPECT_EQ(helpKeys(), (Keys{"1, 2, …", "b", "n p", "c", "g", "? h", "q"}));
+  refused("d");
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  session.type("g\r");
+  ASSERT_TRUE(session.waitFor("== Introduction")) << session.output();
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("== Summary")) << session.output();
+  ASSERT_TRUE(session.waitFor(prompt)) << session.output();
+  EXPECT_EQ(helpKeys(), (Keys{"c", "g", "? h", "q"}));
+  refused("b");
+  refused("d");
+  session.type("g\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 0) << "the hand-off made on the way stands";
+}
+
+// A resize at Browse's prompt draws the step again at the new width, with Browse's own line under
+// it, rather than leaving the terminal to wrap the old text again.
+TEST_F(TerminalWizard, AResizeAtBrowsesPromptDrawsTheStepAgain) {
+  tree.bundle("search/A/InDesign.app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80);
+  browseFromThePane(session);
+  session.resize(50);
+  ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014")) << session.output();
+  ASSERT_TRUE(session.waitFor("Tab completes; relative paths start in")) << session.output();
+  ASSERT_TRUE(session.waitFor("empty cancels): ")) << session.output();
+  const std::string& output = session.output();
+  const std::size_t redrawn = output.rfind("== Choose the InDesign CC 2014");
+  const std::string drawn = output.substr(redrawn, output.rfind("\r\n") - redrawn);
+  for (std::size_t at = 0; at < drawn.size();) {
+    const std::size_t end = std::min(drawn.find("\r\n", at), drawn.size());
+    EXPECT_LE(host::displayWidth(drawn.substr(at, end - at)), 50u) << drawn.substr(at, end - at);
+    at = end + 2;
+  }
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("q\r");
   EXPECT_EQ(session.exitCode(), 3);
 }
 
@@ -853,6 +1190,100 @@ TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   session.signal(SIGINT);
   EXPECT_EQ(session.exitCode(), 130) << session.output();
   EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
+}
+
+// A path in a message at 50 columns is broken only after its slashes, never at its spaces, in
+// Japanese and Arabic too; and no row starts with closing punctuation, the prompt's own included.
+TEST_F(TerminalWizard, APathInAMessageBreaksOnlyAfterItsSlashes) {
+  const std::string nowhere = tree.path("no such folder/for the plug-in/of this test");
+  for (const auto& [language, quit] : {std::pair{"ja", "終了"}, {"ar", "خروج"}, {"en", "quit"}}) {
+    SCOPED_TRACE(language);
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 50,
+                            {{"LANGUAGE", language}, {"LC_ALL", "C"}});
+    ASSERT_TRUE(session.waitFor(std::string(quit) + "\r\n> ")) << session.output();
+    session.type("d\r");
+    ASSERT_TRUE(session.waitFor("none")) << session.output();
+    session.type(nowhere + "\r");
+    ASSERT_TRUE(session.waitFor("of this test")) << session.output();
+    ASSERT_TRUE(session.waitFor("none")) << session.output();
+    session.type("\r");
+    ASSERT_TRUE(session.waitFor(std::string(quit) + "\r\n> ")) << session.output();
+    session.type("q\r");
+    EXPECT_EQ(session.exitCode(), 3);
+
+    const std::vector<std::string> rows = session.screen(50);
+    std::string shown;
+    for (const std::string& row : rows) {
+      shown += row + "\n";
+      for (const char* closing : {"：", ":", "）", ")", "。", "、", "،", "؛", "."})
+        EXPECT_FALSE(row.starts_with(closing)) << row;
+    }
+    // In the message that refuses it, below the path as typed, which the terminal wraps anywhere.
+    const std::size_t typed = shown.find("test\n");
+    ASSERT_NE(typed, std::string::npos) << shown;
+    EXPECT_TRUE(brokenOnlyAfterSlashes(shown.substr(typed), nowhere)) << shown;
+  }
+}
+
+// installpane help fits the terminal it is shown on, every word whole.
+TEST(TerminalHelp, FitsTheTerminalWithEveryWordWhole) {
+  for (const char* command : {"run", "place", "resolve", "demo"}) {
+    SCOPED_TRACE(command);
+    const auto linesAt = [&](unsigned short columns) {
+      TerminalSession session({"help", command}, columns);
+      session.readToEnd();
+      EXPECT_EQ(session.exitCode(), 0);
+      std::vector<std::string> lines;
+      const std::string& output = session.output();
+      for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = std::min(output.find("\r\n", at), output.size());
+        lines.push_back(output.substr(at, end - at));
+        at = end + 2;
+      }
+      return lines;
+    };
+    const std::vector<std::string> narrow = linesAt(80);
+    const std::vector<std::string> wide = linesAt(kWideTerminal);
+    EXPECT_GT(narrow.size(), wide.size());
+    std::vector<std::string> narrowWords, wideWords;
+    for (const std::string& line : narrow) {
+      EXPECT_LE(host::displayWidth(line), 80u) << line;
+      std::istringstream in(line);
+      for (std::string word; in >> word;) narrowWords.push_back(word);
+    }
+    for (const std::string& line : wide) {
+      std::istringstream in(line);
+      for (std::string word; in >> word;) wideWords.push_back(word);
+    }
+    EXPECT_EQ(narrowWords, wideWords);
+  }
+}
+
+// Whatever the locale, one not installed and the C locale too, the texts are UTF-8, and so are the
+// frames around them: no ASCII frame around Unicode ellipses.
+TEST_F(TerminalWizard, EveryLocaleShowsOneSetOfCharacters) {
+  tree.bundle("search/A/InDesign.app").bundle("other/Plain.app", {.identifier = "x.y"});
+  for (const char* locale : {"de_DE.UTF-8", "C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80,
+                            {{"LANGUAGE", "en"}, {"LC_ALL", locale}});
+    browseFromThePane(session, "b\r");
+    session.type(tree.path("other/Plain.app") + "\r");
+    ASSERT_TRUE(session.waitFor("[ OK ]")) << session.output();
+    session.type("q\r");
+    session.type("q\r");
+    EXPECT_EQ(session.exitCode(), 3);
+    const std::vector<std::string> rows = session.screen(80);
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) { return row.starts_with("┌─ "); }))
+        << session.output();
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) { return row.starts_with("└─"); }))
+        << session.output();
+    EXPECT_NE(session.output().find("…"), std::string::npos);
+    for (const std::string& row : rows) {
+      EXPECT_FALSE(row.starts_with("+-")) << row;
+      EXPECT_FALSE(row.starts_with("| ")) << row;
+    }
+  }
 }
 
 struct WrapCase {
@@ -912,12 +1343,24 @@ class TerminalWizardWraps : public TerminalWizard, public ::testing::WithParamIn
 // (only paths are), and Japanese, which has none, is broken between its characters with nothing
 // lost.
 TEST_P(TerminalWizardWraps, EveryLineFitsAndNoWordIsCut) {
-  tree.bundle("search/A/InDesign.app");
+  // The folder's spaces are no place to break its path.
+  tree.bundle("search/A copy of it/InDesign.app");
   const std::vector<std::string> wide = linesOfARun(kWideTerminal);
   const std::vector<std::string> narrow = linesOfARun(GetParam().columns);
   ASSERT_FALSE(narrow.empty());
-  for (const std::string& line : narrow)
+  // The last line names the folder where the installation goes on, broken only after slashes.
+  std::string shown;
+  for (const std::string& line : narrow) shown += line + "\n";
+  const std::size_t closing = shown.rfind(tree.root());
+  ASSERT_NE(closing, std::string::npos) << shown;
+  EXPECT_TRUE(brokenOnlyAfterSlashes(shown.substr(closing), tree.path("search/A copy of it")))
+      << shown.substr(closing);
+  for (const std::string& line : narrow) {
     EXPECT_LE(host::displayWidth(line), GetParam().columns) << line;
+    // Nor does any start with closing punctuation, a prompt's colon included.
+    for (const char* closing : {"：", ":", "）", "」", "。", "、", "،", "؛"})
+      EXPECT_FALSE(line.starts_with(closing)) << line;
+  }
 
   const std::vector<std::string> wholeWords = words(wide);
   for (const std::string& word : wholeWords) {
@@ -973,8 +1416,9 @@ TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
   ASSERT_TRUE(session.waitFor(std::string("== ") + GetParam().paneTitle)) << session.output();
   ASSERT_TRUE(session.waitFor(GetParam().paneKeys)) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor(std::string(GetParam().summaryLabel) + " " + tree.path("search/A")))
-      << session.output();
+  ASSERT_TRUE(session.waitFor(GetParam().summaryLabel)) << session.output();
+  ASSERT_TRUE(session.waitFor(tree.path("search/A") + "\r\n")) << session.output();
+  EXPECT_EQ(session.output().find("PPATH"), std::string::npos) << session.output();
   session.type("q\r");
   EXPECT_EQ(session.exitCode(), 0) << "quit on the summary leaves the hand-off standing";
 }
@@ -985,15 +1429,14 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"de", "c fortfahren   d Ziel ändern   ? Hilfe   q beenden",
                      "Installation von InDesign CC 2014 auswählen",
                      "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   ? Hilfe   q beenden",
-                     "Gewählter Ordner (PPATH):"},
+                     "Gewählter Ordner:"},
         LanguageCase{"ja", "c 続ける   d インストール先を変更   ? ヘルプ   q 終了",
                      "インストール済みの InDesign CC 2014 を選択",
                      "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
-                     "選択したフォルダ（PPATH）："},
-        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
-                     "اختر تثبيت InDesign CC 2014",
-                     "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
-                     "المجلد المختار (PPATH):"}),
+                     "選択したフォルダ："},
+        LanguageCase{
+            "ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج", "اختر تثبيت InDesign CC 2014",
+            "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج", "المجلد المختار:"}),
     [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace

@@ -216,17 +216,74 @@ TEST(ChoiceLines, ListsEveryNameDownTheColumnsThatFit) {
   }
 }
 
-TEST(WithPath, PutsThePathOnTheLineOnlyWhenEnoughOfItFits) {
-  const std::string path = "/Volumes/Studio/Applications/Adobe InDesign CC 2014";
-  EXPECT_EQ(withPath("Starts in", path, 80), std::vector<std::string>{"Starts in " + path});
-  const std::vector<std::string> shared = withPath("Starts in", path, 40);
-  ASSERT_EQ(shared.size(), 1u);
-  EXPECT_EQ(displayWidth(shared[0]), 40u);
-  EXPECT_TRUE(shared[0].ends_with("CC 2014")) << shared[0];
-  const std::vector<std::string> own =
-      withPath("Tab vervollständigt; relative Pfade beginnen in", path, 50);
-  ASSERT_EQ(own.size(), 2u);
-  EXPECT_EQ(own[1], elideMiddle(path, 50));
+// A path in a message breaks only after its slashes, and not at all when it fits on a line of its
+// own; one longer than a whole line keeps every character.
+TEST(WrapText, BreaksAPathOnlyAfterItsSlashes) {
+  const std::string path = "/Volumes/Studio/Applications/Acme InDesign CC 2014";
+  const struct {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Nothing is at " + path + ".", 80, {"Nothing is at " + path + "."}},
+      // Whole on a line of its own, the full stop with it.
+      {"Nothing is at " + path + ".", 52, {"Nothing is at", path + "."}},
+      // Longer than the line: after its slashes only, never at its spaces.
+      {"Nothing is at " + path + ".",
+       30,
+       {"Nothing is at /Volumes/Studio/", "Applications/", "Acme InDesign CC 2014."}},
+      {"ログを " + path + " に書き込めません", 52, {"ログを", path, "に書き込めません"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = wrapText(c.text, c.width, {path});
+    EXPECT_EQ(lines, c.lines) << c.text << " at " << c.width;
+    for (const std::string& line : lines) EXPECT_LE(displayWidth(line), c.width) << line;
+  }
+}
+
+// No line starts with closing punctuation in any language: not a full-width colon, not the colon
+// French puts a space before, not a closing guillemet; and hyphenated words and options stay whole.
+TEST(WrapText, NoLineStartsWithClosingPunctuation) {
+  const struct {
+    const char* text;
+    std::size_t width;
+  } cases[] = {
+      {"アプリケーションバンドルのパス（空でキャンセル）：", 48},
+      {"アプリケーションバンドルのパス（空でキャンセル）：", 46},
+      {"Chemin du paquet d’application (vide pour annuler) :", 51},
+      {"le journal « installpane.log » ne peut pas être écrit", 27},
+      {"the plug-in goes where --search-root says", 14},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = wrapText(c.text, c.width);
+    ASSERT_GE(lines.size(), 2u) << c.text;
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(displayWidth(line), c.width) << line;
+      for (const char* closing : {"：", ":", "»", "）", "in ", "root"})
+        EXPECT_FALSE(line.starts_with(closing)) << c.text << " at " << c.width << ": " << line;
+      joined += line;
+    }
+    std::string text = c.text;
+    std::erase(text, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, text);
+  }
+}
+
+TEST(LabelledPath, KeepsThePathWholeBesideItsLabelOrOnALineOfItsOwn) {
+  const std::string path = "/tmp/installpane-demo-XXXXXX/Volumes/Studio/Applications";
+  const std::string label = "Folder: ";
+  EXPECT_EQ(labelledPath(label, path, 80), std::vector<std::string>{label + path});
+  EXPECT_EQ(labelledPath(label, path, 60), (std::vector<std::string>{"Folder:", "  " + path}));
+  // Longer than a line: broken after slashes, beside the label when it leaves enough room.
+  EXPECT_EQ(labelledPath(label, path, 40),
+            (std::vector<std::string>{"Folder: /tmp/installpane-demo-XXXXXX/",
+                                      "        Volumes/Studio/Applications"}));
+  EXPECT_EQ(
+      labelledPath("Chosen folder (PPATH): ", path, 40),
+      (std::vector<std::string>{"Chosen folder (PPATH):", "  /tmp/installpane-demo-XXXXXX/Volumes/",
+                                "  Studio/Applications"}));
 }
 
 struct FrameCase {
@@ -257,17 +314,17 @@ TEST_P(FrameAlert, IsAClosedBoxWithinTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Alerts, FrameAlert,
-    testing::Values(FrameCase{"Short", {false, false}, "Error", "No link."},
+    testing::Values(FrameCase{"Short", {false}, "Error", "No link."},
                     FrameCase{"Coloured",
-                              {true, true},
+                              {true},
                               "Warning",
                               "This installation of InDesign CC 2014 is already in the list."},
-                    FrameCase{"Long", {false, true}, std::string(100, 'T'), std::string(300, 'm')},
-                    FrameCase{"Empty", {false, false}, "", ""},
-                    FrameCase{"Narrow", {false, true}, "Warning", std::string(120, 'm'), 40},
+                    FrameCase{"Long", {false}, std::string(100, 'T'), std::string(300, 'm')},
+                    FrameCase{"Empty", {false}, "", ""},
+                    FrameCase{"Narrow", {false}, "Warning", std::string(120, 'm'), 40},
                     // "エラー" and a Japanese sentence, whose characters take two columns each.
                     FrameCase{"Japanese",
-                              {false, true},
+                              {false},
                               "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC",
                               [] {
                                 std::string text;
@@ -276,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                               }(),
                               50},
                     FrameCase{"Arabic",
-                              {false, true},
+                              {false},
                               "تحذير",
                               "تثبيت InDesign CC 2014 هذا موجود في القائمة بالفعل. اختره من هناك.",
                               80}),
