@@ -5,14 +5,14 @@
 #include "finder/installation_list.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 #include "platform/text.h"
 
-std::string InDesignCC2014::volumePrefix() const {
+std::string ChoicePane::volumePrefix() const {
   return finder::volumePrefix(section().installerState().targetVolumePath());
 }
 
-void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {
+void ChoicePane::didEnterPane(std::int32_t /*direction*/) {
   const std::string volume = volumePrefix();
   if (uiCSInstallations->numberOfItems() > 0 && mVolume &&
       platform::equalsIgnoringCase(*mVolume, volume)) {
@@ -27,7 +27,7 @@ void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {
   setupAndStartQuery();
 }
 
-void InDesignCC2014::setupAndStartQuery() {
+void ChoicePane::setupAndStartQuery() {
   if (!mQuery) {
     mQuery = createQuery();
     // The query lives as long as the pane, so registering where it is made registers once. It is
@@ -42,7 +42,7 @@ void InDesignCC2014::setupAndStartQuery() {
   if (mQuery) mQuery->startQuery();
 }
 
-std::unique_ptr<platform::MetadataQuery> InDesignCC2014::createQuery() {
+std::unique_ptr<platform::MetadataQuery> ChoicePane::createQuery() {
   std::unique_ptr<platform::MetadataQuery> query = platform().metadataQueries.newQuery();
   if (!query) return nullptr;
   const std::optional<platform::Predicate> predicate =
@@ -53,7 +53,7 @@ std::unique_ptr<platform::MetadataQuery> InDesignCC2014::createQuery() {
   return query;
 }
 
-void InDesignCC2014::discoveredFiles(const platform::Notification& /*notification*/) {
+void ChoicePane::discoveredFiles(const platform::Notification& /*notification*/) {
   if (!mQuery) return;
   mQuery->disableUpdates();
   listPass(collectPass(mQuery->results()));
@@ -64,7 +64,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
 
 // The installations of one pass, named among themselves: the query's results that qualify or, when
 // the query returned nothing at all, the target volume's Applications folder.
-finder::InstallationList InDesignCC2014::collectPass(
+finder::InstallationList ChoicePane::collectPass(
     const std::vector<platform::MetadataItem>& results) const {
   finder::InstallationList pass;
   if (results.empty()) {
@@ -92,7 +92,7 @@ finder::InstallationList InDesignCC2014::collectPass(
   return pass;
 }
 
-void InDesignCC2014::listPass(finder::InstallationList pass) {
+void ChoicePane::listPass(finder::InstallationList pass) {
   // The reset emptied the combo box: whatever it holds now the user added by browsing while this
   // pass gathered, in step with mBundles. Those entries stay in front, as they are.
   finder::InstallationList listed;

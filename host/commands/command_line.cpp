@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "finder/display_name.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
+#include "host/session/pane_plugin.h"
 #include "host/terminal/terminal_text.h"
 
 namespace host {
@@ -108,7 +110,7 @@ std::string usageLine(const Subcommand& subcommand, std::size_t width) {
 
 std::string subcommandHelp(const Subcommand& subcommand) {
   std::string text = usageLine(subcommand, kHelpWidth) + "\n";
-  appendHanging(text, tr(subcommand.description), 0);
+  appendHanging(text, fill(tr(subcommand.description), {kPaneClassName}), 0);
   std::vector<std::pair<std::string, std::string>> rows;
   for (const Option& option : subcommand.options) {
     rows.emplace_back(optionLabel(option), tr(option.help));
@@ -124,7 +126,7 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     text.append(width + 2 - label.size(), ' ');
     appendHanging(text, help, width + 4);
   }
-  text += fill(tr("example: %s"), {subcommand.example});
+  text += fill(tr("example: %s"), {finder::withDisplayName(subcommand.example)});
   text += '\n';
   return text;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "finder/installation_rules.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 #include "tests/pane/doubles/fake_bundle_reader.h"
 #include "tests/pane/doubles/fake_catalog_info.h"
 #include "tests/pane/doubles/fake_controls.h"
