@@ -25,13 +25,13 @@
 namespace pane_doubles {
 
 // The pane, with its fields open to the tests.
-class InspectablePane : public InDesignCC2014 {
+class InspectablePane : public ChoicePane {
  public:
-  using InDesignCC2014::InDesignCC2014;
-  using InDesignCC2014::mBundles;
-  using InDesignCC2014::mDisplayList;
-  using InDesignCC2014::mQuery;
-  using InDesignCC2014::mVolume;
+  using ChoicePane::ChoicePane;
+  using ChoicePane::mBundles;
+  using ChoicePane::mDisplayList;
+  using ChoicePane::mQuery;
+  using ChoicePane::mVolume;
 };
 
 using finder::kPackageTypeAPPL;
