@@ -30,4 +30,18 @@ std::string getDisplayName(const std::vector<std::string>& names) {
   return DisplayNameFold(names).next();
 }
 
+std::string withDisplayName(std::string_view text) {
+  constexpr std::string_view kPlaceholder = "%@";
+  const std::string_view name = cCSAppDisplayName;
+  std::string filled;
+  filled.reserve(text.size());
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(kPlaceholder, from);
+    filled.append(text.substr(from, at - from));
+    if (at == std::string_view::npos) return filled;
+    filled.append(name);
+    from = at + kPlaceholder.size();
+  }
+}
+
 }  // namespace finder

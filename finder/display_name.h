@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace finder {
@@ -30,5 +31,10 @@ class DisplayNameFold {
   std::string candidate_ = base();
   static std::string base();
 };
+
+// text with cCSAppDisplayName in place of every "%@", as the pane's texts, its view and the host's
+// texts that name the target all take it: a plain replacement in one pass, the name itself never
+// searched again.
+std::string withDisplayName(std::string_view text);
 
 }  // namespace finder

@@ -82,7 +82,7 @@ constexpr host::Subcommand kSubcommands[] = {
           "and package type, its installation folder, and what each rule and test makes of it."),
      {},
      {"PATH...", "PATH", 1, kAnyNumber},
-     "installpane facts /Applications/InDesign.app",
+     "installpane facts '/Applications/%@.app'",
      host::factsCommand},
     {"scan",
      noTr("the installation list that the Applications folder scan makes of FOLDER"),
@@ -97,7 +97,7 @@ constexpr host::Subcommand kSubcommands[] = {
      noTr("One JSON object: the NAMEs and the display name the next installation gets."),
      {},
      {"[NAME...]", "NAME", 0, kAnyNumber},
-     "installpane display-name 'InDesign CC 2014'",
+     "installpane display-name '%@'",
      host::displayNameCommand},
     {"run",
      noTr("the installer's steps around the pane: introduction, the pane, summary"),
@@ -124,7 +124,7 @@ constexpr host::Subcommand kSubcommands[] = {
      host::stringsCommand},
     {"resolve",
      noTr("whether the hand-off link of a volume can be trusted, and where it leads"),
-     noTr("Reads the hand-off link VOL/private/tmp/InDesignCC2014 through real folders only and "
+     noTr("Reads the hand-off link VOL/private/tmp/%s through real folders only and "
           "says whether the rest of the installation can trust it; writes nothing. Exits 0 when "
           "trusted, 1 with the reason in one line on stderr when not."),
      kResolveOptions,

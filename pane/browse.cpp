@@ -2,9 +2,9 @@
 #include "finder/display_name.h"
 #include "finder/installation_list.h"
 #include "finder/installation_rules.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 
-void InDesignCC2014::browseBtnClick(platform::Control& /*sender*/) {
+void ChoicePane::browseBtnClick(platform::Control& /*sender*/) {
   const std::unique_ptr<platform::OpenPanel> panel = platform().openPanels.openPanel();
   if (!panel) return;
   panel->setCanChooseFiles(true);

@@ -6,13 +6,13 @@
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
 #include "finder/same_folder.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 
-std::string InDesignCC2014::volumePrefix() const {
+std::string ChoicePane::volumePrefix() const {
   return finder::volumePrefix(section().installerState().targetVolumePath());
 }
 
-void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {
+void ChoicePane::didEnterPane(std::int32_t /*direction*/) {
   const std::string volume = volumePrefix();
   // The volume kept must be the folder chosen: one that differs in case alone is another volume
   // where the file system tells case apart.
@@ -30,7 +30,7 @@ void InDesignCC2014::didEnterPane(std::int32_t /*direction*/) {
   setupAndStartQuery();
 }
 
-void InDesignCC2014::setupAndStartQuery() {
+void ChoicePane::setupAndStartQuery() {
   if (!mQuery) {
     mQuery = createQuery();
     // The query lives as long as the pane, so registering where it is made registers once. It is
@@ -45,7 +45,7 @@ void InDesignCC2014::setupAndStartQuery() {
   if (mQuery) mQuery->startQuery();
 }
 
-std::unique_ptr<platform::MetadataQuery> InDesignCC2014::createQuery() {
+std::unique_ptr<platform::MetadataQuery> ChoicePane::createQuery() {
   std::unique_ptr<platform::MetadataQuery> query = platform().metadataQueries.newQuery();
   if (!query) return nullptr;
   const std::optional<platform::Predicate> predicate =
@@ -56,7 +56,7 @@ std::unique_ptr<platform::MetadataQuery> InDesignCC2014::createQuery() {
   return query;
 }
 
-void InDesignCC2014::discoveredFiles(const platform::Notification& /*notification*/) {
+void ChoicePane::discoveredFiles(const platform::Notification& /*notification*/) {
   if (!mQuery) return;
   mQuery->disableUpdates();
   listPass(collectPass(mQuery->results()));
@@ -67,7 +67,7 @@ void InDesignCC2014::discoveredFiles(const platform::Notification& /*notificatio
 
 // The installations of one pass, named among themselves: the query's results that qualify or, when
 // the query returned nothing at all, the target volume's Applications folder.
-finder::InstallationList InDesignCC2014::collectPass(
+finder::InstallationList ChoicePane::collectPass(
     const std::vector<platform::MetadataItem>& results) const {
   finder::InstallationList pass;
   if (results.empty()) {
@@ -95,7 +95,7 @@ finder::InstallationList InDesignCC2014::collectPass(
   return pass;
 }
 
-void InDesignCC2014::listPass(finder::InstallationList pass) {
+void ChoicePane::listPass(finder::InstallationList pass) {
   // The reset emptied the combo box: whatever it holds now the user added by browsing while this
   // pass gathered, in step with mBundles. Those entries stay in front, as they are.
   finder::InstallationList listed;

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "finder/hand_off_location.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 
-bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
+bool ChoicePane::shouldExitPane(std::int32_t direction) {
   platform::SharedDictionary& shared = section().sharedDictionary();
   if (const std::optional<std::string> folder = selectedInstallationFolder()) {
     shared.setValueForKey(*folder, "PPATH");
@@ -65,18 +65,18 @@ bool InDesignCC2014::shouldExitPane(std::int32_t direction) {
   return refuseHandOff();
 }
 
-bool InDesignCC2014::refuseHandOff() {
+bool ChoicePane::refuseHandOff() {
   platform().systemLog.log("symlink zaRivudu failed");
   showPaneAlert("Error", "ErrorLinkFailed");
   return false;
 }
 
-bool InDesignCC2014::setVisibilityForFile(const std::string& path, bool isDirectory,
+bool ChoicePane::setVisibilityForFile(const std::string& path, bool isDirectory,
                                           bool isVisible) {
   return setVisibility(path, isDirectory, isVisible, nullptr);
 }
 
-bool InDesignCC2014::setVisibility(const std::string& path, bool isDirectory, bool isVisible,
+bool ChoicePane::setVisibility(const std::string& path, bool isDirectory, bool isVisible,
                                    const platform::OpenFolder* opened) {
   platform::CatalogInfo& catalog = platform().catalogInfo;
   platform::SystemLog& log = platform().systemLog;

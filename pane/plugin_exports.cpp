@@ -13,7 +13,7 @@
 #include "finder/applications_scan.h"
 #include "finder/display_name.h"
 #include "finder/profile.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/lproj_pane_bundle.h"
 #include "platform/linux/preferred_languages.h"
@@ -76,7 +76,7 @@ platform::InstallerPane* InstallerPaneCreate(const platform::PaneServices* servi
     }
     auto bundle = std::make_unique<platform::LprojPaneBundle>(
         bundleHolding(info.dli_fname), platform::preferredLanguages(environment));
-    return new InDesignCC2014(*services, std::move(bundle));
+    return new ChoicePane(*services, std::move(bundle));
   } catch (...) {
     return nullptr;
   }

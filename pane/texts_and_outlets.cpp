@@ -2,28 +2,22 @@
 // its view makes.
 #include <cstddef>
 
+#include "finder/display_name.h"
 #include "finder/profile.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 
-std::string InDesignCC2014::GetLocalizedString(const std::string& key) const {
-  const std::string displayName = cCSAppDisplayName;
-  std::string text = bundleForClass().localizedStringForKey(key, std::nullopt, std::nullopt);
-  // A plain replacement, not formatting: the name itself is never searched again.
-  constexpr std::string_view kPlaceholder = "%@";
-  for (std::size_t at = text.find(kPlaceholder); at != std::string::npos;
-       at = text.find(kPlaceholder, at + displayName.size())) {
-    text.replace(at, kPlaceholder.size(), displayName);
-  }
-  return text;
+std::string ChoicePane::GetLocalizedString(const std::string& key) const {
+  return finder::withDisplayName(
+      bundleForClass().localizedStringForKey(key, std::nullopt, std::nullopt));
 }
 
-std::string InDesignCC2014::title() {
+std::string ChoicePane::title() {
   uiCSInstallations->setSelectable(false);
   uiBrowseBtn->setTitle(GetLocalizedString("Browse"));
   return GetLocalizedString("PaneTitle");
 }
 
-void InDesignCC2014::installationChanged(platform::Control& /*sender*/) {
+void ChoicePane::installationChanged(platform::Control& /*sender*/) {
   const std::optional<std::string> folder = selectedInstallationFolder();
   if (!folder) return;
   noteUserChoice();
@@ -33,7 +27,7 @@ void InDesignCC2014::installationChanged(platform::Control& /*sender*/) {
 // The folder of the combo box's selected item. An index for which mBundles has no entry would
 // mean the list is out of step with the combo box; it counts as no selection wherever the pane
 // asks, so nothing is shown, stored or linked for it.
-std::optional<std::string> InDesignCC2014::selectedInstallationFolder() const {
+std::optional<std::string> ChoicePane::selectedInstallationFolder() const {
   const long index = uiCSInstallations->indexOfSelectedItem();
   if (index < 0 || !mBundles || static_cast<std::size_t>(index) >= mBundles->size()) {
     return std::nullopt;
@@ -41,36 +35,36 @@ std::optional<std::string> InDesignCC2014::selectedInstallationFolder() const {
   return (*mBundles)[static_cast<std::size_t>(index)];
 }
 
-void InDesignCC2014::showSelection(const std::string& folder) {
+void ChoicePane::showSelection(const std::string& folder) {
   uiCSInstallations->setToolTip(folder);
   mPathOfSelectedApp->setTitle(folder);
 }
 
-void InDesignCC2014::showPaneAlert(const std::string& titleKey, const std::string& messageKey) {
+void ChoicePane::showPaneAlert(const std::string& titleKey, const std::string& messageKey) {
   // No captions: the alert has the platform's default button alone. Its result tells nothing.
   platform().alertPanel.runAlertPanel(GetLocalizedString(titleKey), GetLocalizedString(messageKey),
                                       std::nullopt, std::nullopt, std::nullopt);
 }
 
-bool InDesignCC2014::connectOutlet(std::string_view outlet, platform::ComboBox& control) {
+bool ChoicePane::connectOutlet(std::string_view outlet, platform::ComboBox& control) {
   if (outlet != "uiCSInstallations") return false;
   uiCSInstallations = &control;
   return true;
 }
 
-bool InDesignCC2014::connectOutlet(std::string_view outlet, platform::Button& control) {
+bool ChoicePane::connectOutlet(std::string_view outlet, platform::Button& control) {
   if (outlet != "uiBrowseBtn") return false;
   uiBrowseBtn = &control;
   return true;
 }
 
-bool InDesignCC2014::connectOutlet(std::string_view outlet, platform::TextFieldCell& control) {
+bool ChoicePane::connectOutlet(std::string_view outlet, platform::TextFieldCell& control) {
   if (outlet != "mPathOfSelectedApp") return false;
   mPathOfSelectedApp = &control;
   return true;
 }
 
-bool InDesignCC2014::sendAction(std::string_view action, platform::Control& sender) {
+bool ChoicePane::sendAction(std::string_view action, platform::Control& sender) {
   if (action == "installationChanged:") {
     installationChanged(sender);
     return true;
@@ -82,7 +76,7 @@ bool InDesignCC2014::sendAction(std::string_view action, platform::Control& send
   return false;
 }
 
-std::optional<std::vector<std::string>> InDesignCC2014::listValueForKey(
+std::optional<std::vector<std::string>> ChoicePane::listValueForKey(
     std::string_view key) const {
   if (key == "mBundles") return mBundles;
   if (key == "mDisplayList") return mDisplayList;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "finder/display_name.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
+#include "host/session/pane_plugin.h"
 #include "host/terminal/terminal_text.h"
 
 namespace host {
@@ -109,7 +111,7 @@ std::string usageLine(const Subcommand& subcommand, std::size_t width) {
 
 std::string subcommandHelp(const Subcommand& subcommand) {
   std::string text = usageLine(subcommand, helpWidth()) + "\n";
-  appendHanging(text, tr(subcommand.description), 0);
+  appendHanging(text, fill(tr(subcommand.description), {kPaneClassName}), 0);
   std::vector<std::pair<std::string, std::string>> rows;
   for (const Option& option : subcommand.options) {
     rows.emplace_back(optionLabel(option), tr(option.help));
@@ -126,8 +128,9 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     appendHanging(text, help, width + 4);
   }
   // The example whole, to be copied: on a line of its own when it does not fit beside its label.
-  for (const std::string& line : wrapText(fill(tr("example: %s"), {subcommand.example}),
-                                          helpWidth(), {std::string(subcommand.example)}))
+  const std::string example = finder::withDisplayName(subcommand.example);
+  for (const std::string& line :
+       wrapText(fill(tr("example: %s"), {example}), helpWidth(), {example}))
     text += line + '\n';
   return text;
 }

@@ -43,10 +43,10 @@ struct Arguments {
 struct Subcommand {
   std::string_view name;
   const char* summary;      // one line, marked with noTr()
-  const char* description;  // one paragraph, marked with noTr()
+  const char* description;  // one paragraph, marked with noTr(); %s is the pane's class name
   std::span<const Option> options;
   Operands operands;
-  std::string_view example;  // a command line, shown as it stands
+  std::string_view example;  // a command line, shown as it stands but for %@, the display name
   int (*run)(const Arguments& args);
 };
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "finder/profile.h"
+#include "finder/profile_names.h"
 #include "host/session/messages.h"
 #include "platform/linux/absolute_path.h"
 #include "platform/linux/folder_tree.h"
@@ -116,6 +118,20 @@ std::shared_ptr<DemoComputer::Held> makeTemporaryFolder(std::string& path) {
   return held;
 }
 
+// The versions the demo's copies carry, from the profile's version rule: the lowest and highest it
+// accepts, one between them, and the first of the version after it.
+struct DemoVersions {
+  std::string lowest, within, highest, later;
+};
+
+DemoVersions demoVersions() {
+  const std::int64_t divisor = cCSBundleVersionDivFactor;
+  const std::int64_t lowest = std::int64_t{cCSVersionSupported} * divisor;
+  const std::int64_t span = divisor > 0 ? divisor - 1 : 0;
+  return {std::to_string(lowest), std::to_string(lowest + span * 432 / 999),
+          std::to_string(lowest + span), std::to_string(lowest + divisor)};
+}
+
 platform::FolderIdentity identityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -132,12 +148,16 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   const fs::path root = rootPath;
   const fs::path volume = fs::path("Volumes") / "Studio";
   const fs::path applications = volume / "Applications";
+  // Every copy is named after the profile's target, so the demo shows any pane the same way.
+  const finder::DemoNames& names = finder::kDemoNames;
+  const std::string target = cCSAppDisplayName;
+  const std::string vendor = names.vendor;
   const fs::path supportedInFolder =
-      applications / "Acme InDesign CC 2014" / "Acme InDesign CC 2014.app";
-  const fs::path supportedDirect = applications / "InDesign CC 2014 Reviewer.app";
-  const fs::path unsupportedVersion = applications / "Acme InDesign CC 2015.app";
-  const fs::path lookAlike = applications / "InDesign Server CC 2014.app";
-  const fs::path elsewhere = fs::path("Users") / "demo" / "Desktop" / "InDesign CC 2014.app";
+      applications / (vendor + " " + target) / (vendor + " " + target + ".app");
+  const fs::path supportedDirect = applications / (target + " Reviewer.app");
+  const fs::path unsupportedVersion = applications / (vendor + " " + names.laterName + ".app");
+  const fs::path lookAlike = applications / (std::string(names.siblingName) + ".app");
+  const fs::path elsewhere = fs::path("Users") / "demo" / "Desktop" / (target + ".app");
 
   DemoComputer demo;
   demo.root = root.string();
@@ -153,14 +173,15 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   const int at = held->root->descriptor();
   const platform::Descriptor volumeFolder = platform::makeFoldersBelow(at, volume.string(), 0777);
   struct stat volumeStat {};
+  const DemoVersions versions = demoVersions();
   const bool written =
       volumeFolder.valid() && ::fstat(volumeFolder.get(), &volumeStat) == 0 &&
-      writeApplication(at, supportedInFolder, {"com.adobe.InDesign", "10432", PlistForm::kXml}) &&
+      writeApplication(at, supportedInFolder, {cCSAppId, versions.within, PlistForm::kXml}) &&
       writeApplication(at, supportedDirect,
-                       {"com.adobe.InDesign", "10000", PlistForm::kBinary, /*icon=*/true}) &&
-      writeApplication(at, unsupportedVersion, {"com.adobe.InDesign", "11000", PlistForm::kXml}) &&
-      writeApplication(at, lookAlike, {"com.adobe.InDesignServer", "10432", PlistForm::kBinary}) &&
-      writeApplication(at, elsewhere, {"com.adobe.InDesign", "10999", PlistForm::kXml});
+                       {cCSAppId, versions.lowest, PlistForm::kBinary, /*icon=*/true}) &&
+      writeApplication(at, unsupportedVersion, {cCSAppId, versions.later, PlistForm::kXml}) &&
+      writeApplication(at, lookAlike, {names.siblingId, versions.within, PlistForm::kBinary}) &&
+      writeApplication(at, elsewhere, {cCSAppId, versions.highest, PlistForm::kXml});
   if (!written) {
     error = fill(tr("cannot write the demo computer in %s"), {demo.root});
     std::string ignored;

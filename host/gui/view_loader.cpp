@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <QUiLoader>
 
+#include "finder/display_name.h"
 #include "host/gui/installation_item_delegate.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -32,8 +33,8 @@ class CatalogueTranslator : public QTranslator {
  public:
   QString translate(const char* /*context*/, const char* source, const char* /*disambiguation*/,
                     int /*n*/) const override {
-    const char* text = host::tr(source);
-    return text == source ? QString() : QString::fromUtf8(text);
+    // The view's texts name the target as the pane's own do, with %@.
+    return QString::fromStdString(finder::withDisplayName(host::tr(source)));
   }
   bool isEmpty() const override { return false; }
 };

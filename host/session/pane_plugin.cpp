@@ -73,6 +73,8 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
       std::unique_ptr<PanePlugin>(new PanePlugin(handle, *principalClass, factory)), {}};
 }
 
-std::string defaultPaneBundlePath() { return programFile("InDesignCC2014.bundle"); }
+std::string defaultPaneBundlePath() {
+  return programFile(std::string(kPaneClassName) + ".bundle");
+}
 
 }  // namespace host

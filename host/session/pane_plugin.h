@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "finder/profile_names.h"
 #include "platform/installer_pane.h"
 
 namespace host {
 
-// The class the host loads as the pane, and so the name of its hand-off link.
-inline constexpr char kPaneClassName[] = "InDesignCC2014";
+// The class the host loads as the pane, and so the name of its hand-off link: the profile's.
+inline constexpr const char* kPaneClassName = finder::kPaneClassName;
 
 struct PanePluginLoad;
 PanePluginLoad loadPanePlugin(const std::string& bundlePath);
@@ -42,7 +43,7 @@ struct PanePluginLoad {
 };
 
 // Opens the bundle at bundlePath: its Contents/Info.plist names the library (CFBundleExecutable,
-// kept in Contents/Linux/) and the pane class (NSPrincipalClass), which must be InDesignCC2014.
+// kept in Contents/Linux/) and the pane class (NSPrincipalClass), which must be kPaneClassName.
 PanePluginLoad loadPanePlugin(const std::string& bundlePath);
 
 // The bundle that comes with the installpane program.

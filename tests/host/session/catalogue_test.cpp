@@ -147,7 +147,7 @@ TEST(CatalogueTest, TheTemplateHoldsEveryTextTheSourcesAskFor) {
       process_run::run("/usr/bin/env", {"xgettext", "--from-code=UTF-8",
                                         "--its=" + (kSource / "po/qt-designer.its").string(),
                                         "--join-existing", "--output=" + pattern,
-                                        (kSource / "pane/Resources/InDesignCC2014.ui").string()});
+                                        (kSource / "pane/pane.ui").string()});
   const auto extracted = readCatalogue(pattern);
   ::unlink(pattern.c_str());
   ASSERT_EQ(sources.exitCode, 0) << process_run::describe(sources) << "\n" << sources.err;

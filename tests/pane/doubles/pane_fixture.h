@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "finder/installation_rules.h"
-#include "pane/in_design_cc2014.h"
+#include "pane/choice_pane.h"
 #include "tests/pane/doubles/fake_bundle_reader.h"
 #include "tests/pane/doubles/fake_catalog_info.h"
 #include "tests/pane/doubles/fake_controls.h"
@@ -25,13 +25,13 @@
 namespace pane_doubles {
 
 // The pane, with its fields open to the tests.
-class InspectablePane : public InDesignCC2014 {
+class InspectablePane : public ChoicePane {
  public:
-  using InDesignCC2014::InDesignCC2014;
-  using InDesignCC2014::mBundles;
-  using InDesignCC2014::mDisplayList;
-  using InDesignCC2014::mQuery;
-  using InDesignCC2014::mVolume;
+  using ChoicePane::ChoicePane;
+  using ChoicePane::mBundles;
+  using ChoicePane::mDisplayList;
+  using ChoicePane::mQuery;
+  using ChoicePane::mVolume;
 };
 
 using finder::kPackageTypeAPPL;

@@ -1,5 +1,6 @@
 // The choice pane: asks into which installed copy of the target application the plug-in goes and
-// hands that installation folder to the rest of the installation.
+// hands that installation folder to the rest of the installation. Its class bears the name the
+// profile gives it; ChoicePane names it whatever the profile.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,10 @@
 #include <vector>
 
 #include "finder/installation_list.h"
+#include "finder/profile_names.h"
 #include "platform/installer_pane.h"
 
-class InDesignCC2014 : public platform::InstallerPane {
+class INSTALLPANE_PANE_CLASS : public platform::InstallerPane {
  public:
   using platform::InstallerPane::InstallerPane;
 
@@ -29,7 +31,7 @@ class InDesignCC2014 : public platform::InstallerPane {
   void installationChanged(platform::Control& sender);
   bool setVisibilityForFile(const std::string& path, bool isDirectory, bool isVisible);
 
-  std::string className() const override { return "InDesignCC2014"; }
+  std::string className() const override { return finder::kPaneClassName; }
   bool connectOutlet(std::string_view outlet, platform::ComboBox& control) override;
   bool connectOutlet(std::string_view outlet, platform::Button& control) override;
   bool connectOutlet(std::string_view outlet, platform::TextFieldCell& control) override;
@@ -67,3 +69,5 @@ class InDesignCC2014 : public platform::InstallerPane {
   void noteUserChoice() { mChoiceMade = true; }
   bool mChoiceMade = false;
 };
+
+using ChoicePane = INSTALLPANE_PANE_CLASS;

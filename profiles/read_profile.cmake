@@ -1,0 +1,57 @@
+# Reads the profile INSTALLPANE_PROFILE names (a file in profiles/ by its name, or a path) and
+# refuses, with one line, a profile that cannot make a working pane. Every PROFILE_* value is
+# then set, and PROFILE_*_C holds each text as the body of a C++ string literal.
+set(INSTALLPANE_PROFILE "InDesignCC2014" CACHE STRING
+  "The target profile: a file of profiles/ by its name, or the path of one")
+if(EXISTS "${PROJECT_SOURCE_DIR}/profiles/${INSTALLPANE_PROFILE}.cmake")
+  set(INSTALLPANE_PROFILE_FILE "${PROJECT_SOURCE_DIR}/profiles/${INSTALLPANE_PROFILE}.cmake")
+elseif(EXISTS "${INSTALLPANE_PROFILE}" AND NOT IS_DIRECTORY "${INSTALLPANE_PROFILE}")
+  get_filename_component(INSTALLPANE_PROFILE_FILE "${INSTALLPANE_PROFILE}" ABSOLUTE)
+else()
+  message(FATAL_ERROR "INSTALLPANE_PROFILE ${INSTALLPANE_PROFILE}: no such profile in profiles/ nor such a file")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${INSTALLPANE_PROFILE_FILE}")
+
+set(_profile_texts APP_ID APP_FOLDER APP_DISPLAY_NAME PANE_CLASS DEMO_VENDOR DEMO_LATER_NAME
+  DEMO_SIBLING_NAME DEMO_SIBLING_ID)
+set(_profile_numbers BUNDLE_VERSION_DIV_FACTOR VERSION_SUPPORTED RECURSIVE_DIR_DEPTH)
+foreach(key IN LISTS _profile_texts _profile_numbers)
+  unset(PROFILE_${key})
+endforeach()
+include("${INSTALLPANE_PROFILE_FILE}")
+
+function(_profile_refuse why)
+  message(FATAL_ERROR "profile ${INSTALLPANE_PROFILE_FILE}: ${why}")
+endfunction()
+
+foreach(key IN LISTS _profile_texts)
+  if(NOT DEFINED PROFILE_${key} OR "${PROFILE_${key}}" STREQUAL "")
+    _profile_refuse("PROFILE_${key} is missing or empty")
+  endif()
+  # A name becomes a path component of the bundle, the link or a demo copy.
+  if("${PROFILE_${key}}" MATCHES "/" AND NOT key MATCHES "_ID$")
+    _profile_refuse("PROFILE_${key} \"${PROFILE_${key}}\" holds a /")
+  endif()
+  # Byte by byte: control characters would break the texts and names made of it.
+  string(HEX "${PROFILE_${key}}" hex)
+  if(hex MATCHES "^(..)*(0[0-9a-f]|1[0-9a-f]|7f)")
+    _profile_refuse("PROFILE_${key} holds a control character")
+  endif()
+  string(REPLACE "\\" "\\\\" literal "${PROFILE_${key}}")
+  string(REPLACE "\"" "\\\"" literal "${literal}")
+  set(PROFILE_${key}_C "${literal}")
+endforeach()
+foreach(key IN LISTS _profile_numbers)
+  # Signed 32-bit integers, written plainly.
+  if(NOT "${PROFILE_${key}}" MATCHES "^-?[0-9]+$" OR "${PROFILE_${key}}" MATCHES "^-?0[0-9]"
+     OR "${PROFILE_${key}}" LESS -2147483648 OR "${PROFILE_${key}}" GREATER 2147483647)
+    _profile_refuse("PROFILE_${key} \"${PROFILE_${key}}\" is not a 32-bit whole number")
+  endif()
+endforeach()
+if(PROFILE_BUNDLE_VERSION_DIV_FACTOR EQUAL 0)
+  _profile_refuse("PROFILE_BUNDLE_VERSION_DIV_FACTOR is 0, and the version rule divides by it")
+endif()
+if(NOT PROFILE_PANE_CLASS MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+  _profile_refuse("PROFILE_PANE_CLASS \"${PROFILE_PANE_CLASS}\" is not an identifier")
+endif()
+message(STATUS "Target profile: ${PROFILE_APP_DISPLAY_NAME} (${PROFILE_APP_ID}), pane ${PROFILE_PANE_CLASS}")
