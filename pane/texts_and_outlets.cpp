@@ -7,14 +7,18 @@
 
 std::string InDesignCC2014::GetLocalizedString(const std::string& key) const {
   const std::string displayName = cCSAppDisplayName;
-  std::string text = bundleForClass().localizedStringForKey(key, std::nullopt, std::nullopt);
-  // A plain replacement, not formatting: the name itself is never searched again.
+  const std::string text = bundleForClass().localizedStringForKey(key, std::nullopt, std::nullopt);
+  // A plain replacement, not formatting: the name itself is never searched again. Built anew, so
+  // that a table of nothing but placeholders costs its length, not its length squared.
   constexpr std::string_view kPlaceholder = "%@";
+  std::string shown;
+  std::size_t from = 0;
   for (std::size_t at = text.find(kPlaceholder); at != std::string::npos;
-       at = text.find(kPlaceholder, at + displayName.size())) {
-    text.replace(at, kPlaceholder.size(), displayName);
+       at = text.find(kPlaceholder, from)) {
+    shown.append(text, from, at - from).append(displayName);
+    from = at + kPlaceholder.size();
   }
-  return text;
+  return shown.append(text, from);
 }
 
 std::string InDesignCC2014::title() {
