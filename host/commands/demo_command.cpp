@@ -47,6 +47,18 @@ int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
 
 }  // namespace
 
+// Takes the demo computer away, or says where it stays.
+void leaveDemoComputer(const DemoComputer& demo, bool keep) {
+  if (keep) {
+    const std::string kept = fill(tr("The demo computer stays in %s"), {demo.root});
+    // Where the output has gone (a closed pipe), the user still learns where it is.
+    if (!(std::cout << kept << '\n' << std::flush)) std::cerr << kept << '\n';
+    return;
+  }
+  std::string error;
+  if (!removeDemoComputer(demo, error)) fail("demo", error);
+}
+
 int demoCommand(const Arguments& args) {
   std::optional<RunOptions> options = parseRunOptions("demo", args);
   if (!options) return kExitUsage;
@@ -57,6 +69,9 @@ int demoCommand(const Arguments& args) {
   const std::optional<DemoComputer> demo = buildDemoComputer(error);
   // No demo computer, nothing to run: as for a pane that cannot be loaded.
   if (!demo) return fail("demo", error, kExitUsage);
+  // However the run ends: at its end, on the way up from an exception (out of memory is still no
+  // reason to leave it behind), or in exit() where the window's toolkit calls it.
+  UndoOnExit leave([&demo, keep = options->keep] { leaveDemoComputer(*demo, keep); });
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
   // Shown at once, also through a pipe: the window may stay open for long.
@@ -67,23 +82,11 @@ int demoCommand(const Arguments& args) {
   options->host.searchRoots = {demo->root};
   const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
 
-  const int status = [&] {
-    try {
-      return runOnDemo(*options, *demo);
-    } catch (...) {
-      // Out of memory is still no reason to leave the demo computer behind.
-      if (!options->keep && !removeDemoComputer(*demo, error)) fail("demo", error);
-      throw;
-    }
-  }();
-  if (options->keep) {
-    const std::string kept = fill(tr("The demo computer stays in %s"), {demo->root});
-    // Where the output has gone (a closed pipe), the user still learns where it is.
-    if (!(std::cout << kept << '\n' << std::flush)) std::cerr << kept << '\n';
-  } else if (!removeDemoComputer(*demo, error)) {
-    fail("demo", error, status);
-  }
-  return interruption() != 0 ? kExitSignalBase + interruption() : status;
+  const int status = runOnDemo(*options, *demo);
+  leave.undo();
+  if (interruption() != 0)
+    return fail("demo", interruptionReason(), kExitSignalBase + interruption());
+  return status;
 }
 
 }  // namespace host

@@ -127,6 +127,9 @@ int placeCommand(const Arguments& args) {
       return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
     }
   }
+  // A signal during the last rename comes after its line: still no run that ended as asked.
+  if (interruption() != 0)
+    return fail("place", interruptionReason(), kExitSignalBase + interruption());
   return kExitFinished;
 }
 

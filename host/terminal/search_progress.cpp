@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "host/session/interruption.h"
 #include "host/session/messages.h"
 
 namespace host {
@@ -69,7 +70,7 @@ void waitForSearch(Session& session, const TerminalStyle& style) {
   }
   int tick = 0;
   const int wake = session.host().wakeDescriptor();
-  while (session.wizard().forwardWaitsForPass()) {
+  while (session.wizard().forwardWaitsForPass() && interruption() == 0) {
     const std::size_t columns = terminalColumns();
     std::cout << '\r' << progress(session, style, tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
               << std::flush;
