@@ -239,15 +239,16 @@ class Child {
   bool step(Clock::time_point then) {
     const Clock::time_point now = Clock::now();
     milliseconds wait = until(then, now);
-    if (const std::optional<Clock::time_point> due = signalDue(now)) {
+    if (std::optional<Clock::time_point> due = signalDue(now)) {
       if (*due <= now) {
         ::kill(pid_, signalsSent_ == 0 ? options_.signal->number
                                        : options_.signal->burst[signalsSent_ - 1].first);
         ++signalsSent_;
         lastSentAt_ = now;
-      } else {
-        wait = std::min(wait, until(*due, now));
+        // The next of a burst is not kept waiting for output that may not come.
+        due = signalDue(now);
       }
+      if (due) wait = std::min(wait, until(*due, now));
     }
     if (out_ < 0 && err_ < 0 && !inputPending()) {
       // Both outputs closed; the child may still be on its way out, or may go on without them.

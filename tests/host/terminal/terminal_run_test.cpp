@@ -663,9 +663,47 @@ TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   session.type("c\r");
   ASSERT_TRUE(session.waitFor("g go back")) << session.output();
   session.signal(SIGINT);
+  EXPECT_TRUE(session.waitFor("installpane demo: interrupted by SIGINT")) << session.output();
   EXPECT_EQ(session.exitCode(), 130) << session.output();
   EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
+
+struct DemoBurst {
+  const char* name;
+  std::vector<int> whileStopped;  // reach the demo together, once it goes on
+  std::vector<int> then;          // sent as fast as can be after those
+};
+
+class TerminalDemoBurst : public ::testing::TestWithParam<DemoBurst> {};
+
+// Closing the terminal sends a burst (the terminal's SIGHUP, libedit's to the process group, the
+// kernel's), and an impatient user presses Ctrl-C twice: the demo computer is taken away all the
+// same, with one line that says why the run ended and the status of one of the signals.
+TEST_P(TerminalDemoBurst, TakesTheDemoComputerAwayOnce) {
+  const DemoBurst& burst = GetParam();
+  tests::BundleTree tree;
+  TerminalSession session({"demo", "--ui", "terminal"}, 80, {{"TMPDIR", tree.root()}});
+  ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("g go back")) << session.output();
+  session.signal(SIGSTOP);
+  for (const int number : burst.whileStopped) session.signal(number);
+  session.signal(SIGCONT);
+  for (const int number : burst.then) session.signal(number);
+  EXPECT_TRUE(session.waitFor("installpane demo: interrupted by SIG")) << session.output();
+  const int status = session.exitCode();
+  EXPECT_TRUE(status == 128 + SIGHUP || status == 128 + SIGINT || status == 128 + SIGTERM)
+      << status << session.output();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, TerminalDemoBurst,
+                         ::testing::Values(DemoBurst{"ThreeHangUps", {SIGHUP}, {SIGHUP, SIGHUP}},
+                                           DemoBurst{"TwoInterrupts", {SIGINT}, {SIGINT}},
+                                           DemoBurst{"TermAndInt", {SIGTERM, SIGINT}, {}}),
+                         [](const ::testing::TestParamInfo<DemoBurst>& info) {
+                           return info.param.name;
+                         });
 
 struct WrapCase {
   const char* language;
