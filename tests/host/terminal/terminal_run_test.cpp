@@ -18,6 +18,7 @@
 #include "host/terminal/terminal_text.h"
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
+#include "tests/support/hostile_lists.h"
 #include "tests/support/process_run.h"
 
 namespace host_tests {
@@ -567,6 +568,36 @@ TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopi
   EXPECT_EQ(session.output().find(paneText("ErrorNoAppSelected")), std::string::npos);
   session.type("q\r");
   EXPECT_EQ(session.exitCode(), 3);
+}
+
+// A pane text of megabytes (the title, an alert's message) is drawn cut to a thousand characters,
+// at once, so that a signal meanwhile is answered at once too. Laying out the whole of a title of
+// one word of 4 MiB took over two minutes, and the run heard no signal meanwhile.
+TEST_F(TerminalWizard, APaneTextOfMegabytesIsDrawnCutAndAtOnce) {
+  const std::string bundle =
+      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / "InDesignCC2014.bundle").string();
+  for (const tests::HostileText& hostile : tests::hostilePaneTexts()) {
+    for (const char* key : {"PaneTitle", "ErrorNoAppSelected"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      tests::BundleTree copies;
+      const std::string copy = tests::paneBundleWith(bundle, copies.root(), key, hostile.text);
+      const auto started = std::chrono::steady_clock::now();
+      TerminalSession session(
+          {"run", "--bundle", copy, "--target", volume(), "--search-root", searchRoot()}, 80,
+          {{"LANGUAGE", "en"}});
+      ASSERT_TRUE(session.waitFor("c continue")) << session.output().substr(0, 2000);
+      session.type("c\r");
+      ASSERT_TRUE(session.waitFor("g go back")) << session.output().substr(0, 2000);
+      // Nothing is listed: going on is refused with the alert.
+      session.type("c\r");
+      ASSERT_TRUE(session.waitFor("Press Enter to continue.")) << session.output().substr(0, 2000);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      EXPECT_NE(session.output().find("…"), std::string::npos);
+      EXPECT_LT(session.output().size(), 64u * 1024) << "the text was drawn whole";
+      session.signal(SIGTERM);
+      EXPECT_EQ(session.exitCode(), 128 + SIGTERM);
+    }
+  }
 }
 
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
