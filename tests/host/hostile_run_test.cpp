@@ -166,6 +166,10 @@ std::size_t plainStringLength(const std::string& out, const std::string& name) {
   return out.find('"', from) - from;
 }
 
+// Well above the second or so each run takes, even under the sanitizers on a loaded machine, and
+// far below the minutes a cost that grows with the square of the length takes.
+constexpr auto kLayOutBound = 10s;
+
 // The pane's texts at their worst, 4 MiB of placeholders (32 MiB once the name is in) or one word
 // of 4 MiB, cost their length: strings gives them whole, and so does the automation interface, the
 // alert's message included, in about a second. Putting the name in place of each placeholder took
@@ -196,7 +200,7 @@ TEST(HostilePaneTexts, CostTheirLengthInStringsAndTheAutomationInterface) {
           process_run::run(INSTALLPANE_PATH, {"strings", "--bundle", copy}, options);
       ASSERT_EQ(strings.exitCode, 0) << process_run::describe(strings) << strings.err;
       EXPECT_EQ(plainStringLength(strings.out, c.key), hostile.shownBytes);
-      EXPECT_LT(strings.took, 5s);
+      EXPECT_LT(strings.took, kLayOutBound);
 
       options.input = process_run::Input::bytes(c.commands);
       const process_run::Result ran =
@@ -208,7 +212,7 @@ TEST(HostilePaneTexts, CostTheirLengthInStringsAndTheAutomationInterface) {
       EXPECT_EQ(plainStringLength(ran.out.substr(lastLine == std::string::npos ? 0 : lastLine),
                                   c.answered),
                 hostile.shownBytes);
-      EXPECT_LT(ran.took, 5s);
+      EXPECT_LT(ran.took, kLayOutBound);
     }
   }
 }
