@@ -1,21 +1,16 @@
 #include "host/session/interruption.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/session/exit_status.h"
 #include "host/session/messages.h"
-#include "platform/linux/descriptor.h"
 
 namespace host {
 namespace {
@@ -106,26 +101,6 @@ std::string interruptionReason() {
   const char* abbreviation = ::sigabbrev_np(gSignal);
   return fill(tr("interrupted by %s"),
               {abbreviation ? "SIG" + std::string(abbreviation) : std::to_string(gSignal)});
-}
-
-int waitForChild(pid_t child) {
-  // Its end is readable on a descriptor where the kernel gives one, so that one poll waits for
-  // the end and for a signal alike; else the wait looks again every few milliseconds.
-  const platform::Descriptor ended(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
-  bool passedOn = false;
-  for (;;) {
-    int status = 0;
-    const pid_t reaped = ::waitpid(child, &status, WNOHANG);
-    if (reaped == child) return status;
-    if (reaped < 0 && errno != EINTR) return -1;
-    if (!passedOn && interruption() != 0) {
-      ::kill(child, interruption());
-      passedOn = true;
-    }
-    pollfd fds[2] = {{ended.get(), POLLIN, 0},
-                     {passedOn ? -1 : interruptionDescriptor(), POLLIN, 0}};
-    ::poll(fds, 2, ended.valid() ? -1 : 10);
-  }
 }
 
 }  // namespace host

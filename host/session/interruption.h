@@ -6,8 +6,6 @@
 // is the first signal's. While none watches, the program ends at once.
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 
@@ -54,10 +52,5 @@ int interruption();
 int interruptionDescriptor();
 // The reason for a run that a signal ended, in the user's language: "interrupted by SIGTERM".
 std::string interruptionReason();
-
-// Waits for the child process to end and gives its wait status (-1 when it cannot be waited for);
-// the first signal the run notes meanwhile is passed on to it, so that it ends the way this one
-// does.
-int waitForChild(pid_t child);
 
 }  // namespace host
