@@ -73,15 +73,15 @@ UndoOnExit::~UndoOnExit() {
 }
 
 void UndoOnExit::undo() {
-  if (!undo_) return;
+  if (done_) return;
   // Taken off the list first, so that an exit() from inside the undo does not undo it again.
+  done_ = true;
   if (later_ != nullptr) later_->earlier_ = earlier_;
   if (earlier_ != nullptr) earlier_->later_ = later_;
   if (gLatestUndo == this) gLatestUndo = earlier_;
   earlier_ = later_ = nullptr;
   const std::function<void()> undo = std::move(undo_);
-  undo_ = nullptr;
-  undo();
+  if (undo) undo();
 }
 
 void UndoOnExit::undoAll() {

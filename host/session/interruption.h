@@ -42,6 +42,7 @@ class UndoOnExit {
 
   WatchInterruptions watch_;
   std::function<void()> undo_;
+  bool done_ = false;
   UndoOnExit* earlier_ = nullptr;
   UndoOnExit* later_ = nullptr;
 };
