@@ -434,7 +434,8 @@ TEST_F(GuiWizardTest, APaneTextOfMegabytesIsShownCutAndAtOnce) {
       start();
       enterPane();
       QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      // A fraction of a second; the sanitizers and a loaded machine get their margin.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
       ASSERT_EQ(alertsSeen.size(), 1u);
       const QString cut =

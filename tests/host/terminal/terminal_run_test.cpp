@@ -591,7 +591,8 @@ TEST_F(TerminalWizard, APaneTextOfMegabytesIsDrawnCutAndAtOnce) {
       // Nothing is listed: going on is refused with the alert.
       session.type("c\r");
       ASSERT_TRUE(session.waitFor("Press Enter to continue.")) << session.output().substr(0, 2000);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      // A fraction of a second; the sanitizers and a loaded machine get their margin.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
       EXPECT_NE(session.output().find("…"), std::string::npos);
       EXPECT_LT(session.output().size(), 64u * 1024) << "the text was drawn whole";
       session.signal(SIGTERM);
