@@ -23,6 +23,10 @@ bool isValidUtf8(std::string_view text);
 // byte that is not part of one.
 std::size_t characterCount(std::string_view text);
 
+// The first count characters of text, counted as characterCount counts them; all of text when it
+// holds no more. Reads no further than them.
+std::string_view leadingCharacters(std::string_view text, std::size_t count);
+
 // The integer spelled at the start of text: leading white space skipped, an optional sign, then
 // decimal digits. 0 when the text does not start with a number. A value beyond the signed 32-bit
 // range saturates to the nearest limit rather than wrapping, so a huge version never passes as a

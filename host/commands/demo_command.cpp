@@ -80,6 +80,23 @@ int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
 
 }  // namespace
 
+// Takes the demo computer away, or says where it stays.
+void leaveDemoComputer(const DemoComputer& demo, bool keep) {
+  if (keep) {
+    const std::string sentence = fill(tr("The demo computer stays in %s"), {demo.root});
+    const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
+    std::string kept;
+    for (const std::string& line : onTerminal ? wrapText(sentence, terminalColumns(), {demo.root})
+                                              : std::vector<std::string>{sentence})
+      kept += line + '\n';
+    // Where the output has gone (a closed pipe), the user still learns where it is.
+    if (!(std::cout << kept << std::flush)) std::cerr << kept;
+    return;
+  }
+  std::string error;
+  if (!removeDemoComputer(demo, error)) fail("demo", error);
+}
+
 int demoCommand(const Arguments& args) {
   std::optional<RunOptions> options = parseRunOptions("demo", args);
   if (!options) return kExitUsage;
@@ -90,6 +107,9 @@ int demoCommand(const Arguments& args) {
   const std::optional<DemoComputer> demo = buildDemoComputer(error);
   // No demo computer, nothing to run: as for a pane that cannot be loaded.
   if (!demo) return fail("demo", error, kExitUsage);
+  // However the run ends: at its end, on the way up from an exception (out of memory is still no
+  // reason to leave it behind), or in exit() where the window's toolkit calls it.
+  UndoOnExit leave([&demo, keep = options->keep] { leaveDemoComputer(*demo, keep); });
   const std::vector<std::string> labels =
       alignedLabels({tr("Demo computer:"), tr("Target volume:")});
   // Shown at once, also through a pipe: the window may stay open for long. On a terminal each
@@ -106,28 +126,12 @@ int demoCommand(const Arguments& args) {
   options->host.searchRoots = {demo->root};
   const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
 
-  const int status = [&] {
-    try {
-      return runOnDemo(*options, *demo);
-    } catch (...) {
-      // Out of memory is still no reason to leave the demo computer behind.
-      if (!options->keep && !removeDemoComputer(*demo, error)) fail("demo", error);
-      throw;
-    }
-  }();
+  const int status = runOnDemo(*options, *demo);
   if (status == kExitFinished && interruption() == 0) showPostInstall(*demo, options->keep);
-  if (options->keep) {
-    const std::string sentence = fill(tr("The demo computer stays in %s"), {demo->root});
-    std::string kept;
-    for (const std::string& line : onTerminal ? wrapText(sentence, terminalColumns(), {demo->root})
-                                              : std::vector<std::string>{sentence})
-      kept += line + '\n';
-    // Where the output has gone (a closed pipe), the user still learns where it is.
-    if (!(std::cout << kept << std::flush)) std::cerr << kept;
-  } else if (!removeDemoComputer(*demo, error)) {
-    fail("demo", error, status);
-  }
-  return interruption() != 0 ? kExitSignalBase + interruption() : status;
+  leave.undo();
+  if (interruption() != 0)
+    return fail("demo", interruptionReason(), kExitSignalBase + interruption());
+  return status;
 }
 
 }  // namespace host

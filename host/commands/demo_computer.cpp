@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -14,19 +13,10 @@
 #include "finder/profile.h"
 #include "finder/profile_names.h"
 #include "host/session/messages.h"
-#include "platform/linux/absolute_path.h"
 #include "platform/linux/folder_tree.h"
 #include "platform/linux/posix_file_system.h"
-#include "platform/linux/random_name.h"
 
 namespace host {
-
-struct DemoComputer::Held {
-  std::unique_ptr<platform::PosixFolder> temporary;  // the temporary folder it was made in
-  std::string name;                                  // its name there
-  std::unique_ptr<platform::PosixFolder> root;
-};
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,31 +83,6 @@ bool writeApplication(int at, const fs::path& bundle, const AppSpec& app) {
   return written && writeBytes(at, bundle / "Contents" / "PkgInfo", kPkgInfo, sizeof kPkgInfo - 1);
 }
 
-// A new folder of the running user's, mode 0700, in the temporary folder, held open; its path in
-// path. The temporary folder is taken by its canonical path, so that the paths shown and searched
-// lead through no link. The new folder is made and opened by name in the folder held, and one
-// that is not the folder just made (someone renamed it and put another in its place) is refused.
-std::shared_ptr<DemoComputer::Held> makeTemporaryFolder(std::string& path) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::optional<std::string> canonical = platform::canonicalPath(tmp && *tmp ? tmp : "/tmp");
-  if (!canonical) return nullptr;
-  auto held = std::make_shared<DemoComputer::Held>();
-  held->temporary = platform::openFolderWithoutLinks(*canonical);
-  if (!held->temporary) return nullptr;
-  for (int attempt = 0;; ++attempt) {
-    held->name = "installpane-demo-";
-    held->name.append(platform::randomHexDigits(6));
-    if (::mkdirat(held->temporary->descriptor(), held->name.c_str(), 0700) == 0) break;
-    if (errno != EEXIST || attempt == 8) return nullptr;
-  }
-  platform::Descriptor root = platform::openFolderBelow(held->temporary->descriptor(), held->name);
-  if (!root.valid()) return nullptr;
-  held->root = std::make_unique<platform::PosixFolder>(root.release());
-  if (held->root->owner() != ::geteuid() || held->root->mode() != 0700) return nullptr;
-  path = (fs::path(*canonical) / held->name).string();
-  return held;
-}
-
 // The versions the demo's copies carry, from the profile's version rule: the lowest and highest it
 // accepts, one between them, and the first of the version after it.
 struct DemoVersions {
@@ -139,13 +104,13 @@ platform::FolderIdentity identityOf(const struct stat& st) {
 }  // namespace
 
 std::optional<DemoComputer> buildDemoComputer(std::string& error) {
-  std::string rootPath;
-  const std::shared_ptr<DemoComputer::Held> held = makeTemporaryFolder(rootPath);
-  if (!held) {
+  const std::shared_ptr<platform::TemporaryFolder> folder =
+      platform::TemporaryFolder::make("installpane-demo-");
+  if (!folder) {
     error = tr("cannot make a temporary folder for the demo");
     return std::nullopt;
   }
-  const fs::path root = rootPath;
+  const fs::path root = folder->path();
   const fs::path volume = fs::path("Volumes") / "Studio";
   const fs::path applications = volume / "Applications";
   // Every copy is named after the profile's target, so the demo shows any pane the same way.
@@ -167,10 +132,10 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
   demo.unsupportedVersion = (root / unsupportedVersion).string();
   demo.lookAlike = (root / lookAlike).string();
   demo.elsewhere = (root / elsewhere).string();
-  demo.held = held;
+  demo.folder = folder;
 
   // Both Info.plist forms occur on real computers; the reader must take either.
-  const int at = held->root->descriptor();
+  const int at = folder->descriptor();
   const platform::Descriptor volumeFolder = platform::makeFoldersBelow(at, volume.string(), 0777);
   struct stat volumeStat {};
   const DemoVersions versions = demoVersions();
@@ -193,19 +158,7 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
 }
 
 bool removeDemoComputer(const DemoComputer& demo, std::string& error) {
-  const DemoComputer::Held& held = *demo.held;
-  int failure = platform::removeContents(held.root->descriptor());
-  if (failure == 0) {
-    // Only the folder made goes, whatever its name holds by now.
-    struct stat st {};
-    const int parent = held.temporary->descriptor();
-    if (::fstatat(parent, held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(st.st_mode) || identityOf(st) != held.root->identity()) {
-      failure = ENOENT;
-    } else if (::unlinkat(parent, held.name.c_str(), AT_REMOVEDIR) != 0) {
-      failure = errno;
-    }
-  }
+  const int failure = demo.folder->remove();
   if (failure == 0) return true;
   error =
       fill(tr("cannot remove the demo computer in %s: %s"), {demo.root, std::strerror(failure)});

@@ -8,6 +8,10 @@
 
 #include "host/session/host_section.h"
 
+namespace platform {
+class TemporaryFolder;
+}
+
 namespace host {
 
 struct DemoComputer {
@@ -20,10 +24,10 @@ struct DemoComputer {
   std::string lookAlike;
   std::string elsewhere;
 
-  // The folders it was made in and from, held open: nothing is written or removed through a path,
-  // so that whoever may rename entries of the temporary folder cannot send a write elsewhere.
-  struct Held;
-  std::shared_ptr<const Held> held;
+  // The folder that holds it, and the temporary folder it was made in, held open: nothing is
+  // written or removed through a path, so that whoever may rename entries of the temporary folder
+  // cannot send a write elsewhere.
+  std::shared_ptr<platform::TemporaryFolder> folder;
 };
 
 // Builds a demo computer in a new folder under the temporary folder; none, with error set, when it

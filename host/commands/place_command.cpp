@@ -94,6 +94,8 @@ int refuse(const platform::PlacingFailure& failure, std::optional<uid_t> refused
   return refuse(forOwner ? text + ownerNote(*refusedOwner) : text);
 }
 
+int interrupted() { return fail("place", interruptionReason(), kExitSignalBase + interruption()); }
+
 // Puts the sources into the folder placing is in, after going down the rest of into; the status.
 int placeSources(platform::FolderPlacing& placing, const std::vector<std::string_view>& into,
                  const std::vector<std::string>& sources,
@@ -107,6 +109,8 @@ int placeSources(platform::FolderPlacing& placing, const std::vector<std::string
       return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
     }
   }
+  // A signal during the last rename comes after its line: still no run that ended as asked.
+  if (interruption() != 0) return interrupted();
   return kExitFinished;
 }
 
@@ -186,7 +190,10 @@ int placeCommand(const Arguments& args) {
   const int status = platform::runAsAccount(
       *person.account, [&] { return placeSources(placing, below, sources, refusedOwner); },
       cannotWrite, interruption);
-  return status < 0 ? cannotWrite(errno) : status;
+  if (status < 0) return cannotWrite(errno);
+  // A signal to this process alone after the child's last rename: still no run that ended as asked.
+  if (status == kExitFinished && interruption() != 0) return interrupted();
+  return status;
 }
 
 }  // namespace host

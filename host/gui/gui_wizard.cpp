@@ -12,13 +12,17 @@
 #include <QTranslator>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "host/session/browse_paths.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
+#include "host/session/interruption.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
+#include "platform/linux/folder_tree.h"
 #include "platform/text.h"
 
 namespace host::gui {
@@ -74,29 +78,28 @@ void useLanguageInQt(QTranslator& qtTexts) {
 }
 
 // Qt wants a runtime folder of the user's own; without one it warns and makes
-// /tmp/runtime-<user>, which stays. A run without one has a private folder for as long as it lasts.
+// /tmp/runtime-<user>, which stays. A run without one has a private folder for as long as it lasts,
+// taken away with what Qt put in it however the run ends, exit() included, which Qt calls when the
+// X connection breaks.
 class RuntimeFolder {
  public:
   RuntimeFolder() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(temporary && *temporary ? temporary : "/tmp") + "/installpane-runtime-XXXXXX";
-    // mkdtemp makes it 0700, as Qt requires.
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-  }
-  ~RuntimeFolder() {
-    if (path_.empty()) return;
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::rmdir(path_.c_str());
+    // 0700, as Qt requires.
+    folder_ = platform::TemporaryFolder::make("installpane-runtime-");
+    if (!folder_) return;
+    ::setenv("XDG_RUNTIME_DIR", folder_->path().c_str(), 1);
+    removal_.emplace([this] {
+      ::unsetenv("XDG_RUNTIME_DIR");
+      folder_->remove();
+    });
   }
   RuntimeFolder(const RuntimeFolder&) = delete;
   RuntimeFolder& operator=(const RuntimeFolder&) = delete;
 
  private:
-  std::string path_;
+  std::unique_ptr<platform::TemporaryFolder> folder_;
+  std::optional<UndoOnExit> removal_;
 };
 
 }  // namespace

@@ -6,13 +6,22 @@
 #include <algorithm>
 
 #include "host/gui/ui_text.h"
+#include "host/session/wizard.h"
 
 namespace host::gui {
 
-int QtAlertPanel::runAlertPanel(const std::string& title, const std::string& message,
-                                const std::optional<std::string>& defaultButton,
-                                const std::optional<std::string>& alternateButton,
-                                const std::optional<std::string>& otherButton) {
+int QtAlertPanel::runAlertPanel(const std::string& givenTitle, const std::string& givenMessage,
+                                const std::optional<std::string>& givenDefaultButton,
+                                const std::optional<std::string>& givenAlternateButton,
+                                const std::optional<std::string>& givenOtherButton) {
+  const auto drawn = [](const std::optional<std::string>& text) {
+    return text ? std::optional(drawnPaneText(*text)) : std::nullopt;
+  };
+  const std::string title = drawnPaneText(givenTitle);
+  const std::string message = drawnPaneText(givenMessage);
+  const std::optional<std::string> defaultButton = drawn(givenDefaultButton);
+  const std::optional<std::string> alternateButton = drawn(givenAlternateButton);
+  const std::optional<std::string> otherButton = drawn(givenOtherButton);
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString(),
                   QMessageBox::NoButton, parent_);
   // The texts come from a string table and name folders: they are never markup.

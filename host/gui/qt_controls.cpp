@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "host/gui/ui_text.h"
+#include "host/session/wizard.h"
 
 namespace host::gui {
 namespace {
@@ -160,7 +161,10 @@ void QtComboBox::setToolTip(const std::optional<std::string>& toolTip) {
 }
 
 void QtButton::setTitle(const std::string& title) {
-  if (widget_) widget_->setText(toQString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
+  if (widget_) {
+    widget_->setText(
+        toQString(drawnPaneText(title)).replace(QLatin1Char('&'), QLatin1String("&&")));
+  }
 }
 
 void QtTextFieldCell::bind(QLabel& widget) {

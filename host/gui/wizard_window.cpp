@@ -338,7 +338,8 @@ void WizardWindow::showStep() {
   const Wizard::Step step = wizard_.step();
   const int current = pageOf(step);
   const std::array<QString, kStepCount> names = {
-      uiText("Introduction"), QString::fromStdString(wizard_.paneTitle()), uiText("Summary")};
+      uiText("Introduction"), QString::fromStdString(drawnPaneText(wizard_.paneTitle())),
+      uiText("Summary")};
   for (int i = 0; i < kStepCount; ++i) {
     QLabel& label = *steps_[static_cast<std::size_t>(i)];
     const bool isCurrent = i == current;
@@ -355,9 +356,10 @@ void WizardWindow::showStep() {
     label.setAccessibleDescription(isCurrent ? uiText("current step") : QString());
   }
 
-  title_->setText(QString::fromStdString(wizard_.stepTitle()));
+  const QString stepTitle = QString::fromStdString(drawnPaneText(wizard_.stepTitle()));
+  title_->setText(stepTitle);
   // TRANSLATORS: the window's title; %1 is the step's title.
-  setWindowTitle(uiText("Installer – %1").arg(QString::fromStdString(wizard_.stepTitle())));
+  setWindowTitle(uiText("Installer – %1").arg(stepTitle));
   if (step == Wizard::Step::kIntroduction) {
     destination_->setText(shownName(wizard_.destination().value_or(std::string())));
   }

@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <string_view>
 
+#include "finder/hand_off_location.h"
 #include "host/session/messages.h"
 #include "platform/linux/append_file.h"
 #include "platform/linux/descriptor.h"
@@ -84,8 +85,22 @@ int opened(platform::AppendOpening opening, std::string& problem) {
     case AppendRefusal::kFolderNotPrivate:
       problem = tr("its folder is not the user's own");
       break;
+    case AppendRefusal::kLinkOnTheWay:
+      problem =
+          fill(tr("%s on its way is a symbolic link"), {platform::visiblyEscaped(opening.at)});
+      break;
+    case AppendRefusal::kFolderOnTheWay:
+      problem = fill(tr("%s on its way may be changed by another user"),
+                     {platform::visiblyEscaped(opening.at)});
+      break;
   }
   return -1;
+}
+
+// The folders on the way to the log's are held to the rule of the way to an installation: root's
+// or the user's, and writable by others only when sticky.
+bool trustedOnTheWay(uid_t owner, mode_t mode) {
+  return !finder::handOffPathFolderFault(owner, mode, ::geteuid());
 }
 
 }  // namespace
@@ -110,10 +125,10 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
   const std::string path = chosen ? *chosen : defaultLogPath();
   std::string problem = tr("no home folder is known");
   if (!path.empty()) {
-    descriptor_ =
-        opened(chosen ? platform::openToAppend(AT_FDCWD, path)
-                      : platform::openInPrivateFolder(platform::parentPath(path), kFileName),
-               problem);
+    descriptor_ = opened(chosen ? platform::openToAppend(AT_FDCWD, path)
+                                : platform::openInPrivateFolder(platform::parentPath(path),
+                                                                kFileName, trustedOnTheWay),
+                         problem);
   }
   if (descriptor_ < 0 && interactive) {
     problem_ = fill(tr("the log cannot be written to %s (%s); its lines are shown on the screen"),

@@ -1,8 +1,10 @@
 #include "host/session/pane_host.h"
 
-#include <chrono>
+#include <poll.h>
+
 
 #include "finder/hand_off_location.h"
+#include "host/session/interruption.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/target_volume.h"
@@ -98,8 +100,12 @@ void PaneHost::comboBoxAction() { pane_->sendAction(kComboBoxAction, view_.combo
 void PaneHost::browseButtonAction() { pane_->sendAction(kBrowseButtonAction, view_.browseButton); }
 
 void PaneHost::waitWhileGathering() {
-  // However long the search takes: a script waits for its answer.
-  while (!services_->runLoop.runUntil([this] { return !gathering(); }, std::chrono::seconds(1))) {
+  // However long the search takes, a script waits for its answer; a signal ends the wait at once.
+  while (gathering() && interruption() == 0) {
+    pollfd ready[2] = {{wakeDescriptor(), POLLIN, 0}, {interruptionDescriptor(), POLLIN, 0}};
+    // Without a wake descriptor the loop is looked at every few milliseconds.
+    ::poll(ready, 2, wakeDescriptor() >= 0 ? 1000 : 10);
+    runPending();
   }
 }
 

@@ -62,7 +62,7 @@ class PaneHost {
   void comboBoxAction();
   void browseButtonAction();
 
-  // Runs the run loop until no discovery pass is gathering.
+  // Runs the run loop until no discovery pass is gathering, or a signal has come.
   void waitWhileGathering();
   // Runs what other threads have handed the user-interface thread so far, without waiting.
   void runPending();

@@ -6,6 +6,7 @@
 #include "host/session/exit_status.h"
 #include "host/session/messages.h"
 #include "host/session/target_volume.h"
+#include "platform/text.h"
 
 namespace host {
 namespace {
@@ -173,6 +174,12 @@ std::string refusedDestination(const std::string& shownDestination, const std::s
 std::string trustVerdict(const finder::HandOffAnswer& answer) {
   // The reason stays as resolve gives it, a fixed text that scripts may match.
   return answer.trusted() ? tr("trusted") : fill(tr("not trusted: %s"), {*answer.reason});
+}
+
+std::string drawnPaneText(std::string_view text) {
+  const std::string_view shown = platform::leadingCharacters(text, kLongestDrawnPaneText);
+  if (shown.size() == text.size()) return std::string(text);
+  return std::string(shown) + "…";
 }
 
 }  // namespace host

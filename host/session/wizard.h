@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finder/hand_off_trust.h"
@@ -120,5 +121,14 @@ std::string trustVerdict(const finder::HandOffAnswer& answer);
 // The sentence every user interface shows for a destination that setDestination refused, in the
 // user's language: the destination as typed, shown as the interface shows paths, and the reason.
 std::string refusedDestination(const std::string& shownDestination, const std::string& problem);
+
+// The most characters of a pane's text (its title, its button's, an alert's) that a user interface
+// drawing it shows: the texts come from the bundle's table, which may hold megabytes, and laying
+// them out, in a window above all, costs far more than reading them.
+inline constexpr std::size_t kLongestDrawnPaneText = 1000;
+
+// text as a user interface that draws it shows it: whole up to kLongestDrawnPaneText characters,
+// else that many and "…". The automation interface and strings give the whole text.
+std::string drawnPaneText(std::string_view text);
 
 }  // namespace host

@@ -67,7 +67,7 @@ void waitForSearch(Session& session) {
   }
   int tick = 0;
   const int wake = session.host().wakeDescriptor();
-  while (session.wizard().forwardWaitsForPass() && !interruption()) {
+  while (session.wizard().forwardWaitsForPass() && interruption() == 0) {
     const std::size_t columns = terminalColumns();
     std::cout << '\r' << progress(session, tick++, columns > 1 ? columns - 1 : 1) << "\033[K"
               << std::flush;

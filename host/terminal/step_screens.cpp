@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/session/messages.h"
+#include "host/session/wizard.h"
 #include "host/terminal/search_progress.h"
 
 namespace host {
@@ -105,7 +106,8 @@ void StepScreens::erase(std::size_t rowsBelow) const {
 bool StepScreens::turnPage(std::string_view line) { return pages_.turn(line, shownCount()); }
 
 std::vector<std::string> StepScreens::titleLines() const {
-  return wrapText("== " + shownText(session_.wizard().stepTitle()) + " ", terminalColumns());
+  return wrapText("== " + shownText(drawnPaneText(session_.wizard().stepTitle())) + " ",
+                  terminalColumns());
 }
 
 std::vector<std::string> StepScreens::hintLines(const std::vector<KeyHint>& keys) const {
@@ -160,8 +162,9 @@ std::vector<KeyHint> StepScreens::paneKeys(std::size_t count, bool paged) const 
     keys.push_back({"n", tr("next page")});
     keys.push_back({"p", tr("previous page")});
   }
-  keys.push_back(
-      {"b", controls_.button.title() ? shownText(*controls_.button.title()) : tr("Browse")});
+  keys.push_back({"b", controls_.button.title()
+                           ? shownText(drawnPaneText(*controls_.button.title()))
+                           : tr("Browse")});
   keys.push_back({"c", tr("continue")});
   keys.push_back({"g", tr("go back")});
   keys.push_back({"?", tr("help")});

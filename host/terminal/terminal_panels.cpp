@@ -6,6 +6,7 @@
 
 #include "host/session/browse_paths.h"
 #include "host/session/messages.h"
+#include "host/session/wizard.h"
 #include "host/terminal/line_editor.h"
 
 namespace host {
@@ -75,10 +76,13 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
                                       const std::optional<std::string>& /*alternateButton*/,
                                       const std::optional<std::string>& /*otherButton*/) {
   // Only the default button is offered: the pane never asks for more, and Enter answers it.
+  const std::string shownTitle = drawnPaneText(title);
+  const std::string shownMessage = drawnPaneText(message);
+  const std::string button = defaultButton ? drawnPaneText(*defaultButton) : tr("OK");
   const auto draw = [&] {
     std::cout << '\n';
     for (const std::string& line :
-         frameAlert(title, message, defaultButton.value_or(tr("OK")), style_, terminalColumns())) {
+         frameAlert(shownTitle, shownMessage, button, style_, terminalColumns())) {
       std::cout << line << '\n';
     }
   };

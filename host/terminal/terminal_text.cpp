@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/text.h"
@@ -19,9 +21,9 @@
 namespace host {
 namespace {
 
-// One character of text: where it starts and the columns it takes.
+// One character of text: where the next one starts, and the columns it takes.
 struct Glyph {
-  std::size_t offset;
+  std::size_t end;
   std::size_t width;
 };
 
@@ -38,18 +40,13 @@ std::size_t columnsOf(UChar32 c) {
   return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
 }
 
-std::vector<Glyph> glyphs(std::string_view text) {
-  std::vector<Glyph> out;
+// The character of text that starts at offset.
+Glyph glyphAt(std::string_view text, std::size_t offset) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    const auto start = static_cast<std::size_t>(i);
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    out.push_back({start, columnsOf(c)});
-  }
-  return out;
+  auto i = static_cast<int32_t>(offset);
+  UChar32 c = 0;
+  U8_NEXT(bytes, i, static_cast<int32_t>(text.size()), c);
+  return {static_cast<std::size_t>(i), columnsOf(c)};
 }
 
 std::string wrapped(bool on, const char* code, std::string_view text) {
@@ -64,34 +61,40 @@ std::string repeat(const char* piece, std::size_t times) {
 }
 
 // The longest prefix of text that fits width columns, not splitting a character, and keeping the
-// combining marks of its last one.
-std::size_t fittingBytes(std::string_view text, std::size_t width) {
-  std::size_t columns = 0;
-  for (const Glyph& glyph : glyphs(text)) {
-    if (columns + glyph.width > width) return glyph.offset;
-    columns += glyph.width;
+// combining marks of its last one; columns, when given, gets the columns it takes. Reads no further
+// than the prefix and the character after it, so that cutting a long word into lines reads each
+// character once.
+std::size_t fittingBytes(std::string_view text, std::size_t width, std::size_t* columns = nullptr) {
+  std::size_t used = 0;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const Glyph glyph = glyphAt(text, offset);
+    if (used + glyph.width > width) break;
+    used += glyph.width;
+    offset = glyph.end;
   }
-  return text.size();
+  if (columns != nullptr) *columns = used;
+  return offset;
 }
 
-// Where the longest suffix of text that fits width columns starts.
+// Where the longest suffix of text that fits width columns starts: the first character from which
+// the rest fits, found going forward, so that the characters are those every other measure sees.
 std::size_t fittingSuffix(std::string_view text, std::size_t width) {
-  const std::vector<Glyph> all = glyphs(text);
-  std::size_t columns = 0;
-  std::size_t start = text.size();
-  for (auto glyph = all.rbegin(); glyph != all.rend(); ++glyph) {
-    if (columns + glyph->width > width) break;
-    columns += glyph->width;
-    start = glyph->offset;
+  const std::size_t total = displayWidth(text);
+  std::size_t before = 0;  // the columns ahead of offset
+  std::size_t offset = 0;
+  while (offset < text.size() && total - before > width) {
+    const Glyph glyph = glyphAt(text, offset);
+    before += glyph.width;
+    offset = glyph.end;
   }
   // A mark cannot begin the suffix without its base.
-  while (start < text.size()) {
-    const auto it = std::find_if(all.begin(), all.end(),
-                                 [start](const Glyph& glyph) { return glyph.offset == start; });
-    if (it == all.end() || it->width != 0) break;
-    start = std::next(it) == all.end() ? text.size() : std::next(it)->offset;
+  while (offset < text.size()) {
+    const Glyph glyph = glyphAt(text, offset);
+    if (glyph.width != 0) break;
+    offset = glyph.end;
   }
-  return start;
+  return offset;
 }
 
 // Whether a character sits among Chinese and Japanese text, which may break between any two of its
@@ -216,49 +219,70 @@ std::vector<Piece> breakable(std::string_view text, const std::vector<PathSpan>&
   return pieces;
 }
 
-// The pieces, as many to a line as fit; at least one line. The spaces before the first piece
-// indent each line; a piece wider than a line is cut between characters.
-std::vector<std::string> fillLines(const std::vector<Piece>& pieces, std::size_t givenWidth) {
+// The pieces next gives, as many to a line as fit; at least one line. The spaces before the first
+// piece indent each line; a piece wider than a line is cut between characters. Each piece is
+// measured once and each character of a cut piece read once, so the cost is the text's length.
+std::vector<std::string> fillLines(const std::function<std::optional<Piece>()>& next,
+                                   std::size_t givenWidth) {
   const std::size_t width = std::max<std::size_t>(givenWidth, 1);
   std::vector<std::string> lines;
   std::string line;
   std::size_t used = 0;
   bool fresh = true;  // no piece on the line yet
-  // Every line of a paragraph keeps the indent of its first.
-  const std::string indent = pieces.empty() ? std::string() : pieces.front().separator;
+  bool first = true;
+  std::string indent;  // every line of a paragraph keeps the indent of its first
   const auto flush = [&] {
     lines.push_back(std::exchange(line, {}));
     used = 0;
     fresh = true;
   };
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    std::string_view separator = pieces[i].separator;
-    std::string_view text = pieces[i].text;
-    if (!fresh && used + displayWidth(separator) + displayWidth(text) > width) flush();
-    if (fresh && i != 0) separator = indent;
+  for (std::optional<Piece> piece = next(); piece; piece = next()) {
+    std::string_view separator = piece->separator;
+    std::string_view text = piece->text;
+    if (first) indent = separator;
+    std::size_t textWidth = displayWidth(text);
+    if (!fresh && used + displayWidth(separator) + textWidth > width) flush();
+    if (fresh && !first) separator = indent;
+    first = false;
     if (displayWidth(separator) >= width) separator = {};
     line += separator;
     used += displayWidth(separator);
-    while (used + displayWidth(text) > width) {
-      std::size_t cut = fittingBytes(text, width - used);
+    while (used + textWidth > width) {
+      std::size_t columns = 0;
+      std::size_t cut = fittingBytes(text, width - used, &columns);
       if (cut == 0 && used > 0) {
         flush();
         continue;
       }
       // A wide character in a narrower line still goes somewhere.
-      if (cut == 0) cut = glyphs(text).size() > 1 ? glyphs(text)[1].offset : text.size();
+      if (cut == 0) {
+        const Glyph wide = glyphAt(text, 0);
+        cut = wide.end;
+        columns = wide.width;
+      }
       line += text.substr(0, cut);
       text.remove_prefix(cut);
+      textWidth -= std::min(textWidth, columns);
       flush();
     }
     if (!text.empty()) {
       line += text;
-      used += displayWidth(text);
+      used += textWidth;
       fresh = false;
     }
   }
   if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
   return lines;
+}
+
+std::vector<std::string> fillLines(const std::vector<Piece>& pieces, std::size_t width) {
+  auto next = pieces.begin();
+  return fillLines(
+      [&]() -> std::optional<Piece> {
+        if (next == pieces.end()) return std::nullopt;
+        return *next++;
+      },
+      width);
 }
 
 }  // namespace
@@ -307,7 +331,11 @@ std::string shownText(std::string_view text, LineBreaks breaks) {
 
 std::size_t displayWidth(std::string_view text) {
   std::size_t columns = 0;
-  for (const Glyph& glyph : glyphs(text)) columns += glyph.width;
+  for (std::size_t offset = 0; offset < text.size();) {
+    const Glyph glyph = glyphAt(text, offset);
+    columns += glyph.width;
+    offset = glyph.end;
+  }
   return columns;
 }
 

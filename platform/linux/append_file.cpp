@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "platform/path.h"
 
 namespace platform {
 namespace {
 
-AppendOpening refused(AppendRefusal refusal, int error = 0) {
-  return {Descriptor(), refusal, error};
+AppendOpening refused(AppendRefusal refusal, int error = 0, std::string at = {}) {
+  return {Descriptor(), refusal, error, std::move(at)};
 }
 
 // Why what is open at descriptor is not to be appended to; kNone when it may be.
@@ -25,15 +29,6 @@ AppendRefusal unsuitable(int descriptor, int& error) {
   if (status.st_uid != ::geteuid()) return AppendRefusal::kOtherUsers;
   if (status.st_nlink != 1) return AppendRefusal::kSeveralNames;
   return AppendRefusal::kNone;
-}
-
-// Makes each missing folder of path, private to the user; those already there stay as they are.
-void makeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0700);
-  }
-  ::mkdir(path.c_str(), 0700);
 }
 
 }  // namespace
@@ -51,18 +46,48 @@ AppendOpening openToAppend(int folder, const std::string& name) {
     return refused(refusal, error);
   // Opened without blocking only so as not to wait for a FIFO; the lines are written blocking.
   ::fcntl(file.get(), F_SETFL, O_APPEND);
-  return {std::move(file), AppendRefusal::kNone, 0};
+  return {std::move(file), AppendRefusal::kNone, 0, {}};
 }
 
-AppendOpening openInPrivateFolder(const std::string& folderPath, const std::string& name) {
-  makeFolders(folderPath);
-  const Descriptor folder(
-      ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+AppendOpening openInPrivateFolder(const std::string& folderPath, const std::string& name,
+                                  const TrustedOnTheWay& onTheWay) {
+  constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  if (folderPath.empty() || folderPath.front() != '/') {
+    return refused(AppendRefusal::kSystemError, EINVAL);
+  }
+  // The root is where every way starts: whoever could change it could change anything.
+  Descriptor folder(::open("/", kFolderFlags));
+  std::string path = "/";
+  bool made = false;  // the folder in hand was made just now
+  const std::vector<std::string_view> components = pathComponents(folderPath);
   if (!folder.valid()) return refused(AppendRefusal::kSystemError, errno);
-  struct stat status {};
-  if (::fstat(folder.get(), &status) != 0) return refused(AppendRefusal::kSystemError, errno);
-  if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return refused(AppendRefusal::kFolderNotPrivate);
+  for (std::size_t i = 0;; ++i) {
+    struct stat status {};
+    if (::fstat(folder.get(), &status) != 0) return refused(AppendRefusal::kSystemError, errno);
+    if (i == components.size()) {
+      if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return refused(AppendRefusal::kFolderNotPrivate);
+      break;
+    }
+    if (!made && !onTheWay(status.st_uid, status.st_mode)) {
+      return refused(AppendRefusal::kFolderOnTheWay, 0, path);
+    }
+    const std::string component(components[i]);
+    path = childPath(path, component);
+    made = ::mkdirat(folder.get(), component.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) return refused(AppendRefusal::kSystemError, errno);
+    Descriptor below(::openat(folder.get(), component.c_str(), kFolderFlags));
+    if (!below.valid()) {
+      const int error = errno;
+      struct stat there {};
+      if (::fstatat(folder.get(), component.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(there.st_mode)) {
+        return refused(AppendRefusal::kLinkOnTheWay, 0, path);
+      }
+      return refused(AppendRefusal::kSystemError, error);
+    }
+    folder = std::move(below);
+  }
   return openToAppend(folder.get(), name);
 }
 

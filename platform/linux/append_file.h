@@ -3,6 +3,9 @@
 // regular file of the user's with one name (or a character device such as /dev/null) taken.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 
 #include "platform/linux/descriptor.h"
@@ -17,19 +20,29 @@ enum class AppendRefusal {
   kOtherUsers,        // the file belongs to another user
   kSeveralNames,      // the file has more than one name
   kFolderNotPrivate,  // the folder is another user's, or others may write to it
+  kLinkOnTheWay,      // a symbolic link stands on the way to the folder: at
+  kFolderOnTheWay,    // a folder on the way is not to be trusted: at
 };
 
 struct AppendOpening {
   Descriptor file;  // open with O_APPEND, unless refused
   AppendRefusal refusal = AppendRefusal::kNone;
-  int error = 0;  // errno, for kSystemError
+  int error = 0;   // errno, for kSystemError
+  std::string at;  // the path of what stands on the way, for kLinkOnTheWay and kFolderOnTheWay
 };
 
 // name in the open folder (AT_FDCWD: name is a path from the working folder).
 AppendOpening openToAppend(int folder, const std::string& name);
 
-// name in the folder at folderPath, which is made with its missing parents (mode 0700) when it is
-// not there, and must be the user's own and writable by nobody else.
-AppendOpening openInPrivateFolder(const std::string& folderPath, const std::string& name);
+// Whether a folder of owner and mode may stand on the way to a folder of the program's own.
+using TrustedOnTheWay = std::function<bool(uid_t owner, mode_t mode)>;
+
+// name in the folder at folderPath, an absolute path, which must be the user's own and writable by
+// nobody else. The folder is reached from / one folder at a time through descriptors, never
+// through a symbolic link, and each missing folder on the way is made with mode 0700, so that
+// nothing another user has a hand in (a link of theirs to a folder of root's, say) can send the
+// file elsewhere; each folder that is there already must pass onTheWay.
+AppendOpening openInPrivateFolder(const std::string& folderPath, const std::string& name,
+                                  const TrustedOnTheWay& onTheWay);
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "platform/linux/file_tree_metadata_search.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -90,6 +93,23 @@ std::vector<MetadataItem> sortedItems(std::vector<std::string> paths) {
   return items;
 }
 
+// Every signal blocked on the calling thread while one lives, so that the threads it starts
+// meanwhile begin with them blocked.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 class FileTreeMetadataQuery : public MetadataQuery {
  public:
   using LatestCount = std::shared_ptr<std::shared_ptr<std::atomic<std::uint64_t>>>;
@@ -135,6 +155,9 @@ class FileTreeMetadataQuery : public MetadataQuery {
 
     std::shared_ptr<Pass> pass = beginPass(predicate_->value);
     Crew crew{pass, {}};
+    // The walkers hear no signal: what a user or the terminal sends is for the thread that runs
+    // the user interface, whose handlers (libedit's among them) expect to run there, one at a time.
+    const SignalsBlocked forTheWalkers;
     for (unsigned i = 0; i < workers_; ++i) {
       pass->running.fetch_add(1);
       try {

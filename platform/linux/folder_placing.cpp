@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "platform/linux/folder_listing.h"
+#include "platform/linux/folder_tree.h"
 #include "platform/linux/random_name.h"
 #include "platform/path.h"
 
 namespace platform {
 namespace {
 
-std::string temporaryName() {
-  std::string name = ".installpane-";
-  return name.append(randomHexDigits(16));
-}
+// Each file is written under such a name beside its own, and renamed over it once whole.
+constexpr std::string_view kTemporaryPrefix = ".installpane-";
+constexpr std::size_t kTemporaryDigits = 16;
 
 }  // namespace
 
@@ -131,10 +131,11 @@ bool FolderPlacing::placeFile(int source, const struct stat& info, int folder,
   } else if (errno != ENOENT) {
     return fail(PlacingFault::kUnreadable, path, errno);
   }
+  removeLeftOversOnce(folder);
   std::string temporary;
   Descriptor out;
   for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
-    temporary = temporaryName();
+    temporary = temporaryName(kTemporaryPrefix, kTemporaryDigits);
     out = Descriptor(::openat(folder, temporary.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid() && errno != EEXIST) break;
@@ -160,12 +161,23 @@ bool FolderPlacing::placeFile(int source, const struct stat& info, int folder,
   if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || !out.close()) {
     return abandon(PlacingFault::kUnwritable, errno);
   }
+  // A signal during the flush, which may take long for a large file, still leaves the old file.
+  if (calls_.interrupted()) return abandon(PlacingFault::kInterrupted);
   if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
     return abandon(PlacingFault::kUnwritable, errno);
   }
   ::fsync(folder);
   calls_.placed(path);
   return true;
+}
+
+// A placing killed (SIGKILL, a power cut) leaves its temporary behind; the next one into the folder
+// removes those of the writing user's, as the hand-off does its links.
+void FolderPlacing::removeLeftOversOnce(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0 || !cleaned_.emplace(st.st_dev, st.st_ino).second) return;
+  // The writing user's: the person's own, where place writes as them.
+  removeLeftOvers(folder, kTemporaryPrefix, kTemporaryDigits, S_IFREG, ::geteuid());
 }
 
 Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const std::string& name,

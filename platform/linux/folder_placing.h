@@ -1,6 +1,9 @@
 // Files and folders put into a folder held open, as an installer running as root must put them into
 // a folder that others may have had a hand in: never through a symbolic link below it, a file never
-// visible half-written, and folders made with modes of their own whatever the umask.
+// visible half-written, and folders made with modes of their own whatever the umask. A file is
+// written under a temporary name (".installpane-" and 16 hexadecimal digits) beside its own and
+// renamed over it; such files of the writing user's that a killed placing left behind are removed
+// from each folder a file goes into.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/linux/descriptor.h"
 
@@ -84,6 +89,8 @@ class FolderPlacing {
   // The folder name in folder, made with its mode when missing (made then says so), refused when
   // it is a link, no folder, or one that folderFault refuses.
   Descriptor folderBelow(int folder, const std::string& path, const std::string& name, bool& made);
+  // Removes the temporaries an earlier placing left in folder, the first time a file goes there.
+  void removeLeftOversOnce(int folder);
 
   Descriptor folder_;
   std::string folderPath_;
@@ -91,6 +98,7 @@ class FolderPlacing {
   std::map<std::string, Descriptor> checked_;
   PlacingCalls calls_;
   PlacingFailure failure_;
+  std::set<std::pair<dev_t, ino_t>> cleaned_;  // the folders removeLeftOversOnce has seen to
 };
 
 }  // namespace platform

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/folder_listing.h"
+#include "platform/linux/posix_file_system.h"
+#include "platform/linux/random_name.h"
 #include "platform/path.h"
 
 namespace platform {
@@ -62,6 +67,56 @@ int removeContents(int at) {
     if (failure == 0) failure = error;
   }
   return failure;
+}
+
+void removeLeftOvers(int folder, std::string_view prefix, std::size_t digits, mode_t kind,
+                     uid_t user) {
+  for (const FolderEntry& entry : folderEntries(folder).value_or(std::vector<FolderEntry>{})) {
+    if (!isTemporaryName(entry.name, prefix, digits)) continue;
+    struct stat st {};
+    if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (st.st_mode & S_IFMT) == kind && st.st_uid == user) {
+      ::unlinkat(folder, entry.name.c_str(), 0);
+    }
+  }
+}
+
+TemporaryFolder::TemporaryFolder() = default;
+TemporaryFolder::~TemporaryFolder() = default;
+
+std::unique_ptr<TemporaryFolder> TemporaryFolder::make(const std::string& prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::optional<std::string> canonical = canonicalPath(tmp && *tmp ? tmp : "/tmp");
+  if (!canonical) return nullptr;
+  std::unique_ptr<TemporaryFolder> made(new TemporaryFolder);
+  made->temporary_ = openFolderWithoutLinks(*canonical);
+  if (!made->temporary_) return nullptr;
+  const int temporary = made->temporary_->descriptor();
+  for (int attempt = 0;; ++attempt) {
+    made->name_ = prefix + randomHexDigits(6);
+    if (::mkdirat(temporary, made->name_.c_str(), 0700) == 0) break;
+    if (errno != EEXIST || attempt == 8) return nullptr;
+  }
+  Descriptor folder = openFolderBelow(temporary, made->name_);
+  if (!folder.valid()) return nullptr;
+  made->folder_ = std::make_unique<PosixFolder>(folder.release());
+  if (made->folder_->owner() != ::geteuid() || made->folder_->mode() != 0700) return nullptr;
+  made->path_ = childPath(*canonical, made->name_);
+  return made;
+}
+
+int TemporaryFolder::descriptor() const { return folder_->descriptor(); }
+
+int TemporaryFolder::remove() {
+  if (const int failure = removeContents(folder_->descriptor()); failure != 0) return failure;
+  struct stat st {};
+  const int temporary = temporary_->descriptor();
+  if (::fstatat(temporary, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+      FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino)} != folder_->identity()) {
+    return ENOENT;
+  }
+  return ::unlinkat(temporary, name_.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 }  // namespace platform

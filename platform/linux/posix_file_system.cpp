@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/linux/descriptor.h"
-#include "platform/linux/folder_listing.h"
+#include "platform/linux/folder_tree.h"
 #include "platform/linux/random_name.h"
 #include "platform/path.h"
 
@@ -33,25 +33,10 @@ int descriptorOf(OpenFolder& folder) {
   return posix ? posix->descriptor() : -1;
 }
 
-// Random, so that no one can hold the name ready for us; a name taken is only tried again.
-std::string temporaryName(const std::string& name) {
-  std::string text = ".";
-  return text.append(name).append(".").append(randomHexDigits(kRandomDigits));
-}
-
-// Removes user's links under the temporary names of name that a hand-off cut short left in the
-// folder. Only links, and only through the folder's descriptor: in a sticky folder no one else may
-// put anything in place of an entry of ours.
-void removeLeftOverLinks(const PosixFolder& folder, const std::string& name, uid_t user) {
-  for (const FolderEntry& entry :
-       folderEntries(folder.descriptor()).value_or(std::vector<FolderEntry>{})) {
-    if (!PosixFileSystem::isTemporaryName(entry.name, name)) continue;
-    struct stat st {};
-    if (::fstatat(folder.descriptor(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(st.st_mode) && st.st_uid == user) {
-      ::unlinkat(folder.descriptor(), entry.name.c_str(), 0);
-    }
-  }
+// The temporary names of a link called name: random, so that no one can hold the name ready for
+// us; a name taken is only tried again.
+std::string temporaryPrefix(std::string_view name) {
+  return std::string(".").append(name).append(".");
 }
 
 }  // namespace
@@ -166,10 +151,11 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
     errno = EINVAL;
     return kLinkNotMade;
   }
-  removeLeftOverLinks(static_cast<PosixFolder&>(folder), name, user_);
+  // Links a hand-off cut short left, of the user's it acts for.
+  removeLeftOvers(fd, temporaryPrefix(name), kRandomDigits, S_IFLNK, user_);
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
-    temporary = temporaryName(name);
+    temporary = temporaryName(temporaryPrefix(name), kRandomDigits);
     if (::symlinkat(target.c_str(), fd, temporary.c_str()) == 0) break;
     if (errno != EEXIST || attempt == 8) return kLinkNotMade;
   }
@@ -183,15 +169,7 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
 }
 
 bool PosixFileSystem::isTemporaryName(std::string_view name, std::string_view linkName) {
-  const std::size_t prefix = linkName.size() + 2;
-  if (name.size() != prefix + kRandomDigits || name[0] != '.' ||
-      name.substr(1, linkName.size()) != linkName || name[prefix - 1] != '.') {
-    return false;
-  }
-  for (const char c : name.substr(prefix)) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
+  return platform::isTemporaryName(name, temporaryPrefix(linkName), kRandomDigits);
 }
 
 std::uint32_t PosixFileSystem::runningUser() const { return user_; }

@@ -35,4 +35,16 @@ std::string randomHexDigits(std::size_t count) {
   return digits;
 }
 
+std::string temporaryName(std::string_view prefix, std::size_t digits) {
+  return std::string(prefix).append(randomHexDigits(digits));
+}
+
+bool isTemporaryName(std::string_view name, std::string_view prefix, std::size_t digits) {
+  if (name.size() != prefix.size() + digits || !name.starts_with(prefix)) return false;
+  for (const char c : name.substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -109,6 +109,20 @@ std::size_t characterCount(std::string_view text) {
   return count;
 }
 
+std::string_view leadingCharacters(std::string_view text, std::size_t count) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t i = 0;
+  for (std::size_t taken = 0; taken < count && i < length; ++taken) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    // Counted as characterCount counts: each byte of an ill-formed sequence on its own.
+    if (c < 0) i = start + 1;
+  }
+  return text.substr(0, static_cast<std::size_t>(i));
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a == b) return true;
   if (isAscii(a) && isAscii(b)) return asciiEqualsFolded(a, b);

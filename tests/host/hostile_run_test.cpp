@@ -24,6 +24,7 @@
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
 #include "tests/support/lossless_json.h"
+#include "tests/support/process_run.h"
 
 namespace {
 
@@ -153,6 +154,68 @@ TEST(HostilePaneBundle, IsRefusedInOneLinePromptly) {
     EXPECT_LT(run.took, 5s);
   }
   EXPECT_FALSE(watch.readerBlocked());
+}
+
+// The length of the JSON string after "name": in out, for texts that need no escape: a parser
+// would take longer over 64 MiB of answers than the program takes to write them.
+std::size_t plainStringLength(const std::string& out, const std::string& name) {
+  const std::string opening = "\"" + name + "\":\"";
+  const std::size_t start = out.find(opening);
+  if (start == std::string::npos) return 0;
+  const std::size_t from = start + opening.size();
+  return out.find('"', from) - from;
+}
+
+// Well above the second or so each run takes (5 s under the sanitizers, unoptimised, on a loaded
+// machine), and far below the minutes a cost that grows with the square of the length takes.
+constexpr auto kLayOutBound = 30s;
+
+// The pane's texts at their worst, 4 MiB of placeholders (32 MiB once the name is in) or one word
+// of 4 MiB, cost their length: strings gives them whole, and so does the automation interface, in
+// the title's answer and in the alert's. Putting the name in place of each placeholder took 52 s
+// for half as many. Each text goes through each interface once, so as to keep to what the test
+// must show: the automation interface writes the title twice into its answer.
+TEST(HostilePaneTexts, CostTheirLengthInStringsAndTheAutomationInterface) {
+  const std::string bundle =
+      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / "InDesignCC2014.bundle").string();
+  const std::vector<tests::HostileText> texts = tests::hostilePaneTexts();
+  const struct {
+    const tests::HostileText& hostile;
+    const char* key;
+    std::string commands;
+    const char* answered;  // where the last answer holds the text
+  } cases[] = {
+      {texts.at(1), "PaneTitle", "title\n", "result"},
+      // Going forward from a volume with nothing on it, which the pane refuses with the alert.
+      {texts.at(0), "ErrorNoAppSelected", "enter\nforward\n", "message"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hostile.name) + " as " + c.key);
+    BundleTree tree;
+    tree.folder("volume/Applications");
+    const std::string copy = tests::paneBundleWith(bundle, tree.root(), c.key, c.hostile.text);
+    process_run::Options options = process_run::Options()
+                                       .withSet({"LANGUAGE=en", "LC_ALL=C.UTF-8"})
+                                       .withLimit(std::chrono::seconds(60));
+
+    const process_run::Result strings =
+        process_run::run(INSTALLPANE_PATH, {"strings", "--bundle", copy}, options);
+    ASSERT_EQ(strings.exitCode, 0) << process_run::describe(strings) << strings.err;
+    EXPECT_EQ(plainStringLength(strings.out, c.key), c.hostile.shownBytes);
+    EXPECT_LT(strings.took, kLayOutBound);
+
+    options.input = process_run::Input::bytes(c.commands);
+    const process_run::Result ran =
+        process_run::run(INSTALLPANE_PATH,
+                         {"run", "--ui", "script", "--bundle", copy, "--target",
+                          tree.path("volume"), "--search-root", tree.path("volume")},
+                         options);
+    const std::size_t lastLine = ran.out.rfind('\n', ran.out.size() - 2);
+    EXPECT_EQ(
+        plainStringLength(ran.out.substr(lastLine == std::string::npos ? 0 : lastLine), c.answered),
+        c.hostile.shownBytes);
+    EXPECT_LT(ran.took, kLayOutBound);
+  }
 }
 
 // A LANGUAGE of 26,000 distinct entries (104 KB) costs what its first few do; it took 8 s when

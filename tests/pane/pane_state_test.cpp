@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ TEST(LocalizedString, ReplacesEveryPlaceholderPlainly) {
     PaneFixture f({{"Key", c.stored}});
     EXPECT_EQ(f.pane->GetLocalizedString("Key"), c.expected);
   }
+}
+
+// A table's 4 MiB of placeholders costs its length: putting the name in place of each one in turn
+// moved the rest of the text each time, 52 s for half as many.
+TEST(LocalizedString, ATextOfNothingButPlaceholdersCostsItsLength) {
+  std::string placeholders;
+  for (int i = 0; i < 2 << 20; ++i) placeholders += "%@";
+  PaneFixture f({{"Key", placeholders + "end"}});
+  const auto started = std::chrono::steady_clock::now();
+  const std::string text = f.pane->GetLocalizedString("Key");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  ASSERT_EQ(text.size(), (2u << 20) * 16 + 3);
+  EXPECT_EQ(text.substr(0, 32), "InDesign CC 2014InDesign CC 2014");
+  EXPECT_TRUE(text.ends_with("InDesign CC 2014end"));
 }
 
 TEST(LocalizedString, AsksTheDefaultTableWithNoDefaultValue) {

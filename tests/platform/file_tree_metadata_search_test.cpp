@@ -8,7 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -468,6 +472,38 @@ TEST_F(SlowFileTreeSearch, StopEndsTheWorkersPromptly) {
   EXPECT_LT(atStop, kBundles / 2);
   settle();
   EXPECT_EQ(finishes, 0);
+}
+
+// The signals a thread of the process blocks, as the kernel shows them.
+std::uint64_t blockedSignals(const std::string& task) {
+  std::ifstream status("/proc/self/task/" + task + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) return std::stoull(line.substr(7), nullptr, 16);
+  }
+  return 0;
+}
+
+// The walkers never take a signal: a handler the user interface installs (libedit's is not safe
+// on two threads at once) runs on the thread that started the search, and what it interrupts is
+// that thread's wait.
+TEST_F(SlowFileTreeSearch, TheWalkersLeaveEverySignalToTheThreadThatStartedThem) {
+  for (int i = 0; i < 40; ++i) tree.bundle(tests::numbered("f", i) + "/Copy.app", kTarget);
+  auto q = query({tree.root()}, kTarget, 4);
+  q->startQuery();
+  ASSERT_TRUE(readerAsked(reader));
+  const std::string self = std::to_string(::gettid());
+  int walkers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string tid = task.path().filename().string();
+    const std::uint64_t blocked = blockedSignals(tid);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCONT, SIGWINCH}) {
+      const bool isBlocked = (blocked >> (number - 1)) & 1;
+      EXPECT_EQ(isBlocked, tid != self) << "thread " << tid << ", signal " << number;
+    }
+    walkers += tid != self;
+  }
+  EXPECT_EQ(walkers, 4);
+  q->stopQuery();
 }
 
 TEST_F(SlowFileTreeSearch, RestartWhileGatheringAbandonsTheEarlierPass) {

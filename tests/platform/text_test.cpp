@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +44,35 @@ TEST(LeadingIntValue, ReadsTheNumberAtTheStart) {
       {"-99999999999999999999", kMin},
   };
   for (const auto& c : cases) EXPECT_EQ(leadingIntValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Characters are counted as characterCount counts them: a byte that is not UTF-8 is one, and a
+// character is never split.
+TEST(LeadingCharacters, TakesThatManyCharactersWhole) {
+  const struct {
+    std::string text;
+    std::size_t count;
+    std::string expected;
+  } cases[] = {
+      {"abc", 2, "ab"},
+      {"abc", 3, "abc"},
+      {"abc", 10, "abc"},
+      {"", 1, ""},
+      {"abc", 0, ""},
+      {"é日本", 2, "é日"},
+      {"\xff\xfe"
+       "ab",
+       3,
+       "\xff\xfe"
+       "a"},
+      {"a\xe6\x97x", 2, "a\xe6"},
+      {"😀😀", 1, "😀"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::leadingCharacters(c.text, c.count), c.expected) << c.text << " " << c.count;
+    EXPECT_EQ(platform::characterCount(platform::leadingCharacters(c.text, c.count)),
+              std::min(c.count, platform::characterCount(c.text)));
+  }
 }
 
 TEST(IgnoringCase, EqualityFoldsUnicodeWithoutNormalising) {

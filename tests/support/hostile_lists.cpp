@@ -1,5 +1,9 @@
 #include "tests/support/hostile_lists.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
 namespace tests {
 
 std::string bigEndian(std::uint64_t value, int width) {
@@ -40,6 +44,25 @@ std::string referencesList(std::size_t bytes) {
   const std::string tail = "</string></dict></plist>\n";
   while (list.size() + tail.size() + 5 <= bytes) list += "&amp;";
   return list + tail;
+}
+
+std::vector<HostileText> hostilePaneTexts() {
+  // Room for the key and the quotes of the table's one line.
+  constexpr std::size_t kBytes = (std::size_t{4} << 20) - 64;
+  std::string placeholders;
+  for (std::size_t i = 0; i < kBytes / 2; ++i) placeholders += "%@";
+  return {{"Placeholders", placeholders, kBytes / 2 * std::string_view("InDesign CC 2014").size()},
+          {"OneWord", std::string(kBytes, 'W'), kBytes}};
+}
+
+std::string paneBundleWith(const std::string& source, const std::string& folder,
+                           const std::string& key, const std::string& text) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(folder) / fs::path(source).filename();
+  fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::ofstream(copy / "Contents/Resources/en.lproj/Localizable.strings", std::ios::binary)
+      << '"' << key << "\" = \"" << text << "\";\n";
+  return copy.string();
 }
 
 }  // namespace tests

@@ -239,13 +239,16 @@ class Child {
   bool step(Clock::time_point then) {
     const Clock::time_point now = Clock::now();
     milliseconds wait = until(then, now);
-    if (const std::optional<Clock::time_point> due = signalDue(now)) {
+    if (std::optional<Clock::time_point> due = signalDue(now)) {
       if (*due <= now) {
-        ::kill(pid_, options_.signal->number);
-        signalSent_ = true;
-      } else {
-        wait = std::min(wait, until(*due, now));
+        ::kill(pid_, signalsSent_ == 0 ? options_.signal->number
+                                       : options_.signal->burst[signalsSent_ - 1].first);
+        ++signalsSent_;
+        lastSentAt_ = now;
+        // The next of a burst is not kept waiting for output that may not come.
+        due = signalDue(now);
       }
+      if (due) wait = std::min(wait, until(*due, now));
     }
     if (out_ < 0 && err_ < 0 && !inputPending()) {
       // Both outputs closed; the child may still be on its way out, or may go on without them.
@@ -285,9 +288,13 @@ class Child {
   }
 
  private:
-  // When the signal is to go, once the output it waits for came; nothing once it went.
+  // When the next signal is to go, once the output the first waits for came; nothing once all
+  // went.
   std::optional<Clock::time_point> signalDue(Clock::time_point now) {
-    if (!options_.signal || signalSent_ || ending_.reaped) return std::nullopt;
+    if (!options_.signal || signalsSent_ > options_.signal->burst.size() || ending_.reaped) {
+      return std::nullopt;
+    }
+    if (signalsSent_ > 0) return lastSentAt_ + options_.signal->burst[signalsSent_ - 1].second;
     if (!armedAt_) {
       const std::string& once = options_.signal->once;
       if (!once.empty() && result_.out.find(once) == std::string::npos &&
@@ -369,7 +376,8 @@ class Child {
   std::size_t fed_ = 0;
   std::function<std::string_view()> next_;
   bool holdOpen_;
-  bool signalSent_ = false;
+  std::size_t signalsSent_ = 0;
+  Clock::time_point lastSentAt_;
   std::optional<Clock::time_point> armedAt_;
   const Clock::time_point start_;
   Ending ending_;

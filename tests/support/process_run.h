@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace process_run {
@@ -58,7 +59,7 @@ struct Output {
 };
 
 // A signal sent to the child once its output (standard output or error) holds `once`, or from the
-// start when `once` is empty, and `after` more time has passed.
+// start when `once` is empty, and `after` more time has passed; then those of a burst, if any.
 struct Signal {
   Signal(int number, std::chrono::milliseconds after, std::string once = {},
          std::function<void(const std::string&, const std::string&)> seen = {})
@@ -69,6 +70,13 @@ struct Signal {
   std::string once;
   // Called when the wait for `after` begins, with what the child wrote so far, while it runs.
   std::function<void(const std::string& out, const std::string& err)> seen;
+  // Further signals, each sent its gap after the one before, as long as the child runs.
+  std::vector<std::pair<int, std::chrono::milliseconds>> burst;
+
+  Signal& then(int next, std::chrono::milliseconds gap) {
+    burst.emplace_back(next, gap);
+    return *this;
+  }
 };
 
 struct Options {

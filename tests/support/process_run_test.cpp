@@ -98,6 +98,19 @@ TEST(ProcessRun, SendsTheSignalAfterTheDelayOnceTheOutputAppears) {
   EXPECT_EQ(never.signal, SIGKILL);
 }
 
+// A burst: each signal its gap after the one before, however quiet the child is meanwhile.
+TEST(ProcessRun, SendsABurstOneSignalAfterTheOther) {
+  const Result burst = shell(
+      "trap 'echo usr1' USR1; trap 'echo usr2' USR2; trap 'echo term; exit 7' TERM; echo ready; "
+      "while :; do sleep 0.01; done",
+      process_run::Options().withLimit(20s).withSignal(
+          process_run::Signal{SIGUSR1, 0ms, "ready"}.then(SIGUSR2, 200ms).then(SIGTERM, 200ms)));
+  EXPECT_FALSE(burst.timedOut);
+  EXPECT_EQ(burst.exitCode, 7) << process_run::describe(burst);
+  EXPECT_EQ(burst.out, "ready\nusr1\nusr2\nterm\n");
+  EXPECT_GE(burst.took, 400ms);
+}
+
 TEST(ProcessRun, GivesTheChildItsEnvironmentFolderAndInput) {
   ASSERT_EQ(::setenv("PROCESS_RUN_KEPT", "kept", 1), 0);
   ASSERT_EQ(::setenv("PROCESS_RUN_GONE", "here", 1), 0);

@@ -6,15 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/host/script_run.h"
 #include "tests/platform/scratch_folders.h"
 #include "tests/support/entry_facts.h"
+#include "tests/support/process_run.h"
 
 namespace host_tests {
 namespace {
@@ -269,6 +274,97 @@ TEST_F(Place, AFullFileSystemLeavesNothingHalfWritten) {
   const ProgramRun ran = place({"--into", "Plug-Ins", payload("Large.pln")});
   expectNothingHalfWritten(ran, small / "InDesign", small / "InDesign/Plug-Ins/Large.pln", "old");
   EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
+}
+
+// A place of a large file held still (SIGSTOP) once its temporary is in the folder, so that what
+// the test sends meanwhile reaches it in the middle of the copy, however fast the disk.
+class PlaceStopped : public Place {
+ protected:
+  PlaceStopped() {
+    handOff();
+    tree.file("volume/Applications/InDesign/Plug-Ins/Large.pln", "old");
+    tree.file("payload/Large.pln", "");
+    // Sparse: the source costs nothing, the copy 32 MiB.
+    std::filesystem::resize_file(payload("Large.pln"), kLarge);
+  }
+
+  static constexpr std::uintmax_t kLarge = 32 << 20;
+
+  // Starts place and stops it once its temporary is there; false when it ended before.
+  bool startAndStop() {
+    placing.emplace(INSTALLPANE_PATH,
+                    std::vector<std::string>{"place", "--target", volume(), "--into", "Plug-Ins",
+                                             payload("Large.pln")});
+    while (leftovers(plugIns()).empty()) {
+      if (!placing->running()) return false;
+      ::usleep(100);
+    }
+    ::kill(placing->pid(), SIGSTOP);
+    return !leftovers(plugIns()).empty();
+  }
+
+  std::string destination() const { return plugIns() + "/Large.pln"; }
+
+  std::optional<process_run::Session> placing;
+};
+
+struct Burst {
+  const char* name;
+  std::vector<int> whileStopped;  // sent while place is held still, then it goes on
+  std::vector<int> once;          // sent as fast as can be once it goes on
+};
+
+class PlaceInterrupted : public PlaceStopped, public ::testing::WithParamInterface<Burst> {};
+
+// However many signals come, in whatever mix, the copy stops, its temporary goes, the old file
+// stays (or the whole new one, when the rename had begun), and the run says so with the status of
+// the signal it heard first: of those that reach it together, the kernel hands the handler one
+// after another in an order of its own.
+TEST_P(PlaceInterrupted, LeavesNoTemporaryAndSaysSo) {
+  const Burst& burst = GetParam();
+  ASSERT_TRUE(startAndStop()) << "the copy ended before it could be held still";
+  for (const int number : burst.whileStopped) ::kill(placing->pid(), number);
+  ::kill(placing->pid(), SIGCONT);
+  for (const int number : burst.once) ::kill(placing->pid(), number);
+  const process_run::Result ended = placing->finish();
+
+  std::vector<int> statuses;
+  for (const std::vector<int>* sent : {&burst.whileStopped, &burst.once}) {
+    for (const int number : *sent) statuses.push_back(128 + number);
+  }
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), ended.exitCode), statuses.end())
+      << process_run::describe(ended) << ended.err;
+  EXPECT_EQ(leftovers(handed()), std::vector<std::string>{});
+  const bool old = tests::fileContents(destination()) == "old";
+  EXPECT_TRUE(old || tests::entryStat(destination()).st_size == static_cast<off_t>(kLarge));
+  const std::string cut =
+      "installpane place: cannot write \"" + destination() + "\": interrupted\n";
+  EXPECT_TRUE(old ? ended.err == cut
+                  : ended.err.starts_with("installpane place: interrupted by SIG"))
+      << ended.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, PlaceInterrupted,
+    ::testing::Values(Burst{"TermAndInt", {SIGTERM, SIGINT}, {}},
+                      Burst{"ThreeHangUps", {SIGHUP}, {SIGHUP, SIGHUP}},
+                      Burst{"IntTermHupAndAClosedPipe", {SIGINT}, {SIGTERM, SIGHUP, SIGPIPE}}),
+    [](const ::testing::TestParamInfo<Burst>& info) { return info.param.name; });
+
+// A placing killed outright leaves its temporary; the next placing into that folder takes it away.
+TEST_F(PlaceStopped, ThePlacingAfterAKillRemovesWhatItLeft) {
+  ASSERT_TRUE(startAndStop()) << "the copy ended before it could be held still";
+  ::kill(placing->pid(), SIGKILL);
+  const process_run::Result killed = placing->finish();
+  ASSERT_EQ(killed.signal, SIGKILL);
+  ASSERT_EQ(leftovers(handed()).size(), 1u) << "the kill left no temporary to clean";
+
+  tree.file("payload/Example.pln", "plug-in");
+  const ProgramRun ran = place({"--into", "Plug-Ins", payload("Example.pln")});
+  ASSERT_EQ(ran.exitCode, 0) << ran.err;
+  EXPECT_EQ(leftovers(handed()), std::vector<std::string>{});
+  EXPECT_EQ(tests::fileContents(destination()), "old");
+  EXPECT_EQ(tests::fileContents(plugIns() + "/Example.pln"), "plug-in");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,10 +107,11 @@ struct InterruptedDemo {
   int exitCode = -1;
 };
 
-// Starts the demo, waits for it to name its demo computer, waits delay more and sends signal. Qt's
-// runtime folder is in tmpdir too, unless the run is to have none of its own.
+// Starts the demo, waits for it to name its demo computer, waits delay more and sends signals, one
+// straight after the other. Qt's runtime folder is in tmpdir too, unless the run is to have none
+// of its own.
 InterruptedDemo interruptDemo(const std::string& tmpdir, std::chrono::milliseconds delay,
-                              int signal, bool withRuntimeFolder = true) {
+                              const std::vector<int>& signals, bool withRuntimeFolder = true) {
   InterruptedDemo run;
   // In English, whatever the test's own language.
   process_run::Options options =
@@ -123,7 +126,7 @@ InterruptedDemo interruptDemo(const std::string& tmpdir, std::chrono::millisecon
     options.setEnvironment.push_back("XDG_RUNTIME_DIR=" + tmpdir + "/runtime");
   }
   options.signal = process_run::Signal{
-      signal, delay, "Target volume:", [&](const std::string& out, const std::string&) {
+      signals.front(), delay, "Target volume:", [&](const std::string& out, const std::string&) {
         const std::string label = "Demo computer:";
         if (const std::size_t at = out.find(label); at != std::string::npos) {
           const std::size_t start = out.find_first_not_of(' ', at + label.size());
@@ -131,6 +134,9 @@ InterruptedDemo interruptDemo(const std::string& tmpdir, std::chrono::millisecon
           run.demoComputerWasThere = std::filesystem::is_directory(run.demoComputer);
         }
       }};
+  for (std::size_t i = 1; i < signals.size(); ++i) {
+    options.signal->then(signals[i], std::chrono::milliseconds(0));
+  }
   const process_run::Result ended =
       process_run::run(INSTALLPANE_PATH, {"demo", "--ui", "gui"}, options);
   run.out = ended.out;
@@ -149,7 +155,7 @@ TEST(GuiCommandTest, ASignalClosesTheWindowAndRemovesTheDemoComputer) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal << " after " << c.delayMs << " ms");
     tests::BundleTree tree;
     const InterruptedDemo run =
-        interruptDemo(tree.root(), std::chrono::milliseconds(c.delayMs), c.signal);
+        interruptDemo(tree.root(), std::chrono::milliseconds(c.delayMs), {c.signal});
     ASSERT_TRUE(run.demoComputerWasThere) << run.out;
     EXPECT_EQ(run.exitCode, 128 + c.signal) << run.out;
     EXPECT_FALSE(std::filesystem::exists(run.demoComputer));
@@ -161,11 +167,65 @@ TEST(GuiCommandTest, ASignalClosesTheWindowAndRemovesTheDemoComputer) {
 TEST(GuiCommandTest, WithoutARuntimeFolderTheRunHasOneOfItsOwnAndLeavesNothing) {
   tests::BundleTree tree;
   const InterruptedDemo run =
-      interruptDemo(tree.root(), std::chrono::milliseconds(1500), SIGTERM, false);
+      interruptDemo(tree.root(), std::chrono::milliseconds(1500), {SIGTERM}, false);
   ASSERT_TRUE(run.demoComputerWasThere) << run.out;
   EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.out;
   EXPECT_THAT(run.out, Not(HasSubstr("runtime"))) << "Qt had no runtime folder";
   EXPECT_TRUE(std::filesystem::is_empty(tree.root()));
+}
+
+// A burst reaches the window as one signal does: the window closes, the demo computer and the
+// run's own runtime folder go, and one line says why the run ended. The signals reach the demo
+// together (it is held still while they are sent), as when a terminal closes under it.
+TEST(GuiCommandTest, ABurstOfSignalsRemovesTheDemoComputerAndTheRuntimeFolder) {
+  tests::BundleTree tree;
+  const InterruptedDemo run = interruptDemo(tree.root(), std::chrono::milliseconds(1000),
+                                            {SIGSTOP, SIGTERM, SIGINT, SIGHUP, SIGCONT}, false);
+  ASSERT_TRUE(run.demoComputerWasThere) << run.out;
+  EXPECT_TRUE(run.exitCode == 128 + SIGTERM || run.exitCode == 128 + SIGINT ||
+              run.exitCode == 128 + SIGHUP)
+      << run.exitCode << run.out;
+  EXPECT_THAT(run.out, HasSubstr("installpane demo: interrupted by SIG")) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << run.out;
+}
+
+// Qt ends the program with exit() when the X connection breaks; the demo computer and the runtime
+// folder are taken away on the way out all the same.
+TEST(GuiCommandTest, AnXServerThatGoesAwayLeavesNothingBehind) {
+  if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "needs Xvfb (script/bootstrap)";
+  tests::BundleTree tree;
+  tree.folder("tmp");
+  // Xvfb names the display it took on its standard output.
+  process_run::Session server("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+  ASSERT_EQ(server.failure(), "");
+  const std::optional<std::string> display = server.nextLine(std::chrono::seconds(10));
+  ASSERT_TRUE(display) << server.err();
+
+  process_run::Session demo(
+      INSTALLPANE_PATH, {"demo", "--ui", "gui"},
+      process_run::Options()
+          .withSet({"TMPDIR=" + tree.path("tmp"), "DISPLAY=:" + *display, "QT_QPA_PLATFORM=xcb",
+                    "WAYLAND_DISPLAY=", "LC_ALL=C", "LANGUAGE="})
+          .withUnset({"XDG_RUNTIME_DIR"})
+          .withLimit(std::chrono::seconds(30))
+          .withErrorsIntoOutput());
+  ASSERT_TRUE(demo.nextLine(std::chrono::seconds(10))) << demo.out();
+  // The window's runtime folder is made once Qt starts, after the demo computer is named.
+  const auto made = [&] {
+    const auto entries = std::filesystem::directory_iterator(tree.path("tmp"));
+    return std::distance(begin(entries), end(entries));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (made() < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+  ASSERT_EQ(made(), 2) << "the demo computer and the runtime folder" << demo.out();
+  // Time for the window to show, so that Qt is in its event loop when the server goes.
+  ::usleep(500000);
+  server.stop();
+
+  const process_run::Result ended = demo.finish();
+  EXPECT_FALSE(ended.timedOut) << ended.out;
+  EXPECT_THAT(ended.out, HasSubstr("X11 connection broke")) << ended.out;
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("tmp"))) << ended.out;
 }
 
 }  // namespace

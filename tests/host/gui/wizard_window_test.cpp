@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -486,6 +487,38 @@ TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
   EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
   EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
   EXPECT_FALSE(readLink(onVolume("private/tmp/InDesignCC2014")));
+}
+
+// A pane text of megabytes is shown cut to a thousand characters, and at once: the title on its
+// step, in the list of steps and in the window's title, and an alert's message. Laid out whole, a
+// title of one word of 4 MiB kept the window from answering for 7 s, and one of 4 MiB of
+// placeholders for 38 s, after which it crashed.
+TEST_F(GuiWizardTest, APaneTextOfMegabytesIsShownCutAndAtOnce) {
+  for (const tests::HostileText& hostile : tests::hostilePaneTexts()) {
+    for (const std::string key : {"PaneTitle", "ErrorNoAppSelected"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      const tests::BundleTree copies;
+      options.bundlePath = tests::paneBundleWith(PANE_BUNDLE, copies.root(), key, hostile.text);
+      alertsSeen.clear();
+      const auto started = std::chrono::steady_clock::now();
+      start();
+      enterPane();
+      QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+      // A fraction of a second; the sanitizers and a loaded machine get their margin.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+      ASSERT_EQ(alertsSeen.size(), 1u);
+      const QString cut =
+          key == "PaneTitle" ? window().titleLabel()->text() : alertsSeen[0].message;
+      EXPECT_EQ(cut.size(), 1001);
+      EXPECT_TRUE(cut.endsWith(QStringLiteral("…")));
+      if (key == "PaneTitle") {
+        EXPECT_TRUE(window().stepLabel(Wizard::Step::kPane)->text().endsWith(QStringLiteral("…")));
+        EXPECT_LT(window().windowTitle().size(), 1100);
+      }
+      gui.reset();
+    }
+  }
 }
 
 TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {

@@ -149,6 +149,69 @@ TEST_F(RunLogTest, RefusesADefaultFolderOthersMayWriteOrALinkInIt) {
   EXPECT_EQ(contents(tree.path("victim")), "kept\n");
 }
 
+// The log's folders are made from / down one folder at a time, never through a link: a link on
+// the way (another user's to a folder of root's, inherited through sudo -E) or a folder others may
+// change is refused in one line naming it, nothing is made where it leads, and the lines go where
+// those of any refused file go. A sticky folder anyone may write, as /tmp, is on the way like any other.
+TEST_F(RunLogTest, MakesItsFoldersWithoutFollowingALinkOnTheWay) {
+  tree.folder("elsewhere").file("file", "kept\n").folder("open").folder("sticky");
+  tree.link("linked", tree.path("elsewhere"));
+  ASSERT_EQ(::chmod(tree.path("open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(tree.path("sticky").c_str(), 01777), 0);
+  const struct {
+    const char* name;
+    std::string stateHome;
+    std::string problem;  // what the line says after the path; empty when the log is made
+  } cases[] = {
+      {"a link on the way", tree.path("linked/state"),
+       tree.path("linked") + " on its way is a symbolic link"},
+      {"the state folder a link", tree.path("linked"),
+       tree.path("linked") + " on its way is a symbolic link"},
+      {"a folder anyone may change", tree.path("open/state"),
+       tree.path("open") + " on its way may be changed by another user"},
+      {"a file on the way", tree.path("file/state"), "Not a directory"},
+      {"a sticky folder", tree.path("sticky/state"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+    RunLog log(std::nullopt, /*interactive=*/true);
+    if (c.problem.empty()) {
+      EXPECT_EQ(log.problem(), "");
+      EXPECT_EQ(log.path(), c.stateHome + "/installpane/installpane.log");
+      EXPECT_EQ(modeOf(c.stateHome), 0700u);
+      continue;
+    }
+    EXPECT_EQ(log.path(), "");
+    // An interactive run's lines are then its user interface's to show, as for any refused file.
+    EXPECT_TRUE(log.onScreen());
+    EXPECT_NE(&log.stream(), &std::cerr);
+    EXPECT_EQ(log.problem(), "the log cannot be written to " + c.stateHome +
+                                 "/installpane/installpane.log (" + c.problem +
+                                 "); its lines are shown on the screen");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("elsewhere")));
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("open")));
+  EXPECT_EQ(contents(tree.path("file")), "kept\n");
+}
+
+// Root's log goes nowhere another user has a hand in: a folder of nobody's on the way is refused,
+// though nobody could not have written in it what root will.
+TEST_F(RunLogTest, RefusesAFolderOfAnotherUserOnTheWay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  tree.folder("theirs");
+  ASSERT_EQ(::chown(tree.path("theirs").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ::setenv("XDG_STATE_HOME", tree.path("theirs/state").c_str(), 1);
+  const RunLog log(std::nullopt, true);
+  EXPECT_EQ(log.path(), "");
+  EXPECT_NE(log.problem().find(tree.path("theirs") + " on its way may be changed by another user"),
+            std::string::npos)
+      << log.problem();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("theirs")));
+}
+
 TEST_F(RunLogTest, RefusesAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   const passwd* nobody = ::getpwnam("nobody");

@@ -20,6 +20,7 @@
 #include "host/terminal/terminal_text.h"
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
+#include "tests/support/hostile_lists.h"
 #include "tests/support/process_run.h"
 
 namespace host_tests {
@@ -889,6 +890,39 @@ TEST_F(TerminalWizard, ATerminalItCannotDrawOnIsSaidInOneLine) {
   EXPECT_EQ(session.piped(), "");
 }
 
+// A pane text of megabytes (the title, an alert's message) is drawn cut to a thousand characters,
+// at once, so that a signal meanwhile is answered at once too. Laying out the whole of a title of
+// one word of 4 MiB took over two minutes, and the run heard no signal meanwhile.
+TEST_F(TerminalWizard, APaneTextOfMegabytesIsDrawnCutAndAtOnce) {
+  const std::string bundle =
+      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / "InDesignCC2014.bundle").string();
+  for (const tests::HostileText& hostile : tests::hostilePaneTexts()) {
+    for (const char* key : {"PaneTitle", "ErrorNoAppSelected"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      tests::BundleTree copies;
+      const std::string copy = tests::paneBundleWith(bundle, copies.root(), key, hostile.text);
+      const auto started = std::chrono::steady_clock::now();
+      TerminalSession session(
+          {"run", "--bundle", copy, "--target", volume(), "--search-root", searchRoot()}, 80,
+          {{"LANGUAGE", "en"}});
+      ASSERT_TRUE(session.waitFor("c continue")) << session.output().substr(0, 2000);
+      session.type("c\r");
+      ASSERT_TRUE(session.waitFor("g go back")) << session.output().substr(0, 2000);
+      // Nothing is listed: once the search has shown it so, going on is refused with the alert.
+      session.type("c\r");
+      ASSERT_TRUE(session.waitFor("(no installation listed)")) << session.output().substr(0, 2000);
+      session.type("c\r");
+      ASSERT_TRUE(session.waitFor("Press Enter to continue.")) << session.output().substr(0, 2000);
+      // A fraction of a second; the sanitizers and a loaded machine get their margin.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+      EXPECT_NE(session.output().find("…"), std::string::npos);
+      EXPECT_LT(session.output().size(), 64u * 1024) << "the text was drawn whole";
+      session.signal(SIGTERM);
+      EXPECT_EQ(session.exitCode(), 128 + SIGTERM);
+    }
+  }
+}
+
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
@@ -1188,6 +1222,7 @@ TEST(TerminalDemo, AnInterruptEndsItWith130AndRemovesTheDemoComputer) {
   session.type("c\r");
   ASSERT_TRUE(session.waitFor("g go back")) << session.output();
   session.signal(SIGINT);
+  EXPECT_TRUE(session.waitFor("installpane demo: interrupted by SIGINT")) << session.output();
   EXPECT_EQ(session.exitCode(), 130) << session.output();
   EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
 }
@@ -1285,6 +1320,42 @@ TEST_F(TerminalWizard, EveryLocaleShowsOneSetOfCharacters) {
     }
   }
 }
+struct DemoBurst {
+  const char* name;
+  std::vector<int> whileStopped;  // reach the demo together, once it goes on
+  std::vector<int> then;          // sent as fast as can be after those
+};
+
+class TerminalDemoBurst : public ::testing::TestWithParam<DemoBurst> {};
+
+// Closing the terminal sends a burst (the terminal's SIGHUP, libedit's to the process group, the
+// kernel's), and an impatient user presses Ctrl-C twice: the demo computer is taken away all the
+// same, with one line that says why the run ended and the status of one of the signals.
+TEST_P(TerminalDemoBurst, TakesTheDemoComputerAwayOnce) {
+  const DemoBurst& burst = GetParam();
+  tests::BundleTree tree;
+  TerminalSession session({"demo", "--ui", "terminal"}, 80, {{"TMPDIR", tree.root()}});
+  ASSERT_TRUE(session.waitFor("q quit")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("g go back")) << session.output();
+  session.signal(SIGSTOP);
+  for (const int number : burst.whileStopped) session.signal(number);
+  session.signal(SIGCONT);
+  for (const int number : burst.then) session.signal(number);
+  EXPECT_TRUE(session.waitFor("installpane demo: interrupted by SIG")) << session.output();
+  const int status = session.exitCode();
+  EXPECT_TRUE(status == 128 + SIGHUP || status == 128 + SIGINT || status == 128 + SIGTERM)
+      << status << session.output();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.root())) << session.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, TerminalDemoBurst,
+                         ::testing::Values(DemoBurst{"ThreeHangUps", {SIGHUP}, {SIGHUP, SIGHUP}},
+                                           DemoBurst{"TwoInterrupts", {SIGINT}, {SIGINT}},
+                                           DemoBurst{"TermAndInt", {SIGTERM, SIGINT}, {}}),
+                         [](const ::testing::TestParamInfo<DemoBurst>& info) {
+                           return info.param.name;
+                         });
 
 struct WrapCase {
   const char* language;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,24 @@ TEST(WrapText, BreaksWhereTheScriptAllows) {
     EXPECT_EQ(lines, c.lines) << c.text;
     for (const std::string& line : lines) EXPECT_LE(displayWidth(line), c.width) << line;
   }
+}
+
+// Laying out costs the text's length: a word of 4 MiB was measured whole again for each of its
+// lines, and eliding read it into a list of every character.
+TEST(WrapText, AWordOfMegabytesCostsItsLength) {
+  const std::string word(4 << 20, 'w');
+  std::string words;
+  while (words.size() < word.size()) words += "a few short words and ";
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<std::string> cut = wrapText(word, 80);
+  const std::vector<std::string> filled = wrapText(words, 80);
+  const std::string elided = elideMiddle(word, 80);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  ASSERT_EQ(cut.size(), word.size() / 80 + 1);
+  EXPECT_EQ(cut.front(), std::string(80, 'w'));
+  EXPECT_EQ(cut.back(), std::string(word.size() % 80, 'w'));
+  for (const std::string& line : filled) EXPECT_LE(displayWidth(line), 80u);
+  EXPECT_EQ(displayWidth(elided), 80u);
 }
 
 TEST(KeyHintLines, BreakBetweenHintsAndKeepTheirSpacing) {
