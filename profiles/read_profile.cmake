@@ -54,4 +54,7 @@ endif()
 if(NOT PROFILE_PANE_CLASS MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
   _profile_refuse("PROFILE_PANE_CLASS \"${PROFILE_PANE_CLASS}\" is not an identifier")
 endif()
+# The versions the version rule takes, for the texts that name them.
+math(EXPR PROFILE_LOWEST_VERSION "${PROFILE_VERSION_SUPPORTED} * ${PROFILE_BUNDLE_VERSION_DIV_FACTOR}")
+math(EXPR PROFILE_HIGHEST_VERSION "${PROFILE_LOWEST_VERSION} + ${PROFILE_BUNDLE_VERSION_DIV_FACTOR} - 1")
 message(STATUS "Target profile: ${PROFILE_APP_DISPLAY_NAME} (${PROFILE_APP_ID}), pane ${PROFILE_PANE_CLASS}")

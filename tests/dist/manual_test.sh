@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # installpane(1) renders without a warning, names every subcommand that installpane --help lists with
 # the options of its usage line, and the README's table of subcommands shows each usage line.
-# usage: manual_test.sh INSTALLPANE MANUAL
+# usage: manual_test.sh INSTALLPANE MANUAL README
 source "$(dirname "$0")/common.sh"
-program=$1 manual=$2
+program=$1 manual=$2 readme=$3
 
 if command -v mandoc >/dev/null; then
   lint=$(mandoc -Tlint -Wstyle "$manual" 2>&1) || fail "mandoc -Tlint: $lint"
@@ -13,7 +13,6 @@ else
   [ -z "$lint" ] || fail "man -l: $lint"
 fi
 
-readme=$(dirname "$manual")/../README.md
 names=$(subcommands "$program") || fail "installpane --help failed"
 [ -n "$names" ] || fail "no subcommands found in installpane --help"
 for name in $names; do
