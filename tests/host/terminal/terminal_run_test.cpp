@@ -775,16 +775,21 @@ TEST_F(TerminalWizard, ContinueDuringTheSearchShowsTheListAndAsksAgain) {
   const std::vector<std::string> rows = session.screen(kColumns);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back(), "> ") << session.output();
-  EXPECT_EQ(
-      std::ranges::count_if(rows, [](const auto& row) { return row.starts_with("== Choose"); }), 1)
-      << session.output();
   EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
     return row.starts_with("> 1) InDesign CC 2014 — ");
   })) << session.output();
-  // Below the introduction, whose c stays, the step and nothing else.
-  const auto step =
-      std::ranges::find_if(rows, [](const auto& row) { return row.starts_with("== Choose"); });
-  for (auto row = step; row != rows.end(); ++row) {
+  // The list's step and nothing else below it. The last step drawn is the one to look at: the
+  // SIGCONT that lets the program go on may reach libedit as a resize, and a resize draws the step
+  // again below the old one.
+  const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), [](const auto& row) {
+    return row.starts_with("== Choose");
+  });
+  ASSERT_NE(last, rows.rend()) << session.output();
+  // Nowhere on the screen is the line typed into the search's step left behind.
+  EXPECT_FALSE(std::ranges::any_of(rows, [](const auto& row) {
+    return row.find("looked at > c") != std::string::npos;
+  })) << session.output();
+  for (auto row = std::prev(last.base()); row != rows.end(); ++row) {
     EXPECT_EQ(row->find("Searching"), std::string::npos) << *row;
     EXPECT_EQ(row->find("looked at"), std::string::npos) << *row;
     EXPECT_FALSE(row->starts_with("> c")) << *row;

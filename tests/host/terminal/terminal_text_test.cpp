@@ -175,7 +175,9 @@ TEST(WrapText, AWordOfMegabytesCostsItsLength) {
   const std::vector<std::string> cut = wrapText(word, 80);
   const std::vector<std::string> filled = wrapText(words, 80);
   const std::string elided = elideMiddle(word, 80);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  // Under a second optimised; the sanitizers' build on a loaded machine takes several. A cost that
+  // grows with the square of the length takes minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   ASSERT_EQ(cut.size(), word.size() / 80 + 1);
   EXPECT_EQ(cut.front(), std::string(80, 'w'));
   EXPECT_EQ(cut.back(), std::string(word.size() % 80, 'w'));
