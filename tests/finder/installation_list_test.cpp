@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/target.h"
+
 namespace {
+
+namespace profile = tests::profile;
 
 using finder::InstallationList;
 
@@ -35,7 +39,7 @@ TEST(InstallationList, AFolderIsListedOnceWhateverItsLetterCase) {
 // What a discovery pass appends behind the entries already listed (those the user browsed to while
 // it gathered).
 TEST(InstallationList, UnlistedEntriesFollowTheListedOnesUnderNamesUniqueAmongAll) {
-  const std::string kName = "InDesign CC 2014";
+  const std::string kName = profile::name();
   const struct {
     const char* name;
     InstallationList listed;
