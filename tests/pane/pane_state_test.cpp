@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "tests/pane/doubles/pane_fixture.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAre;
 using namespace pane_doubles;
@@ -17,12 +20,12 @@ TEST(LocalizedString, ReplacesEveryPlaceholderPlainly) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"Choose %@", "Choose InDesign CC 2014"},
-      {"%@ or %@?", "InDesign CC 2014 or InDesign CC 2014?"},
-      {"%@%@", "InDesign CC 2014InDesign CC 2014"},
+      {"Choose %@", "Choose " + profile::name()},
+      {"%@ or %@?", profile::name() + " or " + profile::name() + "?"},
+      {"%@%@", profile::name() + profile::name()},
       {"No name here", "No name here"},
       // Not a format: only the two characters "%@" are special.
-      {"100% %d %s %1$@ %%@", "100% %d %s %1$@ %InDesign CC 2014"},
+      {"100% %d %s %1$@ %%@", "100% %d %s %1$@ %" + profile::name()},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -42,12 +45,12 @@ TEST(LocalizedString, AsksTheDefaultTableWithNoDefaultValue) {
 TEST(LocalizedString, AMissingKeyGivesTheKeyWithItsPlaceholdersReplaced) {
   PaneFixture f(std::map<std::string, std::string>{});
   EXPECT_EQ(f.pane->GetLocalizedString("PaneTitle"), "PaneTitle");
-  EXPECT_EQ(f.pane->GetLocalizedString("Missing %@"), "Missing InDesign CC 2014");
+  EXPECT_EQ(f.pane->GetLocalizedString("Missing %@"), "Missing " + profile::name());
 }
 
 TEST(Title, PreparesBothControlsThenGivesThePaneTitle) {
   PaneFixture f;
-  EXPECT_EQ(f.pane->title(), "Choose your copy of InDesign CC 2014");
+  EXPECT_EQ(f.pane->title(), "Choose your copy of " + profile::name());
   EXPECT_FALSE(f.combo.selectable());
   EXPECT_EQ(f.button.title, "Browse...");
   EXPECT_THAT(f.journal.of({"combo.", "button.", "bundle."}),
@@ -111,7 +114,7 @@ TEST(OutOfRangeSelection, LeavingKeepsPPATHAndLinksToIt) {
   f.combo.reportSelectedIndex(1);
   EXPECT_TRUE(f.pane->shouldExitPane(0));
   EXPECT_EQ(f.ppath(), "/A");
-  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+  EXPECT_EQ(f.fileSystem.links.at(profile::linkTail()), "/A");
 }
 
 TEST(OutOfRangeSelection, ADiscoveryPassShowsAndStoresNothing) {
@@ -129,7 +132,7 @@ TEST(OutOfRangeSelection, ABrowseAddsTheEntryButShowsNothing) {
   f.reader.add(application("/A/InDesign.app"));
   f.combo.reportSelectedIndex(7);
   f.browseTo("/A/InDesign.app");
-  EXPECT_THAT(f.combo.items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(f.combo.items(), ElementsAre(profile::name()));
   EXPECT_THAT(*f.pane->mBundles, ElementsAre("/A"));
   EXPECT_EQ(f.combo.toolTip(), std::nullopt);
   EXPECT_EQ(f.cell.title, "");
@@ -139,7 +142,8 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
   PaneFixture f;
   f.pane->shouldExitPane(0);  // nothing listed
   f.reader.add(application("/A/InDesign.app"));
-  f.reader.add(application("/B/Other.app", "10500", kPackageTypeAPPL, "com.example.other"));
+  f.reader.add(
+      application("/B/Other.app", profile::version(), kPackageTypeAPPL, "com.example.other"));
   f.browseTo("/B/Other.app");
   f.browseTo("/A/InDesign.app");
   f.browseTo("/A/InDesign.app");
@@ -157,7 +161,7 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
 
 TEST(Connections, OnlyThePaneOwnNamesConnect) {
   PaneFixture f;
-  EXPECT_EQ(f.pane->className(), "InDesignCC2014");
+  EXPECT_EQ(f.pane->className(), profile::className());
   EXPECT_TRUE(f.pane->connectOutlet("uiCSInstallations", f.combo));
   EXPECT_TRUE(f.pane->connectOutlet("uiBrowseBtn", f.button));
   EXPECT_TRUE(f.pane->connectOutlet("mPathOfSelectedApp", f.cell));
