@@ -19,9 +19,12 @@
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 // Wide enough that no path under any TMPDIR is elided, for the tests that look for whole paths;
 // the tests of elision and wrapping give their own width.
@@ -288,7 +291,7 @@ TEST_F(TerminalWizard, ALongListShowsAPageAtATimeAndTheChosenEntryOnEach) {
       int number = 0;
       if (std::sscanf(line.c_str(), "  Entries %d to %d of 120", &page.first, &page.last) == 2)
         continue;
-      if (line.find(") InDesign CC 2014") == std::string::npos) continue;
+      if (line.find(") " + profile::name()) == std::string::npos) continue;
       EXPECT_EQ(std::sscanf(line.c_str() + 2, "%d)", &number), 1) << line;
       if (line.starts_with("> ")) page.chosen = number;
       if (!line.starts_with("> ") || listed.empty() || number > listed.back())
@@ -383,7 +386,7 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("c continue")) << session.output();
   session.type("c\r");
   // The pane's step is shown again with its entries when the search has gathered.
-  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("search/B")))
+  ASSERT_TRUE(session.waitFor("2) " + profile::name() + " (1) — " + tree.path("search/B")))
       << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("2\r");
@@ -523,7 +526,7 @@ TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
   };
   std::vector<std::string> entries = entryLines(60);
   ASSERT_EQ(entries.size(), 2u) << session.output();
-  EXPECT_TRUE(entries[0].starts_with("> 1) InDesign CC 2014 — " + tree.root().substr(0, 5)));
+  EXPECT_TRUE(entries[0].starts_with("> 1) " + profile::name() + " — " + tree.root().substr(0, 5)));
   EXPECT_TRUE(entries[0].ends_with("first copy")) << entries[0];
   EXPECT_TRUE(entries[1].ends_with("second copy")) << entries[1];
   EXPECT_NE(entries[0].find("…"), std::string::npos);
@@ -570,7 +573,8 @@ TEST_F(TerminalWizard, ShowsTheSearchUnderWayAndLeavesOnlyOnceItHasListedTheCopi
 }
 
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
-  tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
+  tree.bundle("search/A/InDesign.app")
+      .bundle("volume/Applications/My Apps/" + profile::keyword() + " Copy.app");
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
   browseFromThePane(session, " b \r");
   // Relative to the destination's Applications folder; each Tab completes one name with spaces.
@@ -578,17 +582,17 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   session.type("My\t");
   ASSERT_TRUE(session.waitFor("Apps/")) << session.output();
   session.type("\t");
-  ASSERT_TRUE(session.waitFor("InDesign Copy.app/")) << session.output();
+  ASSERT_TRUE(session.waitFor(profile::keyword() + " Copy.app/")) << session.output();
   session.type("\r");
-  ASSERT_TRUE(
-      session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("volume/Applications/My Apps")))
+  ASSERT_TRUE(session.waitFor("2) " + profile::name() + " (1) — " +
+                              tree.path("volume/Applications/My Apps")))
       << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
 
   // A relative path with dots is made absolute and normalised before the pane sees it.
   session.type("b\r");
   ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
-  session.type("./My Apps/../../Applications/My Apps/InDesign Copy.app\r");
+  session.type("./My Apps/../../Applications/My Apps/" + profile::keyword() + " Copy.app\r");
   ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
@@ -620,7 +624,7 @@ TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBu
   browseFromThePane(session);
   session.type("lnk/../X.app\r");
   const std::string holder = tree.path("volume/other");
-  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("2) " + profile::name() + " (1) — " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("Folder: " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
@@ -767,7 +771,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, TerminalWizardWraps,
 struct LanguageCase {
   const char* language;
   const char* introductionKeys;
-  const char* paneTitle;
+  std::string paneTitle;
   const char* paneKeys;
   const char* summaryLabel;
 };
@@ -782,7 +786,7 @@ TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
                           kWideTerminal, {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
   ASSERT_TRUE(session.waitFor(GetParam().introductionKeys)) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor(std::string("== ") + GetParam().paneTitle)) << session.output();
+  ASSERT_TRUE(session.waitFor("== " + GetParam().paneTitle)) << session.output();
   ASSERT_TRUE(session.waitFor(GetParam().paneKeys)) << session.output();
   session.type("c\r");
   ASSERT_TRUE(session.waitFor(std::string(GetParam().summaryLabel) + " " + tree.path("search/A")))
@@ -795,15 +799,15 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, TerminalWizardInLanguage,
     ::testing::Values(
         LanguageCase{"de", "c fortfahren   d Ziel ändern   ? Hilfe   q beenden",
-                     "Installation von InDesign CC 2014 auswählen",
+                     "Installation von " + profile::name() + " auswählen",
                      "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   ? Hilfe   q beenden",
                      "Gewählter Ordner (PPATH):"},
         LanguageCase{"ja", "c 続ける   d インストール先を変更   ? ヘルプ   q 終了",
-                     "インストール済みの InDesign CC 2014 を選択",
+                     "インストール済みの " + profile::name() + " を選択",
                      "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
                      "選択したフォルダ（PPATH）："},
         LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
-                     "اختر تثبيت InDesign CC 2014",
+                     "اختر تثبيت " + profile::name(),
                      "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
                      "المجلد المختار (PPATH):"}),
     [](const auto& info) { return std::string(info.param.language); });
