@@ -16,10 +16,11 @@ using tests::BundleTree;
 namespace profile = tests::profile;
 
 const std::string kName = profile::name();
-// Folders whose names hold the keyword.
-const std::string kA = "Applications/" + profile::keyword() + " A";
-const std::string kB = "Applications/" + profile::keyword() + " B";
-const std::string kC = "Applications/" + profile::keyword() + " C";
+// Folders whose names hold the keyword, in the byte order of their letters whatever the keyword,
+// and before Z.app.
+const std::string kA = "Applications/A " + profile::keyword();
+const std::string kB = "Applications/B " + profile::keyword();
+const std::string kC = "Applications/C " + profile::keyword();
 // Below A and B, a folder that holds the keyword too and comes after their bundles.
 const std::string kSub = "/Sub " + profile::keyword();
 

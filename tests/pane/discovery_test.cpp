@@ -171,10 +171,16 @@ TEST_F(Discovery, NoResultsAtAllScanTheTargetVolumesApplicationsFolder) {
   enter("/Volumes/Data");
   finishGathering();
 
-  EXPECT_THAT(combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
-  EXPECT_THAT(*pane->mBundles, ElementsAre("/Volumes/Data/Applications",
-                                           "/Volumes/Data/Applications/" + profile::folderName()));
-  EXPECT_THAT(*pane->mDisplayList, ElementsAre(profile::name(), profile::name() + " (1)"));
+  std::vector<std::string> folders = {"/Volumes/Data/Applications"};
+  std::vector<std::string> names = {profile::name()};
+  // The matching folder is searched where the profile's depth allows a search at all.
+  if (profile::depth() > 0) {
+    folders.push_back("/Volumes/Data/Applications/" + profile::folderName());
+    names.push_back(profile::name() + " (1)");
+  }
+  EXPECT_EQ(combo.items(), names);
+  EXPECT_EQ(*pane->mBundles, folders);
+  EXPECT_EQ(*pane->mDisplayList, names);
   EXPECT_EQ(ppath(), "/Volumes/Data/Applications");
   EXPECT_EQ(journal.count("reader.bundlesFromDirectory(/Applications)"), 0u);
 }
