@@ -2,10 +2,10 @@
 # cmake --install into a temporary prefix under DESTDIR, moved elsewhere afterwards: the program,
 # its pane bundle and window module, the manual, the completion and the licence are where they
 # belong, and the program finds its bundle from wherever the prefix is.
-# usage: install_test.sh BUILD_DIR
+# usage: install_test.sh BUILD_DIR PANE_CLASS DISPLAY_NAME (the profile's)
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/installed_program.sh"
-build=$1
+build=$1 pane_class=$2 display_name=$3
 
 out=$(DESTDIR="$scratch/dest" cmake --install "$build" --prefix /opt/installpane 2>&1) ||
   fail "cmake --install: $out"
@@ -14,10 +14,10 @@ prefix=$scratch/moved
 modules=$(cd "$prefix" && ls -d lib*/installpane lib/*/installpane 2>/dev/null | head -1)
 [ -n "$modules" ] || fail "no lib/installpane folder"
 for file in bin/installpane \
-  "$modules/InDesignCC2014.bundle/Contents/Info.plist" \
-  "$modules/InDesignCC2014.bundle/Contents/Linux/InDesignCC2014.so" \
-  "$modules/InDesignCC2014.bundle/Contents/Resources/en.lproj/Localizable.strings" \
-  "$modules/InDesignCC2014.bundle/Contents/Resources/InDesignCC2014.ui" \
+  "$modules/$pane_class.bundle/Contents/Info.plist" \
+  "$modules/$pane_class.bundle/Contents/Linux/$pane_class.so" \
+  "$modules/$pane_class.bundle/Contents/Resources/en.lproj/Localizable.strings" \
+  "$modules/$pane_class.bundle/Contents/Resources/$pane_class.ui" \
   "$modules/window/installpane-gui.so" \
   share/man/man1/installpane.1.gz \
   share/locale/de/LC_MESSAGES/installpane.mo \

@@ -1,5 +1,6 @@
 # Runs an installed program from a working folder of its own, as a user would, and checks what the
-# subcommands that need the pane bundle give. Sourced after common.sh.
+# subcommands that need the pane bundle give. Sourced after common.sh; display_name is the
+# profile's.
 # check_installed_program WHAT PROGRAM
 check_installed_program() {
   local what=$1 program=$2 out
@@ -7,7 +8,7 @@ check_installed_program() {
   cd "$scratch/elsewhere" || return
 
   out=$("$program" strings 2>&1) || fail "$what: installpane strings failed: $out"
-  expect_contains "$what: installpane strings" "$out" '"PaneTitle":"Choose the InDesign CC 2014'
+  expect_contains "$what: installpane strings" "$out" "\"PaneTitle\":\"Choose the $display_name"
 
   out=$(printf 'title\nquit\n' | "$program" run --ui script --search-root "$scratch/elsewhere" 2>&1)
   [ $? -eq 3 ] || fail "$what: run --ui script ending in quit did not give 3: $out"

@@ -2,10 +2,10 @@
 # The packages that CPack makes of the build: installpane (the program, the terminal and the
 # automation interface, no Qt) and installpane-gui (the window), their metadata and contents as
 # Debian packs them, each run from its extracted tree; and the .tar.gz of both.
-# usage: package_test.sh BUILD_DIR MANUAL
+# usage: package_test.sh BUILD_DIR MANUAL PANE_CLASS DISPLAY_NAME (the profile's)
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/installed_program.sh"
-build=$1 manual=$2
+build=$1 manual=$2 pane_class=$3 display_name=$4
 
 out=$(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/packages" 2>&1) ||
   fail "cpack: $out"
@@ -60,7 +60,7 @@ expect_contains "installpane-gui Depends" "$gui_depends" "installpane (= $versio
 
 contents=$(dpkg-deb --contents "$deb")
 expect_contains "installpane contents" "$contents" ./usr/bin/installpane \
-  /installpane/InDesignCC2014.bundle/Contents/Linux/InDesignCC2014.so \
+  "/installpane/$pane_class.bundle/Contents/Linux/$pane_class.so" \
   ./usr/share/man/man1/installpane.1.gz ./usr/share/locale/de/LC_MESSAGES/installpane.mo \
   ./usr/share/bash-completion/completions/installpane ./usr/share/doc/installpane/LICENSE
 [[ $contents != *installpane-gui.so* ]] || fail "installpane holds the window"

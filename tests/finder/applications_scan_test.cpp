@@ -7,13 +7,22 @@
 
 #include "platform/linux/disk_bundle_reader.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/target.h"
 
 namespace {
 
 using tests::BundleContents;
 using tests::BundleTree;
+namespace profile = tests::profile;
 
-const std::string kName = "InDesign CC 2014";
+const std::string kName = profile::name();
+// Folders whose names hold the keyword, in the byte order of their letters whatever the keyword,
+// and before Z.app.
+const std::string kA = "Applications/A " + profile::keyword();
+const std::string kB = "Applications/B " + profile::keyword();
+const std::string kC = "Applications/C " + profile::keyword();
+// Below A and B, a folder that holds the keyword too and comes after their bundles.
+const std::string kSub = "/Sub " + profile::keyword();
 
 struct Scan {
   std::vector<std::string> folders;
@@ -27,9 +36,9 @@ Scan scan(const BundleTree& tree, const std::string& folder, std::int32_t depth,
   return {folders, names};
 }
 
-std::vector<std::string> paths(const BundleTree& tree, std::initializer_list<const char*> rel) {
+std::vector<std::string> paths(const BundleTree& tree, std::initializer_list<std::string> rel) {
   std::vector<std::string> out;
-  for (const char* r : rel) out.push_back(tree.path(r));
+  for (const std::string& r : rel) out.push_back(tree.path(r));
   return out;
 }
 
@@ -43,7 +52,7 @@ std::vector<std::string> numbered(std::size_t count) {
 
 TEST(ApplicationsScan, ABundleDirectlyInTheFolderGivesTheFolderItself) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign CC 2014.app");
+  tree.bundle("Applications/" + kName + ".app");
   const Scan found = scan(tree, "Applications", 1);
   EXPECT_EQ(found.folders, paths(tree, {"Applications"}));
   EXPECT_EQ(found.names, numbered(1));
@@ -54,23 +63,20 @@ TEST(ApplicationsScan, ABundleDirectlyInTheFolderGivesTheFolderItself) {
 TEST(ApplicationsScan, SpendsTheDepthOnTheFirstMatchingFoldersInListingOrder) {
   BundleTree tree;
   tree.bundle("Applications/Utilities/U.app")
-      .bundle("Applications/InDesign A/A.app")
-      .bundle("Applications/InDesign A/InDesign Sub/S.app")
-      .bundle("Applications/InDesign B/B.app")
-      .bundle("Applications/InDesign B/InDesign Sub/T.app")
-      .bundle("Applications/InDesign C/C.app");
+      .bundle(kA + "/A.app")
+      .bundle(kA + kSub + "/S.app")
+      .bundle(kB + "/B.app")
+      .bundle(kB + kSub + "/T.app")
+      .bundle(kC + "/C.app");
   const struct {
     std::int32_t depth;
     std::vector<std::string> folders;
   } cases[] = {
       {-1, {}},
       {0, {}},
-      {1, paths(tree, {"Applications/InDesign A"})},
-      {2, paths(tree, {"Applications/InDesign A", "Applications/InDesign A/InDesign Sub",
-                       "Applications/InDesign B"})},
-      {3, paths(tree, {"Applications/InDesign A", "Applications/InDesign A/InDesign Sub",
-                       "Applications/InDesign B", "Applications/InDesign B/InDesign Sub",
-                       "Applications/InDesign C"})},
+      {1, paths(tree, {kA})},
+      {2, paths(tree, {kA, kA + kSub, kB})},
+      {3, paths(tree, {kA, kA + kSub, kB, kB + kSub, kC})},
   };
   for (const auto& c : cases) {
     const Scan found = scan(tree, "Applications", c.depth);
@@ -81,71 +87,75 @@ TEST(ApplicationsScan, SpendsTheDepthOnTheFirstMatchingFoldersInListingOrder) {
 
 TEST(ApplicationsScan, TheFirstMatchingFolderInByteOrderIsSearched) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign A/A.app").bundle("Applications/A copy of InDesign B/B.app");
-  EXPECT_EQ(scan(tree, "Applications", 1).folders,
-            paths(tree, {"Applications/A copy of InDesign B"}));
+  const std::string first = "Applications/A copy of " + profile::keyword();
+  tree.bundle("Applications/B copy of " + profile::keyword() + "/B.app").bundle(first + "/A.app");
+  EXPECT_EQ(scan(tree, "Applications", 1).folders, paths(tree, {first}));
 }
 
 TEST(ApplicationsScan, WithNoDepthOnlyTheFoldersOwnEntriesAreTested) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign.app").bundle("Applications/InDesign A/A.app");
+  tree.bundle("Applications/" + profile::keyword() + ".app").bundle(kA + "/A.app");
   for (const std::int32_t depth : {0, -1, INT32_MIN}) {
     EXPECT_EQ(scan(tree, "Applications", depth).folders, paths(tree, {"Applications"}));
   }
 }
 
 TEST(ApplicationsScan, TheKeywordMatchesAnywhereInTheFullPathInAnyCase) {
+  const std::string volume = "Volumes/" + profile::keyword() + " HD/Applications";
+  const std::vector<std::string> others = {"Zeta", profile::nearMissFolderName()};
   const struct {
-    const char* applications;
-    const char* searched;
+    std::string applications;
+    std::string searched;
+    std::vector<std::string> passedOver;
   } cases[] = {
-      {"Applications", "Applications/myindesigntools"},
-      {"Applications", "Applications/INDESIGN"},
+      {"Applications", "Applications/my" + profile::otherCase(profile::keyword()) + "tools",
+       others},
+      {"Applications", "Applications/" + profile::otherCase(profile::keyword()), others},
       // The volume part holds the keyword: the first plain folder is searched whatever its name.
-      {"Volumes/InDesign HD/Applications", "Volumes/InDesign HD/Applications/Alpha"},
+      {volume, volume + "/Alpha", {"Zeta"}},
   };
   for (const auto& c : cases) {
     BundleTree tree;
-    tree.bundle(std::string(c.searched) + "/X.app")
-        .bundle(std::string(c.applications) + "/Zeta/Z.app")
-        .bundle(std::string(c.applications) + "/In Design/Y.app");
+    tree.bundle(c.searched + "/X.app");
+    for (const std::string& other : c.passedOver) {
+      tree.bundle(c.applications + "/" + other + "/Y.app");
+    }
     EXPECT_EQ(scan(tree, c.applications, 1).folders, paths(tree, {c.searched})) << c.searched;
   }
 }
 
 TEST(ApplicationsScan, ABundleIsNeverSearchedWhetherItQualifiesOrNot) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign Helper.app", {.identifier = "com.adobe.InDesign.helper"})
-      .bundle("Applications/InDesign Helper.app/Contents/Inner.app")
-      .bundle("Applications/InDesign Old.app", {.version = "9999"})
-      .bundle("Applications/InDesign Old.app/Inner.app")
-      .bundle("Applications/InDesign.app")
-      .bundle("Applications/InDesign.app/Inner.app");
+  const std::string named = "Applications/" + profile::keyword();
+  tree.bundle(named + " Helper.app", {.identifier = profile::lookAlikeId()})
+      .bundle(named + " Helper.app/Contents/Inner.app")
+      .bundle(named + " Old.app", {.version = profile::earlierVersion()})
+      .bundle(named + " Old.app/Inner.app")
+      .bundle(named + ".app")
+      .bundle(named + ".app/Inner.app");
   EXPECT_EQ(scan(tree, "Applications", 5).folders, paths(tree, {"Applications"}));
 }
 
 TEST(ApplicationsScan, AnApplicationBundleWithoutIdentifierCountsAsAPlainFolder) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign Suite.app", {.identifier = std::nullopt})
-      .bundle("Applications/InDesign Suite.app/Inner.app");
-  EXPECT_EQ(scan(tree, "Applications", 1).folders,
-            paths(tree, {"Applications/InDesign Suite.app"}));
+  const std::string suite = "Applications/" + profile::keyword() + " Suite.app";
+  tree.bundle(suite, {.identifier = std::nullopt}).bundle(suite + "/Inner.app");
+  EXPECT_EQ(scan(tree, "Applications", 1).folders, paths(tree, {suite}));
 }
 
 TEST(ApplicationsScan, KeepsDuplicatesAndDepthFirstOrder) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign A/One.app")
-      .bundle("Applications/InDesign A/Two.app", {.format = tests::PlistFormat::binary})
+  tree.bundle(kA + "/One.app")
+      .bundle(kA + "/Two.app", {.format = tests::PlistFormat::binary})
       .bundle("Applications/Z.app");
   const Scan found = scan(tree, "Applications", 1);
-  EXPECT_EQ(found.folders,
-            paths(tree, {"Applications/InDesign A", "Applications/InDesign A", "Applications"}));
+  EXPECT_EQ(found.folders, paths(tree, {kA, kA, "Applications"}));
   EXPECT_EQ(found.names, numbered(3));
 }
 
 TEST(ApplicationsScan, NamesAreMadeOverTheListPassedIn) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign.app");
+  tree.bundle("Applications/" + kName + ".app");
   const Scan found = scan(tree, "Applications", 1, {"Other", kName});
   EXPECT_EQ(found.names, (std::vector<std::string>{"Other", kName, kName + " (2)"}));
 }

@@ -8,8 +8,11 @@
 
 #include "finder/profile.h"
 #include "platform/text.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 // The definition as written: one walk of the whole list for every name asked for.
 std::string literalDisplayName(const std::vector<std::string>& names) {
@@ -27,8 +30,13 @@ std::string literalDisplayName(const std::vector<std::string>& names) {
 // often and out of order; a few others, not ASCII, that a caseless comparison must still decide.
 std::vector<std::string> adversarialNames(std::mt19937& random, std::size_t count) {
   const std::string base = cCSAppDisplayName;
-  const std::vector<std::string> others = {
-      "Other", "ÉTÉ", "été", "", "InDesign CC 2014 ", "InDesign CC 2014 (0)", "İndesign cc 2014"};
+  const std::vector<std::string> others = {"Other",
+                                           "ÉTÉ",
+                                           "été",
+                                           "",
+                                           base + " ",
+                                           base + " (0)",
+                                           "İ" + profile::otherCase(base.substr(1))};
   std::vector<std::string> names;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned kind = random() % 4;
@@ -44,18 +52,19 @@ std::vector<std::string> adversarialNames(std::mt19937& random, std::size_t coun
 }
 
 TEST(DisplayName, GivesTheWorkedExamples) {
+  const std::string name = profile::name();
   const struct {
     std::vector<std::string> names;
     std::string result;
   } cases[] = {
-      {{}, "InDesign CC 2014"},
-      {{"InDesign CC 2014"}, "InDesign CC 2014 (1)"},
-      {{"InDesign CC 2014", "InDesign CC 2014 (1)"}, "InDesign CC 2014 (2)"},
-      {{"INDESIGN CC 2014"}, "InDesign CC 2014 (1)"},
-      {{"Other", "InDesign CC 2014"}, "InDesign CC 2014 (2)"},
-      {{"InDesign CC 2014", "Other", "InDesign CC 2014 (1)"}, "InDesign CC 2014 (3)"},
-      {{"InDesign CC 2014 (1)", "InDesign CC 2014"}, "InDesign CC 2014 (2)"},
-      {{"InDesign CC 2014 (2)", "InDesign CC 2014"}, "InDesign CC 2014 (2)"},
+      {{}, name},
+      {{name}, name + " (1)"},
+      {{name, name + " (1)"}, name + " (2)"},
+      {{profile::otherCase(name)}, name + " (1)"},
+      {{"Other", name}, name + " (2)"},
+      {{name, "Other", name + " (1)"}, name + " (3)"},
+      {{name + " (1)", name}, name + " (2)"},
+      {{name + " (2)", name}, name + " (2)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(finder::getDisplayName(c.names), c.result) << ::testing::PrintToString(c.names);
@@ -100,9 +109,9 @@ TEST(DisplayName, AFoldStartedOverAListGoesOnAsTheDefinition) {
 TEST(DisplayName, AListGrownByItsOwnResultsCountsUp) {
   std::vector<std::string> names;
   for (int i = 0; i < 12; ++i) names.push_back(finder::getDisplayName(names));
-  EXPECT_EQ(names[0], "InDesign CC 2014");
-  EXPECT_EQ(names[1], "InDesign CC 2014 (1)");
-  EXPECT_EQ(names[11], "InDesign CC 2014 (11)");
+  EXPECT_EQ(names[0], profile::name());
+  EXPECT_EQ(names[1], profile::name() + " (1)");
+  EXPECT_EQ(names[11], profile::name() + " (11)");
 }
 
 }  // namespace

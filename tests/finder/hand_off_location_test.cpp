@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/target.h"
+
 namespace {
+
+namespace profile = tests::profile;
 
 TEST(HandOffLocation, VolumePrefixCountsCharactersNotBytes) {
   const struct {
@@ -33,11 +37,12 @@ TEST(HandOffLocation, VolumePrefixCountsCharactersNotBytes) {
 }
 
 TEST(HandOffLocation, PathsArePlainConcatenations) {
-  EXPECT_EQ(finder::handOffLinkPath("", "InDesignCC2014"), "/private/tmp/InDesignCC2014");
-  EXPECT_EQ(finder::handOffLinkPath("/Volumes/Data", "InDesignCC2014"),
-            "/Volumes/Data/private/tmp/InDesignCC2014");
+  EXPECT_EQ(finder::handOffLinkPath("", profile::className()), profile::linkTail());
+  EXPECT_EQ(finder::handOffLinkPath("/Volumes/Data", profile::className()),
+            "/Volumes/Data" + profile::linkTail());
   EXPECT_EQ(finder::privateFolderPath("/Volumes/Data"), "/Volumes/Data/private");
-  EXPECT_EQ(finder::handOffLinkBelowVolume("InDesignCC2014"), "private/tmp/InDesignCC2014");
+  EXPECT_EQ(finder::handOffLinkBelowVolume(profile::className()),
+            "private/tmp/" + profile::className());
   EXPECT_EQ(finder::volumeFolderPath(""), "/");
   EXPECT_EQ(finder::volumeFolderPath("/Volumes/Data/"), "/Volumes/Data/");
 }
@@ -135,7 +140,8 @@ TEST(HandOffLocation, TheInstallationsBundleIsRootsOrTheUsersAndKeptFromOthers) 
            {0, kFolder | 0777, HandOffDistrust::kBundleWritable},
            {0, kFolder | 01777, std::nullopt},  // others add only entries of their own
            {0, kFile | 0664, HandOffDistrust::kBundleWritable},
-           {0, kFile | 01666, HandOffDistrust::kBundleWritable},  // a file's sticky bit keeps nothing
+           {0, kFile | 01666,
+            HandOffDistrust::kBundleWritable},  // a file's sticky bit keeps nothing
            {kOther, kFile | 0666, HandOffDistrust::kBundleOwner},  // the owner is judged first
        }) {
     EXPECT_EQ(finder::handOffBundleFault(c.owner, c.mode, users), c.fault)
@@ -200,13 +206,13 @@ TEST(HandOffLocation, TheHandOffLinkIsRootsOrTheUsersWithNoOtherName) {
 }
 
 TEST(HandOffLocation, ThePlaceIsTheLinkPathOneComponentAtATime) {
-  const platform::HandOffPlace root = finder::handOffPlace("", "InDesignCC2014");
+  const platform::HandOffPlace root = finder::handOffPlace("", profile::className());
   EXPECT_EQ(root.volumeFolder, "/") << "the empty prefix is the root volume";
   EXPECT_EQ(root.folders, (std::vector<std::string>{"private", "tmp"}));
-  EXPECT_EQ(root.linkName, "InDesignCC2014");
-  EXPECT_EQ(root.linkPath, "/private/tmp/InDesignCC2014");
+  EXPECT_EQ(root.linkName, profile::className());
+  EXPECT_EQ(root.linkPath, profile::linkTail());
 
-  const platform::HandOffPlace data = finder::handOffPlace("/Volumes/Data", "InDesignCC2014");
+  const platform::HandOffPlace data = finder::handOffPlace("/Volumes/Data", profile::className());
   EXPECT_EQ(data.volumeFolder, "/Volumes/Data");
   EXPECT_EQ(data.volumeFolder + "/" + data.folders[0] + "/" + data.folders[1] + "/" + data.linkName,
             data.linkPath);

@@ -12,8 +12,11 @@
 #include "platform/linux/posix_file_system.h"
 #include "tests/pane/doubles/fake_file_system.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using finder::InstallationList;
 
@@ -88,7 +91,7 @@ TEST(InstallationListOnDisk, ACaseVariantIsListedOnceOnlyWhereItIsTheSameFolder)
 // What a discovery pass appends behind the entries already listed (those the user browsed to while
 // it gathered).
 TEST_F(NoFolders, UnlistedEntriesFollowTheListedOnesUnderNamesUniqueAmongAll) {
-  const std::string kName = "InDesign CC 2014";
+  const std::string kName = profile::name();
   const struct {
     const char* name;
     InstallationList listed;

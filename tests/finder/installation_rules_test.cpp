@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "tests/support/target.h"
+
 namespace {
+
+namespace profile = tests::profile;
 
 using finder::BundleFacts;
 using finder::kPackageTypeAPPL;
@@ -12,30 +16,31 @@ using finder::kPackageTypeAPPL;
 constexpr std::uint32_t kBNDL = 0x424E444C;
 
 TEST(InstallationRules, DecideEachRuleAndTest) {
+  const std::string id = profile::id(), version = profile::version();
   const struct {
     std::optional<std::string> identifier, version;
     std::uint32_t packageType;
     bool identity, versionOk, type, scan, queryResult, browse;
   } cases[] = {
-      {"com.adobe.InDesign", "10500", kPackageTypeAPPL, true, true, true, true, true, true},
-      {"COM.ADOBE.INDESIGN", "10500", kPackageTypeAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign.helper", "10500", kPackageTypeAPPL, false, true, true, false, true,
-       false},
-      {"com.adobe.Illustrator", "10500", kPackageTypeAPPL, false, true, true, false, true, false},
-      {std::nullopt, "10500", kPackageTypeAPPL, false, true, true, false, true, false},
-      {"com.adobe.InDesign", "10000", kPackageTypeAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign", "10999", kPackageTypeAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign", "9999", kPackageTypeAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "11000", kPackageTypeAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "10500.3", kPackageTypeAPPL, true, true, true, true, true, true},
-      {"com.adobe.InDesign", "10.5", kPackageTypeAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "", kPackageTypeAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", std::nullopt, kPackageTypeAPPL, true, false, true, false, false,
-       false},
-      {"com.adobe.InDesign", "-10500", kPackageTypeAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "10000500", kPackageTypeAPPL, true, false, true, false, false, false},
-      {"com.adobe.InDesign", "10500", 0, true, true, false, false, false, true},
-      {"com.adobe.InDesign", "10500", kBNDL, true, true, false, false, false, true},
+      {id, version, kPackageTypeAPPL, true, true, true, true, true, true},
+      {profile::idOtherCase(), version, kPackageTypeAPPL, true, true, true, true, true, true},
+      {profile::lookAlikeId(), version, kPackageTypeAPPL, false, true, true, false, true, false},
+      {"com.adobe.Illustrator", version, kPackageTypeAPPL, false, true, true, false, true, false},
+      {std::nullopt, version, kPackageTypeAPPL, false, true, true, false, true, false},
+      {id, profile::lowestVersion(), kPackageTypeAPPL, true, true, true, true, true, true},
+      {id, profile::highestVersion(), kPackageTypeAPPL, true, true, true, true, true, true},
+      {id, profile::earlierVersion(), kPackageTypeAPPL, true, false, true, false, false, false},
+      {id, profile::laterVersion(), kPackageTypeAPPL, true, false, true, false, false, false},
+      // The integer value is read up to the first character that is no digit.
+      {id, version + ".3", kPackageTypeAPPL, true, true, true, true, true, true},
+      {id, std::to_string(profile::quotient()) + ".5", kPackageTypeAPPL, true, false, true, false,
+       false, false},
+      {id, "", kPackageTypeAPPL, true, false, true, false, false, false},
+      {id, std::nullopt, kPackageTypeAPPL, true, false, true, false, false, false},
+      {id, "-" + version, kPackageTypeAPPL, true, false, true, false, false, false},
+      {id, version + "000", kPackageTypeAPPL, true, false, true, false, false, false},
+      {id, version, 0, true, true, false, false, false, true},
+      {id, version, kBNDL, true, true, false, false, false, true},
   };
   for (const auto& c : cases) {
     const BundleFacts facts{c.identifier, c.version, c.packageType, "/Applications/X.app"};

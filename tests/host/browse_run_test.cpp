@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/script_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 using tests::BundleContents;
 using Strings = std::vector<std::string>;
@@ -24,13 +27,14 @@ class Browse : public ScriptRun, public ::testing::WithParamInterface<BrowseCase
  protected:
   Browse() {
     tree.bundle("search/Listed/InDesign.app")
-        .bundle("elsewhere/Good/InDesign.app",
-                {.identifier = "COM.ADOBE.INDESIGN", .version = "10000", .pkgInfo = std::nullopt})
-        .bundle("elsewhere/Server/Server.app", {.identifier = "com.adobe.InDesignServer"})
-        .bundle("elsewhere/Old/Old.app", {.version = "9999"})
+        .bundle("elsewhere/Good/InDesign.app", {.identifier = profile::idOtherCase(),
+                                                .version = profile::lowestVersion(),
+                                                .pkgInfo = std::nullopt})
+        .bundle("elsewhere/Server/Server.app", {.identifier = profile::id() + "Server"})
+        .bundle("elsewhere/Old/Old.app", {.version = profile::earlierVersion()})
         .bundle("elsewhere/Unversioned/App.app", {.version = std::nullopt})
         // The search's plain equality passes over this identifier; browsing ignores case.
-        .bundle("search/Listed/Second Copy.app", {.identifier = "com.adobe.indesign"})
+        .bundle("search/Listed/Second Copy.app", {.identifier = profile::idOtherCase()})
         .file("elsewhere/notes.txt", "not a bundle");
   }
 };
@@ -48,7 +52,7 @@ TEST_P(Browse, AddsOnlyASupportedInstallationNotYetListed) {
   EXPECT_EQ(after["ppath"], listed) << "browsing never writes PPATH";
   if (c.outcome == Outcome::kAdded) {
     const std::string added = tree.path("elsewhere/Good");
-    EXPECT_EQ(after["items"], Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
+    EXPECT_EQ(after["items"], Answer(Strings{profile::name(), profile::name() + " (1)"}));
     EXPECT_EQ(after["folders"], Answer(Strings{listed, added}));
     EXPECT_EQ(after["selected"], 1);
     EXPECT_EQ(after["tooltip"], added);
@@ -166,7 +170,7 @@ TEST_F(BrowseWhileGathering, TheBrowsedEntryStaysInFrontAndInStepWithItsFolder) 
   EXPECT_EQ(done["folders"],
             Answer(Strings{tree.path("elsewhere"), tree.path("search/A"), tree.path("search/B")}));
   EXPECT_EQ(done["items"],
-            Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"}));
+            Answer(Strings{profile::name(), profile::name() + " (1)", profile::name() + " (2)"}));
   EXPECT_EQ(done["selected"], 0) << "the user's choice stays chosen";
   EXPECT_EQ(done["ppath"], nullptr) << "the finish stores nothing over a choice";
 }
@@ -178,7 +182,7 @@ TEST_F(BrowseWhileGathering, AFolderThePassAlsoFindsIsListedOnce) {
       run({"enter-nowait", "browse " + tree.path("search/A/InDesign.app"), "wait"});
 
   EXPECT_EQ(answers[2]["folders"], Answer(Strings{tree.path("search/A")}));
-  EXPECT_EQ(answers[2]["items"], Answer(Strings{"InDesign CC 2014"}));
+  EXPECT_EQ(answers[2]["items"], Answer(Strings{profile::name()}));
 }
 
 }  // namespace

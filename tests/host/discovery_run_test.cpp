@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/script_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 using tests::BundleContents;
 using tests::PlistFormat;
@@ -14,10 +17,10 @@ class Discovery : public ScriptRun {};
 
 TEST_F(Discovery, ListsWhatTheSearchFindsInPathOrderAndSelectsTheFirst) {
   tree.bundle("search/B/Second.app", {.format = PlistFormat::binary})
-      .bundle("search/A/InDesign.app", {.version = "10999"})
-      .bundle("search/C/Old.app", {.version = "9999"})
+      .bundle("search/A/InDesign.app", {.version = profile::highestVersion()})
+      .bundle("search/C/Old.app", {.version = profile::earlierVersion()})
       .bundle("search/D/Plugin.app", {.pkgInfo = "BNDL????"})
-      .bundle("search/E/Server.app", {.identifier = "com.adobe.InDesignServer"})
+      .bundle("search/E/Server.app", {.identifier = profile::id() + "Server"})
       // Found by the search, so the Applications folder is never scanned.
       .bundle("volume/Applications/Direct.app");
 
@@ -25,9 +28,9 @@ TEST_F(Discovery, ListsWhatTheSearchFindsInPathOrderAndSelectsTheFirst) {
 
   const std::string first = tree.path("search/A");
   EXPECT_EQ(answer["folders"], Answer(Strings{first, tree.path("search/B")}));
-  EXPECT_EQ(answer["items"], Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
+  EXPECT_EQ(answer["items"], Answer(Strings{profile::name(), profile::name() + " (1)"}));
   EXPECT_EQ(answer["selected"], 0);
-  EXPECT_EQ(answer["comboText"], "InDesign CC 2014");
+  EXPECT_EQ(answer["comboText"], profile::name());
   EXPECT_EQ(answer["tooltip"], first);
   EXPECT_EQ(answer["pathText"], first);
   EXPECT_EQ(answer["ppath"], first);
@@ -38,22 +41,23 @@ TEST_F(Discovery, ListsWhatTheSearchFindsInPathOrderAndSelectsTheFirst) {
 }
 
 TEST_F(Discovery, ScansTheApplicationsFolderWhenTheSearchFindsNothing) {
-  tree.bundle("volume/Applications/Direct.app")
-      .bundle("volume/Applications/InDesign CC 2014/InDesign.app")
+  tree.bundle("volume/Applications/A direct copy.app")
+      .bundle("volume/Applications/" + profile::folderName() + "/InDesign.app")
       .bundle("volume/Applications/Other/Hidden.app")
       .bundle("elsewhere/NotSearched.app");
 
   const Answer answer = run({"enter"})[0];
 
-  EXPECT_EQ(answer["folders"],
-            Answer(Strings{applications(), tree.path("volume/Applications/InDesign CC 2014")}));
-  EXPECT_EQ(answer["items"], Answer(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
+  EXPECT_EQ(
+      answer["folders"],
+      Answer(Strings{applications(), tree.path("volume/Applications/" + profile::folderName())}));
+  EXPECT_EQ(answer["items"], Answer(Strings{profile::name(), profile::name() + " (1)"}));
   EXPECT_EQ(answer["ppath"], applications());
   EXPECT_EQ(answer["queryStarts"], 1);
 }
 
 TEST_F(Discovery, ResultsThatAllFailListNothingAndScanNothing) {
-  tree.bundle("search/New.app", {.version = "11000"})
+  tree.bundle("search/New.app", {.version = profile::laterVersion()})
       .bundle("search/Framework.app", {.pkgInfo = "FMWK????"})
       .bundle("volume/Applications/Direct.app");
 
@@ -116,7 +120,7 @@ class Reentry : public ScriptRun, public ::testing::WithParamInterface<ReentryCa
 TEST_P(Reentry, KeepsTheListOnlyForTheSameVolume) {
   const ReentryCase& c = GetParam();
   tree.bundle("volume/Applications/A.app")
-      .bundle("volume/Applications/InDesign/B.app")
+      .bundle("volume/Applications/" + profile::keyword() + "/B.app")
       .bundle("other/Applications/C.app");
   std::string target = c.secondTarget == "none" ? "none" : tree.path(c.secondTarget);
   if (c.upperCase) {
@@ -133,7 +137,7 @@ TEST_P(Reentry, KeepsTheListOnlyForTheSameVolume) {
     EXPECT_EQ(again["items"], first["items"]);
     EXPECT_EQ(again["folders"], first["folders"]);
     EXPECT_EQ(again["selected"], 1);
-    EXPECT_EQ(again["ppath"], tree.path("volume/Applications/InDesign"))
+    EXPECT_EQ(again["ppath"], tree.path("volume/Applications/" + profile::keyword()))
         << "going back stored the choice, and the keep test writes nothing";
     EXPECT_EQ(again["queryStarts"], 1);
     return;

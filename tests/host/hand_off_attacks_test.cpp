@@ -24,15 +24,18 @@
 #include "tests/support/bounded_run.h"
 #include "tests/support/bundle_tree.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 #include "tests/support/volume_walk.h"
 
 namespace host_tests {
 namespace {
 
+namespace profile = tests::profile;
+
 using Answer = nlohmann::ordered_json;
 using Strings = std::vector<std::string>;
 
-constexpr char kLink[] = "private/tmp/InDesignCC2014";
+const std::string kLink = "private/tmp/" + profile::className();
 
 std::optional<std::string> linkAt(const std::string& path) {
   std::array<char, 4096> target{};
@@ -168,7 +171,7 @@ struct AttackCase {
   bool hidesPrivate = false;  // refused, but only after a private folder to be trusted was hidden
 };
 
-constexpr char kLeftOverLink[] = "private/tmp/.InDesignCC2014.0123456789ab";
+const std::string kLeftOverLink = "private/tmp/." + profile::className() + ".0123456789ab";
 
 void PrintTo(const AttackCase& c, std::ostream* out) { *out << c.name; }
 
@@ -176,7 +179,7 @@ const std::vector<AttackCase> kAttacks = {
     {"TemporaryFolderLinkedToARootOnlyFolderHoldingTheLinkName",
      [](HandOffAttack& t) {
        t.makeFolder("outside/root-only", 0700);
-       std::ofstream(t.outside() + "/root-only/InDesignCC2014") << "root's own";
+       std::ofstream(t.outside() + "/root-only/" + profile::className()) << "root's own";
        t.makeFolder("volume/private", 0755, bounded::kNobody);
        const std::string target = t.outside() + "/root-only";
        HandOffAttack::asAttacker(t.volume() + "/private", [&](int at) {
@@ -187,7 +190,7 @@ const std::vector<AttackCase> kAttacks = {
     {"TemporaryFolderLinkedToAFolderHoldingALinkOfTheSameName",
      [](HandOffAttack& t) {
        t.makeFolder("outside/planted", 0755);
-       ASSERT_EQ(::symlink("/etc", (t.outside() + "/planted/InDesignCC2014").c_str()), 0);
+       ASSERT_EQ(::symlink("/etc", (t.outside() + "/planted/" + profile::className()).c_str()), 0);
        t.makeFolder("volume/private", 0755, bounded::kNobody);
        const std::string target = t.outside() + "/planted";
        HandOffAttack::asAttacker(t.volume() + "/private", [&](int at) {
@@ -278,7 +281,8 @@ const std::vector<AttackCase> kAttacks = {
        t.makeFolder("volume/private", 0755);
        t.makeFolder("volume/private/tmp", 01777);
        HandOffAttack::asAttacker(t.volume() + "/private/tmp", [](int at) {
-         const int fd = ::openat(at, "InDesignCC2014", O_CREAT | O_WRONLY | O_EXCL, 0644);
+         const int fd =
+             ::openat(at, profile::className().c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
          return fd >= 0 && ::close(fd) == 0;
        });
      },
@@ -331,7 +335,7 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
   if (skipUnlessRoot())
     GTEST_SKIP() << "an attacker, and a pane that may write anywhere, need root";
   makeFolder("outside/target", 0755);
-  std::ofstream(outside() + "/target/InDesignCC2014") << "root's own";
+  std::ofstream(outside() + "/target/" + profile::className()) << "root's own";
   makeFolder("volume/private", 0755, bounded::kNobody);
   makeFolder("volume/private/tmp", 01777);
   const std::string privateFolder = volume() + "/private";
@@ -375,7 +379,7 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
 // A volume with no room left for the new link keeps the old one.
 TEST_F(HandOffAttack, AFullVolumeKeepsTheOldLink) {
   if (skipUnlessRoot()) GTEST_SKIP() << "mounting a small volume needs root";
-  const std::string longName = "InDesign " + std::string(200, 'd');
+  const std::string longName = profile::keyword() + " " + std::string(200, 'd');
   const std::string installation = "volume/Applications/" + longName;
   tree.bundle("s/" + installation + "/A.app");
   makeFolder("volume/private", 0755);

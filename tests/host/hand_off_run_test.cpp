@@ -9,9 +9,12 @@
 #include <fstream>
 
 #include "tests/host/script_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 using Strings = std::vector<std::string>;
 
@@ -36,7 +39,8 @@ class Leave : public ScriptRun, public ::testing::WithParamInterface<LeaveCase> 
 TEST_P(Leave, HandsOverTheChosenFolderOnlyGoingForward) {
   const LeaveCase& c = GetParam();
   if (c.entries) {
-    tree.bundle("volume/Applications/A.app").bundle("volume/Applications/InDesign/B.app");
+    tree.bundle("volume/Applications/A.app")
+        .bundle("volume/Applications/" + profile::keyword() + "/B.app");
   }
   const std::vector<std::string> commands =
       c.entries ? Strings{"enter", "choose 1", c.command} : Strings{"enter", "choose 0", c.command};
@@ -45,7 +49,7 @@ TEST_P(Leave, HandsOverTheChosenFolderOnlyGoingForward) {
   EXPECT_EQ(left["result"], c.result);
   EXPECT_EQ(left["alerts"],
             c.alert ? Answer::array({paneAlert("Error", "ErrorNoAppSelected")}) : Answer::array());
-  const std::string chosen = tree.path("volume/Applications/InDesign");
+  const std::string chosen = tree.path("volume/Applications/" + profile::keyword());
   EXPECT_EQ(left["ppath"], c.entries ? Answer(chosen) : Answer(nullptr));
   EXPECT_EQ(left["link"], c.link ? Answer(chosen) : Answer(nullptr));
   // Only a forward exit with a choice touches the volume.
@@ -63,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
 class HandOff : public ScriptRun {
  protected:
   HandOff() {
-    tree.bundle("volume/Applications/A.app").bundle("volume/Applications/InDesign/B.app");
+    tree.bundle("volume/Applications/A.app")
+        .bundle("volume/Applications/" + profile::keyword() + "/B.app");
   }
-  std::string linkPath() const { return volume() + "/private/tmp/InDesignCC2014"; }
+  std::string linkPath() const { return volume() + profile::linkTail(); }
 };
 
 // A destination that differs from the one entered in letter case alone is another folder here,
@@ -90,13 +95,13 @@ TEST_F(HandOff, EveryForwardExitReplacesTheLink) {
   EXPECT_EQ(answers[1]["link"], applications());
   EXPECT_EQ(answers[1]["log"], Answer(Strings{"unlink zaRivudu failed"}))
       << "the first exit finds no link to replace";
-  EXPECT_EQ(answers[4]["link"], tree.path("volume/Applications/InDesign"));
-  EXPECT_EQ(answers[4]["ppath"], tree.path("volume/Applications/InDesign"));
+  EXPECT_EQ(answers[4]["link"], tree.path("volume/Applications/" + profile::keyword()));
+  EXPECT_EQ(answers[4]["ppath"], tree.path("volume/Applications/" + profile::keyword()));
   EXPECT_EQ(answers[4]["log"], Answer::array());
 }
 
 TEST_F(HandOff, AFileAtTheLinkPathIsReplaced) {
-  tree.file("volume/private/tmp/InDesignCC2014", "left over");
+  tree.file("volume" + profile::linkTail(), "left over");
 
   const Answer left = run({"enter", "forward"})[1];
 
@@ -106,7 +111,7 @@ TEST_F(HandOff, AFileAtTheLinkPathIsReplaced) {
 }
 
 TEST_F(HandOff, AFolderAtTheLinkPathKeepsTheUserOnTheStep) {
-  tree.folder("volume/private/tmp/InDesignCC2014");
+  tree.folder("volume" + profile::linkTail());
 
   const Answer left = run({"enter", "forward"})[1];
 

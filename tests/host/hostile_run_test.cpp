@@ -25,8 +25,11 @@
 #include "tests/support/hostile_lists.h"
 #include "tests/support/lossless_json.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
@@ -62,7 +65,7 @@ class ReachableProgram {
     const fs::path folder(copies_.root());
     std::error_code error;
     fs::copy(program, folder / program.filename(), error);
-    fs::copy(program.parent_path() / "InDesignCC2014.bundle", folder / "InDesignCC2014.bundle",
+    fs::copy(program.parent_path() / profile::bundleName(), folder / profile::bundleName(),
              fs::copy_options::recursive, error);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
@@ -96,8 +99,11 @@ bounded::Outcome installpane(const Strings& args, const std::string& input = "",
 
 const std::string kGoodDictionary =
     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-    "<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
-    "<key>CFBundleVersion</key><string>10500</string></dict></plist>";
+    "<key>CFBundleIdentifier</key><string>" +
+    profile::id() +
+    "</string>"
+    "<key>CFBundleVersion</key><string>" +
+    profile::version() + "</string></dict></plist>";
 
 // Where the reader must look and must not read: a FIFO, a socket, /dev/zero's device number and a
 // sparse file of 5 GiB, each in Info.plist of a bundle below folder; then broken dictionaries,
@@ -110,8 +116,10 @@ Strings trapsIn(BundleTree& tree, const std::string& folder) {
       .file(folder + "/Huge.app/Contents/Info.plist", kGoodDictionary)
       .file(folder + "/Truncated.app/Contents/Info.plist", kGoodDictionary.substr(0, 80))
       .file(folder + "/Number.app/Contents/Info.plist",
-            "<plist><dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
-            "<key>CFBundleVersion</key><real>10500</real></dict></plist>")
+            "<plist><dict><key>CFBundleIdentifier</key><string>" + profile::id() +
+                "</string>"
+                "<key>CFBundleVersion</key><real>" +
+                profile::version() + "</real></dict></plist>")
       .link(folder + "/LoopA", "LoopB")
       .link(folder + "/LoopB", "LoopA")
       .link(folder + "/Self", ".")
@@ -273,7 +281,7 @@ TEST(HostileFacts, EveryPathGetsOneValidObjectPromptly) {
     EXPECT_EQ(facts[k]["scanTest"], false);
     EXPECT_EQ(facts[k]["browseTest"], false);
   }
-  EXPECT_EQ(facts[5]["identifier"], "com.adobe.InDesign");
+  EXPECT_EQ(facts[5]["identifier"], profile::id());
   // A loop and a dangling link are no bundle; a link to a folder is one.
   EXPECT_EQ(facts[6]["bundle"], false);
   EXPECT_EQ(facts[7]["bundle"], true);
@@ -300,7 +308,7 @@ class HostileDiscovery : public ::testing::Test {
     // from running: this root holds none.
     std::filesystem::remove_all(tree.path("search/Number.app"));
     tree.bundle("volume/Applications/InDesign.app")
-        .bundle("volume/Applications/Acme InDesign CC 2014/InDesign.app")
+        .bundle("volume/Applications/" + profile::folderName() + "/InDesign.app")
         .link("search/Up", "..")
         .link("search/Volume", "../volume");
     std::string deep = "search";
@@ -329,8 +337,8 @@ TEST_F(HostileDiscovery, TheSearchPassesOverTheTrapsAndTheScanFindsTheTwoInstall
   const Json answer = run({"enter"})[0];
   const std::string apps = tree.path("volume/Applications");
   EXPECT_EQ(answer["gathering"], false);
-  EXPECT_EQ(answer["folders"], Json(Strings{apps + "/Acme InDesign CC 2014", apps}));
-  EXPECT_EQ(answer["items"], Json(Strings{"InDesign CC 2014", "InDesign CC 2014 (1)"}));
+  EXPECT_EQ(answer["folders"], Json(Strings{apps + "/" + profile::folderName(), apps}));
+  EXPECT_EQ(answer["items"], Json(Strings{profile::name(), profile::name() + " (1)"}));
   EXPECT_EQ(answer["alerts"], Json::array());
 }
 
@@ -367,15 +375,21 @@ TEST_F(HostileDiscovery, WhatNobodyCannotReadIsNeitherFoundNorScanned) {
   if (!ReachableProgram().runnableBy(bounded::kNobody)) {
     GTEST_SKIP() << "nobody cannot enter the temporary folder, so cannot run the program";
   }
-  tree.bundle("search/Locked/InDesign.app")
-      .bundle("volume/Applications/A InDesign Sealed/InDesign.app");
+  tree.bundle("search/Locked/InDesign.app");
   ::chmod(tree.root().c_str(), 0755);
   ::chmod(tree.path("search/Locked").c_str(), 0700);
-  ::chmod(tree.path("volume/Applications/A InDesign Sealed").c_str(), 0700);
+  // As many sealed folders as the depth lets the scan search, before the one it would find.
+  for (std::int32_t i = 0; i < profile::depth(); ++i) {
+    const std::string sealed =
+        "volume/Applications/A " + profile::keyword() + " Sealed " + std::to_string(i);
+    tree.bundle(sealed + "/InDesign.app");
+    ::chmod(tree.path(sealed).c_str(), 0700);
+  }
   const std::string apps = tree.path("volume/Applications");
 
   EXPECT_EQ(run({"enter"})[0]["folders"], Json(Strings{tree.path("search/Locked")}));
-  // The sealed folder is the first the scan may search; unreadable, it spends the depth on nothing.
+  // The sealed folders are the first the scan may search; unreadable, they spend the depth on
+  // nothing.
   const Json asNobody = run({"enter"}, bounded::kNobody)[0];
   EXPECT_EQ(asNobody["folders"], Json(Strings{apps}));
   EXPECT_EQ(asNobody["alerts"], Json::array());

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "tests/pane/doubles/pane_fixture.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -46,7 +49,7 @@ class BrowseRefusal : public ::testing::Test {
     } else {
       EXPECT_THAT(f.alerts.shown, IsEmpty());
     }
-    EXPECT_THAT(f.combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+    EXPECT_THAT(f.combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
     EXPECT_THAT(*f.pane->mBundles, ElementsAre("/A", "/B"));
     EXPECT_EQ(f.combo.selected(), 1);
     EXPECT_EQ(f.combo.toolTip(), "/B");
@@ -71,20 +74,22 @@ TEST_F(BrowseRefusal, InTheOrderOfTheChecks) {
        application("/X/InDesign.app", std::nullopt, 0, std::nullopt), kAppNotSelected},
       {"no version string", chooseX, application("/X/InDesign.app", std::nullopt), kAppNotSelected},
       {"another identifier", chooseX,
-       application("/X/InDesign.app", "10500", kPackageTypeAPPL, "com.example.editor"),
+       application("/X/InDesign.app", profile::version(), kPackageTypeAPPL, "com.example.editor"),
        kAppNotSelected},
-      {"version below", chooseX, application("/X/InDesign.app", "9999"), kAppNotSelected},
-      {"version above", chooseX, application("/X/InDesign.app", "11000"), kAppNotSelected},
-      {"not supported comes before already listed", chooseA, application("/A/InDesign.app", "9100"),
+      {"version below", chooseX, application("/X/InDesign.app", profile::earlierVersion()),
        kAppNotSelected},
+      {"version above", chooseX, application("/X/InDesign.app", profile::laterVersion()),
+       kAppNotSelected},
+      {"not supported comes before already listed", chooseA,
+       application("/A/InDesign.app", profile::earlierVersion()), kAppNotSelected},
       {"already listed", chooseA, application("/A/InDesign.app"), kAppAlreadyExists},
       {"already listed in other letter case",
-       {1, {"/b/indesign.app"}},
-       application("/b/indesign.app"),
+       {1, {"/b/" + profile::otherCase(profile::keyword()) + ".app"}},
+       application("/b/" + profile::otherCase(profile::keyword()) + ".app"),
        kAppAlreadyExists},
       {"another application in a listed folder",
-       {1, {"/A/InDesign Server.app"}},
-       application("/A/InDesign Server.app"),
+       {1, {"/A/" + profile::keyword() + " Server.app"}},
+       application("/A/" + profile::keyword() + " Server.app"),
        kAppAlreadyExists},
   };
   for (const Case& c : cases) expectRefused(c);
@@ -98,11 +103,12 @@ TEST(Browse, AcceptsByIdentityAndVersionWhateverThePackageType) {
   };
   const std::vector<Case> cases = {
       {"identifier in other letter case",
-       application("/X/InDesign.app", "10500", kPackageTypeAPPL, "COM.Adobe.indesign"), "/X"},
-      {"lowest version", application("/X/InDesign.app", "10000"), "/X"},
-      {"highest version", application("/X/InDesign.app", "10999"), "/X"},
-      {"another package type", application("/X/InDesign.app", "10500", kFMWK), "/X"},
-      {"no package type", application("/X/InDesign.app", "10500", 0), "/X"},
+       application("/X/InDesign.app", profile::version(), kPackageTypeAPPL, profile::idOtherCase()),
+       "/X"},
+      {"lowest version", application("/X/InDesign.app", profile::lowestVersion()), "/X"},
+      {"highest version", application("/X/InDesign.app", profile::highestVersion()), "/X"},
+      {"another package type", application("/X/InDesign.app", profile::version(), kFMWK), "/X"},
+      {"no package type", application("/X/InDesign.app", profile::version(), 0), "/X"},
       {"the folder is the bundle's own location's", application("/Real/InDesign.app"), "/Real"},
   };
   for (const Case& c : cases) {
@@ -111,7 +117,7 @@ TEST(Browse, AcceptsByIdentityAndVersionWhateverThePackageType) {
     f.reader.bundles["/X/InDesign.app"] = c.bundle;
     f.browseTo("/X/InDesign.app");
     EXPECT_THAT(f.alerts.shown, IsEmpty());
-    EXPECT_THAT(f.combo.items(), ElementsAre("InDesign CC 2014"));
+    EXPECT_THAT(f.combo.items(), ElementsAre(profile::name()));
     ASSERT_TRUE(f.pane->mBundles);
     EXPECT_THAT(*f.pane->mBundles, ElementsAre(c.folder));
   }
@@ -157,7 +163,7 @@ TEST(Browse, AppendsNumberedEntriesAndShowsEachAsItIsSelected) {
   }
 
   f.browseTo("/A/InDesign.app");  // an empty list: no discovery pass has run
-  EXPECT_THAT(f.combo.items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(f.combo.items(), ElementsAre(profile::name()));
   EXPECT_EQ(f.combo.selected(), 0);
   EXPECT_EQ(f.cell.title, "/A");
 
@@ -165,14 +171,14 @@ TEST(Browse, AppendsNumberedEntriesAndShowsEachAsItIsSelected) {
   f.journal.clear();
   f.browseTo("/C/InDesign.app");
   EXPECT_THAT(f.combo.items(),
-              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+              ElementsAre(profile::name(), profile::name() + " (1)", profile::name() + " (2)"));
   EXPECT_THAT(*f.pane->mBundles, ElementsAre("/A", "/B", "/C"));
   EXPECT_EQ(f.combo.selected(), 2);
   EXPECT_EQ(f.combo.toolTip(), "/C");
   EXPECT_EQ(f.cell.title, "/C");
   EXPECT_THAT(
       f.journal.of({"combo.add", "combo.select", "combo.setToolTip", "cell.", "dict."}),
-      ElementsAre("combo.addItemWithObjectValue(InDesign CC 2014 (2))",
+      ElementsAre("combo.addItemWithObjectValue(" + profile::name() + " (2))",
                   "combo.selectItemAtIndex(2)", "combo.setToolTip(/C)", "cell.setTitle(/C)"));
 }
 
@@ -182,8 +188,8 @@ TEST(Browse, LeavesPPATHAndTheDisplayListToDiscovery) {
   f.reader.add(application("/B/InDesign.app"));
   f.browseTo("/B/InDesign.app");
   EXPECT_EQ(f.ppath(), "/A");
-  EXPECT_THAT(*f.pane->mDisplayList, ElementsAre("InDesign CC 2014"));
-  EXPECT_THAT(f.combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(*f.pane->mDisplayList, ElementsAre(profile::name()));
+  EXPECT_THAT(f.combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_EQ(f.cell.title, "/B");
   // The choice reaches PPATH when the pane is left.
   EXPECT_TRUE(f.pane->shouldExitPane(1));

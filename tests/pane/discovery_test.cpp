@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "tests/pane/doubles/pane_fixture.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -54,17 +57,18 @@ TEST(DiscoveryCases, TheVolumePrefixDecidesWhereTheFallbackScanReads) {
 
 TEST_F(Discovery, APassListsTheQualifyingResultsInQueryOrderAndSelectsTheFirst) {
   reader.add(application("/Volumes/Data/Apps/InDesign.app"));
-  reader.add(application("/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app"));
+  reader.add(
+      application("/Applications/" + profile::folderName() + "/" + profile::folderName() + ".app"));
   queries.find({"/Volumes/Data/Apps/InDesign.app",
-                "/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app"});
+                "/Applications/" + profile::folderName() + "/" + profile::folderName() + ".app"});
   enter("/");
   journal.clear();
   finishGathering();
 
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_THAT(*pane->mBundles,
-              ElementsAre("/Volumes/Data/Apps", "/Applications/Acme InDesign CC 2014"));
-  EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+              ElementsAre("/Volumes/Data/Apps", "/Applications/" + profile::folderName()));
+  EXPECT_THAT(*pane->mDisplayList, ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_EQ(combo.selected(), 0);
   EXPECT_EQ(combo.toolTip(), "/Volumes/Data/Apps");
   EXPECT_EQ(cell.title, "/Volumes/Data/Apps");
@@ -72,7 +76,8 @@ TEST_F(Discovery, APassListsTheQualifyingResultsInQueryOrderAndSelectsTheFirst) 
   EXPECT_THAT(journal.of({"query.", "combo.add", "combo.select", "combo.setToolTip", "dict.",
                           "cell.", "reader.bundlesFromDirectory"}),
               ElementsAre("query.disableUpdates()", "query.results()",
-                          "combo.addItemsWithObjectValues(InDesign CC 2014, InDesign CC 2014 (1))",
+                          "combo.addItemsWithObjectValues(" + profile::name() + ", " +
+                              profile::name() + " (1))",
                           "combo.selectItemAtIndex(0)", "combo.setToolTip(/Volumes/Data/Apps)",
                           "dict.setValueForKey(/Volumes/Data/Apps, PPATH)",
                           "cell.setTitle(/Volumes/Data/Apps)", "query.stopQuery()"));
@@ -88,18 +93,21 @@ TEST(DiscoveryCases, JudgesEachResultByVersionAndTypeAlone) {
   };
   const std::vector<Case> cases = {
       {"the identifier is not read: the query has fixed it",
-       {application("/A/X.app", "10200", kPackageTypeAPPL, std::nullopt),
-        application("/B/X.app", "10200", kPackageTypeAPPL, "com.example.other")},
+       {application("/A/X.app", profile::version(), kPackageTypeAPPL, std::nullopt),
+        application("/B/X.app", profile::version(), kPackageTypeAPPL, "com.example.other")},
        {"/A/X.app", "/B/X.app"},
        {"/A", "/B"}},
       {"versions at both ends pass, outside them fail",
-       {application("/A/X.app", "10000"), application("/B/X.app", "9999"),
-        application("/C/X.app", "10999"), application("/D/X.app", "11000")},
+       {application("/A/X.app", profile::lowestVersion()),
+        application("/B/X.app", profile::earlierVersion()),
+        application("/C/X.app", profile::highestVersion()),
+        application("/D/X.app", profile::laterVersion())},
        {"/A/X.app", "/B/X.app", "/C/X.app", "/D/X.app"},
        {"/A", "/C"}},
       {"another package type, an unreadable one and no version fail",
-       {application("/A/X.app", "10500", kFMWK), application("/B/X.app", "10500", 0),
-        application("/C/X.app", std::nullopt), application("/D/X.app")},
+       {application("/A/X.app", profile::version(), kFMWK),
+        application("/B/X.app", profile::version(), 0), application("/C/X.app", std::nullopt),
+        application("/D/X.app")},
        {"/A/X.app", "/B/X.app", "/C/X.app", "/D/X.app"},
        {"/D"}},
       {"a path without a bundle is passed over",
@@ -135,7 +143,7 @@ TEST_F(Discovery, AResultWithoutAPathIsPassedOver) {
 
 TEST_F(Discovery, ResultsOfWhichNoneQualifiesLeaveTheListEmptyWithoutAScan) {
   discover({"/Old/InDesign.app"});
-  reader.add(application("/A/X.app", "9100"));
+  reader.add(application("/A/X.app", profile::earlierVersion()));
   reader.add(application("/Volumes/Data/Applications/InDesign.app"));
   queries.find({"/A/X.app"});
   enter("/Volumes/Data");
@@ -156,28 +164,51 @@ TEST_F(Discovery, ResultsOfWhichNoneQualifiesLeaveTheListEmptyWithoutAScan) {
 
 TEST_F(Discovery, NoResultsAtAllScanTheTargetVolumesApplicationsFolder) {
   reader.add(application("/Volumes/Data/Applications/InDesign.app"));
-  reader.add({std::nullopt, std::nullopt, 0, "/Volumes/Data/Applications/Acme InDesign CC 2014"});
-  reader.add(application("/Volumes/Data/Applications/Acme InDesign CC 2014/InDesign.app"));
+  reader.add(
+      {std::nullopt, std::nullopt, 0, "/Volumes/Data/Applications/" + profile::folderName()});
+  reader.add(application("/Volumes/Data/Applications/" + profile::folderName() + "/InDesign.app"));
   reader.add(application("/Applications/InDesign.app"));  // the root volume's, not scanned
   enter("/Volumes/Data");
   finishGathering();
 
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
-  EXPECT_THAT(*pane->mBundles, ElementsAre("/Volumes/Data/Applications",
-                                           "/Volumes/Data/Applications/Acme InDesign CC 2014"));
-  EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  std::vector<std::string> folders = {"/Volumes/Data/Applications"};
+  std::vector<std::string> names = {profile::name()};
+  // The matching folder is searched where the profile's depth allows a search at all.
+  if (profile::depth() > 0) {
+    folders.push_back("/Volumes/Data/Applications/" + profile::folderName());
+    names.push_back(profile::name() + " (1)");
+  }
+  EXPECT_EQ(combo.items(), names);
+  EXPECT_EQ(*pane->mBundles, folders);
+  EXPECT_EQ(*pane->mDisplayList, names);
   EXPECT_EQ(ppath(), "/Volumes/Data/Applications");
   EXPECT_EQ(journal.count("reader.bundlesFromDirectory(/Applications)"), 0u);
+}
+
+// One matching folder more than the profile's depth lets the scan search, each holding a supported
+// copy: each search spends one unit of the depth discovery starts with.
+TEST_F(Discovery, TheFallbackScanSearchesAsManyMatchingFoldersAsTheProfilesDepth) {
+  std::vector<std::string> searched;
+  for (std::int32_t i = 0; i <= profile::depth(); ++i) {
+    const std::string folder =
+        "/Volumes/Data/Applications/" + profile::keyword() + " " + std::to_string(i);
+    reader.add({std::nullopt, std::nullopt, 0, folder});
+    reader.add(application(folder + "/X.app"));
+    if (i < profile::depth()) searched.push_back(folder);
+  }
+  enter("/Volumes/Data");
+  finishGathering();
+  EXPECT_EQ(*pane->mBundles, searched);
 }
 
 TEST_F(Discovery, TheQueryAsksForTheTargetIdentifierPlainly) {
   enter("/");
   ASSERT_NE(queries.latest(), nullptr);
   EXPECT_EQ(queries.latest()->predicate,
-            (platform::Predicate{"kMDItemCFBundleIdentifier", "com.adobe.InDesign"}));
+            (platform::Predicate{"kMDItemCFBundleIdentifier", profile::id()}));
   EXPECT_THAT(journal.of({"query.", "queries.", "center."}),
               ElementsAre("queries.newQuery()",
-                          "query.setPredicate(kMDItemCFBundleIdentifier == com.adobe.InDesign)",
+                          "query.setPredicate(kMDItemCFBundleIdentifier == " + profile::id() + ")",
                           "center.addObserver(NSMetadataQueryDidFinishGatheringNotification, "
                           "object)",
                           "query.startQuery()"));
@@ -202,7 +233,7 @@ TEST_F(Discovery, OneQueryAndOneRegistrationForThePanesLife) {
   EXPECT_EQ(center.registrations[0].object, pane->mQuery.get());
   // One finish, one run of the handler, exactly the two installations.
   EXPECT_EQ(journal.count("query.disableUpdates()"), 1u);
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
 }
 
 TEST_F(Discovery, AnotherQuerysFinishIsNotThePanes) {
@@ -286,7 +317,7 @@ TEST_F(Discovery, EnteringAgainForTheSameVolumeWithAnEmptyListRunsANewPass) {
   enter("/Volumes/Data");
   finishGathering();
   EXPECT_EQ(queries.latest()->starts, 2);
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name()));
 }
 
 TEST_F(Discovery, EnteringForAnotherVolumeResetsInOrderAndStartsAgain) {
@@ -317,7 +348,7 @@ class BrowsingWhileGathering : public Discovery {
     reader.add(application("/Browsed/InDesign.app"));
     enter("/");
     browseTo("/Browsed/InDesign.app");
-    ASSERT_THAT(combo.items(), ElementsAre("InDesign CC 2014"));
+    ASSERT_THAT(combo.items(), ElementsAre(profile::name()));
   }
 };
 
@@ -329,15 +360,17 @@ TEST_F(BrowsingWhileGathering, TheBrowsedEntryStaysInFrontAndAllNamesAreUnique) 
   finishGathering();
 
   EXPECT_THAT(combo.items(),
-              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+              ElementsAre(profile::name(), profile::name() + " (1)", profile::name() + " (2)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/A", "/B"));
-  EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(*pane->mDisplayList, ElementsAre(profile::name(), profile::name() + " (1)"));
   // The entries are added behind the user's choice, which stays chosen and shown.
   EXPECT_EQ(combo.selected(), 0);
   EXPECT_EQ(ppath(), std::nullopt);
   EXPECT_THAT(journal.of({"combo.add", "combo.select", "combo.setToolTip", "cell.", "dict.set"}),
-              ElementsAre("combo.addItemsWithObjectValues(InDesign CC 2014 (1), "
-                          "InDesign CC 2014 (2))"));
+              ElementsAre("combo.addItemsWithObjectValues(" + profile::name() +
+                          " (1), "
+                          "" +
+                          profile::name() + " (2))"));
   expectListInStep();
 }
 
@@ -347,9 +380,9 @@ TEST_F(BrowsingWhileGathering, APassEntryForABrowsedFolderIsLeftOutIgnoringCase)
   queries.find({"/BROWSED/InDesign.app", "/A/InDesign.app"});
   finishGathering();
 
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/A"));
-  EXPECT_THAT(*pane->mDisplayList, ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(*pane->mDisplayList, ElementsAre(profile::name(), profile::name() + " (1)"));
   expectListInStep();
 }
 
@@ -359,7 +392,7 @@ TEST_F(BrowsingWhileGathering, APassEntryThatDiffersInCaseAloneButIsAnotherFolde
   queries.find({"/BROWSED/InDesign.app"});
   finishGathering();
 
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/BROWSED"));
   expectListInStep();
 }
@@ -369,7 +402,7 @@ TEST_F(BrowsingWhileGathering, APassThatFindsNothingKeepsTheBrowsedEntries) {
   browseTo("/Second/InDesign.app");
   finishGathering();  // no results, and the scan of /Applications finds nothing
 
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/Browsed", "/Second"));
   EXPECT_THAT(*pane->mDisplayList, IsEmpty());
   EXPECT_EQ(combo.selected(), 1);
@@ -467,7 +500,7 @@ TEST(LateFinish, NeverUndoesAChoice) {
     f.finishGathering();
     EXPECT_EQ(f.combo.selected(), c.selected);
     EXPECT_EQ(f.ppath(), c.ppath);
-    const auto link = f.fileSystem.links.find("/private/tmp/InDesignCC2014");
+    const auto link = f.fileSystem.links.find(profile::linkTail());
     EXPECT_EQ(link == f.fileSystem.links.end() ? std::nullopt : std::optional(link->second),
               c.link);
     // Whatever stays selected is what the text cell shows.
@@ -483,7 +516,7 @@ TEST_F(Discovery, ASecondFinishWithoutAResetListsNothingTwice) {
   enter("/");
   finishGathering();
   finishGathering();
-  EXPECT_THAT(combo.items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(combo.items(), ElementsAre(profile::name()));
   EXPECT_THAT(*pane->mBundles, ElementsAre("/A"));
 }
 

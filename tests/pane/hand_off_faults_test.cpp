@@ -25,17 +25,20 @@
 #include "tests/pane/doubles/faulty_platform.h"
 #include "tests/pane/doubles/pane_fixture.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/target.h"
 #include "tests/support/volume_walk.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using namespace pane_doubles;
 
 constexpr const char* kFinderInfo = "user.com.apple.FinderInfo";
-constexpr const char* kLink = "private/tmp/InDesignCC2014";
-constexpr const char* kInstallation = "Applications/Acme InDesign CC 2014";
+const std::string kLink = "private/tmp/" + profile::className();
+const std::string kInstallation = "Applications/" + profile::folderName();
 
 // The Finder flags word of the item at path, or none when it has no Finder information.
 std::optional<std::uint16_t> finderFlags(const std::string& path) {
@@ -617,16 +620,18 @@ TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
 TEST(HandOffLeftOvers, TheNextHandOffRemovesATemporaryLinkAKilledOneLeft) {
   scratch::TemporaryFolder volume;
   fillVolume(volume.path(), true);
-  const std::string left = volume / "private/tmp/.InDesignCC2014.0123456789ab";
+  const std::string left = volume / ("private/tmp/." + profile::className() + ".0123456789ab");
   ASSERT_EQ(::symlink("/Killed/Choice", left.c_str()), 0);
-  scratch::writeFile(volume / "private/tmp/.InDesignCC2014.aaaaaaaaaaaa", "not a link");
+  scratch::writeFile(volume / ("private/tmp/." + profile::className() + ".aaaaaaaaaaaa"),
+                     "not a link");
 
   RealVolumePane p;
   p.discover(volume.path(), volume / kInstallation);
   EXPECT_TRUE(p.pane->shouldExitPane(0));
   EXPECT_EQ(linkTarget(volume / kLink), volume / kInstallation);
   EXPECT_FALSE(linkTarget(left));
-  EXPECT_EQ(scratch::readFile(volume / "private/tmp/.InDesignCC2014.aaaaaaaaaaaa"), "not a link");
+  EXPECT_EQ(scratch::readFile(volume / ("private/tmp/." + profile::className() + ".aaaaaaaaaaaa")),
+            "not a link");
   EXPECT_EQ(scratch::readFile(volume / "private/tmp/other"), "someone else's");
 }
 

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "tests/pane/doubles/pane_fixture.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -58,13 +61,12 @@ TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
   f.discover({"/A/InDesign.app", "/Volumes/Data/Apps/InDesign.app"}, "/Volumes/Data");
   f.userChooses(1);
   f.catalog.setFlags("/Volumes/Data/private", 0x0100);
-  f.fileSystem.links["/Volumes/Data/private/tmp/InDesignCC2014"] = "/Old";
+  f.fileSystem.links["/Volumes/Data" + profile::linkTail()] = "/Old";
   f.journal.clear();
 
   EXPECT_TRUE(f.pane->shouldExitPane(0));
   EXPECT_EQ(f.ppath(), "/Volumes/Data/Apps");
-  EXPECT_EQ(f.fileSystem.links.at("/Volumes/Data/private/tmp/InDesignCC2014"),
-            "/Volumes/Data/Apps");
+  EXPECT_EQ(f.fileSystem.links.at("/Volumes/Data" + profile::linkTail()), "/Volumes/Data/Apps");
   EXPECT_EQ(f.catalog.flags("/Volumes/Data/private"), 0x4100);
   EXPECT_THAT(f.alerts.shown, IsEmpty());
   EXPECT_THAT(f.log.lines, IsEmpty());
@@ -74,7 +76,7 @@ TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
       f.journal.of({"section.sharedDictionary", "dict.", "fs.", "catalog."}),
       ElementsAre("section.sharedDictionary()", "dict.setValueForKey(/Volumes/Data/Apps, PPATH)",
                   "fs.openFolder(/Volumes/Data)",
-                  "fs.holdsNonFolder(/Volumes/Data/private/tmp/InDesignCC2014)",
+                  "fs.holdsNonFolder(/Volumes/Data" + profile::linkTail() + ")",
                   "fs.openFolderIn(/Volumes/Data/private, 755)",
                   "catalog.createWithFileSystemPath(/Volumes/Data/private, true)",
                   "catalog.getFSRef(/Volumes/Data/private, opened /Volumes/Data/private)",
@@ -82,7 +84,8 @@ TEST(LeavingForward, StoresTheChoiceHidesThePrivateFolderAndReplacesTheLink) {
                   "catalog.setCatalogInfo(/Volumes/Data/private, 2048)",
                   "fs.openFolderIn(/Volumes/Data/private/tmp, 1777)", "dict.valueForKey(PPATH)",
                   "fs.replaceWithLink(/Volumes/Data/Apps, "
-                  "/Volumes/Data/private/tmp/InDesignCC2014)"));
+                  "/Volumes/Data" +
+                      profile::linkTail() + ")"));
   // Leaving changes nothing the pane shows.
   EXPECT_EQ(f.combo.selected(), 1);
   EXPECT_EQ(f.cell.title, "/Volumes/Data/Apps");
@@ -106,7 +109,7 @@ TEST(LeavingForward, WorksBelowTheVolumesFolder) {
     f.discover({"/A/InDesign.app"}, c.volume);
     f.journal.clear();
     EXPECT_TRUE(f.pane->shouldExitPane(0));
-    const std::string link = c.privateFolder + "/tmp/InDesignCC2014";
+    const std::string link = c.privateFolder + "/tmp/" + profile::className();
     EXPECT_THAT(
         f.journal.of({"fs."}),
         ElementsAre("fs.openFolder(" + c.volumeFolder + ")", "fs.holdsNonFolder(" + link + ")",
@@ -122,7 +125,7 @@ TEST(LeavingForward, AVolumeWithoutAnEarlierLinkLogsTheUnlinkLineAndSucceeds) {
   EXPECT_TRUE(f.pane->shouldExitPane(0));
   EXPECT_THAT(f.log.lines, ElementsAre("unlink zaRivudu failed"));
   EXPECT_THAT(f.alerts.shown, IsEmpty());
-  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+  EXPECT_EQ(f.fileSystem.links.at(profile::linkTail()), "/A");
 }
 
 // An earlier entry that cannot be taken away gives both lines, as an unlink that failed would;
@@ -145,7 +148,7 @@ TEST(LeavingForward, AnEarlierEntryThatCannotBeReplacedGivesBothLines) {
     SCOPED_TRACE(std::to_string(c.replaced) + (c.earlierEntry ? " over a link" : " alone"));
     PaneFixture f;
     f.discover({"/A/InDesign.app"});
-    if (c.earlierEntry) f.fileSystem.links["/private/tmp/InDesignCC2014"] = "/Old";
+    if (c.earlierEntry) f.fileSystem.links[profile::linkTail()] = "/Old";
     f.fileSystem.replaceResult = c.replaced;
     EXPECT_FALSE(f.pane->shouldExitPane(0));
     EXPECT_THAT(f.log.lines, ::testing::ElementsAreArray(c.lines));
@@ -157,12 +160,12 @@ TEST(LeavingForward, ALinkThatCannotBeMadeKeepsTheUserOnThePaneAndTheOldLink) {
   PaneFixture f;
   f.discover({"/A/InDesign.app", "/B/InDesign.app"});
   f.userChooses(1);
-  f.fileSystem.links["/private/tmp/InDesignCC2014"] = "/Old";
+  f.fileSystem.links[profile::linkTail()] = "/Old";
   f.fileSystem.replaceResult = -1;
   EXPECT_FALSE(f.pane->shouldExitPane(0));
   EXPECT_THAT(f.log.lines, ElementsAre("symlink zaRivudu failed"));
   EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
-  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/Old");
+  EXPECT_EQ(f.fileSystem.links.at(profile::linkTail()), "/Old");
   // The choice is handed over before the link is tried, and stays.
   EXPECT_EQ(f.ppath(), "/B");
 }
@@ -173,7 +176,7 @@ TEST(LeavingForward, WithoutASelectionLinksToWhatPPATHHolds) {
   f.userChooses(-1);
   EXPECT_TRUE(f.pane->shouldExitPane(0));
   EXPECT_EQ(f.ppath(), "/A");
-  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+  EXPECT_EQ(f.fileSystem.links.at(profile::linkTail()), "/A");
 }
 
 TEST(LeavingForward, WithoutASelectionOrPPATHNoLinkIsMade) {
@@ -254,7 +257,7 @@ TEST(LeavingForward, FoldersOfTheVolumesOwnerKeepTheLink) {
     f.fileSystem.folderOwners["/Volumes/Home/private"] = c.privateOwner;
     f.fileSystem.folderOwners["/Volumes/Home/private/tmp"] = c.temporaryOwner;
     EXPECT_EQ(f.pane->shouldExitPane(0), c.linked);
-    EXPECT_EQ(f.fileSystem.links.contains("/Volumes/Home/private/tmp/InDesignCC2014"), c.linked);
+    EXPECT_EQ(f.fileSystem.links.contains("/Volumes/Home" + profile::linkTail()), c.linked);
   }
 }
 
@@ -270,7 +273,7 @@ TEST(LeavingForward, TrustsTheFoldersOfRootOrTheRunningUserThatOthersCannotRepla
     f.fileSystem.folderOwners["/private/tmp"] = c.owner;
     f.fileSystem.folderModes["/private/tmp"] = c.mode;
     EXPECT_TRUE(f.pane->shouldExitPane(0));
-    EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+    EXPECT_EQ(f.fileSystem.links.at(profile::linkTail()), "/A");
   }
 }
 

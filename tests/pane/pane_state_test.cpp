@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "tests/pane/doubles/pane_fixture.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAre;
 using namespace pane_doubles;
@@ -18,12 +21,12 @@ TEST(LocalizedString, ReplacesEveryPlaceholderPlainly) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"Choose %@", "Choose InDesign CC 2014"},
-      {"%@ or %@?", "InDesign CC 2014 or InDesign CC 2014?"},
-      {"%@%@", "InDesign CC 2014InDesign CC 2014"},
+      {"Choose %@", "Choose " + profile::name()},
+      {"%@ or %@?", profile::name() + " or " + profile::name() + "?"},
+      {"%@%@", profile::name() + profile::name()},
       {"No name here", "No name here"},
       // Not a format: only the two characters "%@" are special.
-      {"100% %d %s %1$@ %%@", "100% %d %s %1$@ %InDesign CC 2014"},
+      {"100% %d %s %1$@ %%@", "100% %d %s %1$@ %" + profile::name()},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -42,9 +45,9 @@ TEST(LocalizedString, ATextOfNothingButPlaceholdersCostsItsLength) {
   const auto started = std::chrono::steady_clock::now();
   const std::string text = f.pane->GetLocalizedString("Key");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  ASSERT_EQ(text.size(), (2u << 20) * 16 + 3);
-  EXPECT_EQ(text.substr(0, 32), "InDesign CC 2014InDesign CC 2014");
-  EXPECT_TRUE(text.ends_with("InDesign CC 2014end"));
+  ASSERT_EQ(text.size(), (2u << 20) * profile::name().size() + 3);
+  EXPECT_EQ(text.substr(0, 2 * profile::name().size()), profile::name() + profile::name());
+  EXPECT_TRUE(text.ends_with(profile::name() + "end"));
 }
 
 TEST(LocalizedString, AsksTheDefaultTableWithNoDefaultValue) {
@@ -57,12 +60,12 @@ TEST(LocalizedString, AsksTheDefaultTableWithNoDefaultValue) {
 TEST(LocalizedString, AMissingKeyGivesTheKeyWithItsPlaceholdersReplaced) {
   PaneFixture f(std::map<std::string, std::string>{});
   EXPECT_EQ(f.pane->GetLocalizedString("PaneTitle"), "PaneTitle");
-  EXPECT_EQ(f.pane->GetLocalizedString("Missing %@"), "Missing InDesign CC 2014");
+  EXPECT_EQ(f.pane->GetLocalizedString("Missing %@"), "Missing " + profile::name());
 }
 
 TEST(Title, PreparesBothControlsThenGivesThePaneTitle) {
   PaneFixture f;
-  EXPECT_EQ(f.pane->title(), "Choose your copy of InDesign CC 2014");
+  EXPECT_EQ(f.pane->title(), "Choose your copy of " + profile::name());
   EXPECT_FALSE(f.combo.selectable());
   EXPECT_EQ(f.button.title, "Browse...");
   EXPECT_THAT(f.journal.of({"combo.", "button.", "bundle."}),
@@ -126,7 +129,7 @@ TEST(OutOfRangeSelection, LeavingKeepsPPATHAndLinksToIt) {
   f.combo.reportSelectedIndex(1);
   EXPECT_TRUE(f.pane->shouldExitPane(0));
   EXPECT_EQ(f.ppath(), "/A");
-  EXPECT_EQ(f.fileSystem.links.at("/private/tmp/InDesignCC2014"), "/A");
+  EXPECT_EQ(f.fileSystem.links.at(profile::linkTail()), "/A");
 }
 
 TEST(OutOfRangeSelection, ADiscoveryPassShowsAndStoresNothing) {
@@ -144,7 +147,7 @@ TEST(OutOfRangeSelection, ABrowseAddsTheEntryButShowsNothing) {
   f.reader.add(application("/A/InDesign.app"));
   f.combo.reportSelectedIndex(7);
   f.browseTo("/A/InDesign.app");
-  EXPECT_THAT(f.combo.items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(f.combo.items(), ElementsAre(profile::name()));
   EXPECT_THAT(*f.pane->mBundles, ElementsAre("/A"));
   EXPECT_EQ(f.combo.toolTip(), std::nullopt);
   EXPECT_EQ(f.cell.title, "");
@@ -154,7 +157,8 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
   PaneFixture f;
   f.pane->shouldExitPane(0);  // nothing listed
   f.reader.add(application("/A/InDesign.app"));
-  f.reader.add(application("/B/Other.app", "10500", kPackageTypeAPPL, "com.example.other"));
+  f.reader.add(
+      application("/B/Other.app", profile::version(), kPackageTypeAPPL, "com.example.other"));
   f.browseTo("/B/Other.app");
   f.browseTo("/A/InDesign.app");
   f.browseTo("/A/InDesign.app");
@@ -172,7 +176,7 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
 
 TEST(Connections, OnlyThePaneOwnNamesConnect) {
   PaneFixture f;
-  EXPECT_EQ(f.pane->className(), "InDesignCC2014");
+  EXPECT_EQ(f.pane->className(), profile::className());
   EXPECT_TRUE(f.pane->connectOutlet("uiCSInstallations", f.combo));
   EXPECT_TRUE(f.pane->connectOutlet("uiBrowseBtn", f.button));
   EXPECT_TRUE(f.pane->connectOutlet("mPathOfSelectedApp", f.cell));

@@ -9,8 +9,11 @@
 
 #include "finder/installation_rules.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using finder::kPackageTypeAPPL;
 using platform::BundleFacts;
@@ -35,38 +38,46 @@ TEST(DiskBundleReader, ReadsTheFactsOfABundle) {
     std::optional<std::string> identifier, version;
     std::uint32_t packageType;
   } cases[] = {
-      {"xml", {}, "com.adobe.InDesign", "10500", kPackageTypeAPPL},
-      {"binary", {.format = PlistFormat::binary}, "com.adobe.InDesign", "10500", kPackageTypeAPPL},
+      {"xml", {}, profile::id(), profile::version(), kPackageTypeAPPL},
+      {"binary",
+       {.format = PlistFormat::binary},
+       profile::id(),
+       profile::version(),
+       kPackageTypeAPPL},
       {"flat",
        {.packageType = "APPL", .pkgInfo = std::nullopt, .flat = true},
-       "com.adobe.InDesign",
-       "10500",
+       profile::id(),
+       profile::version(),
        kPackageTypeAPPL},
       {"pkginfo first",
        {.packageType = "APPL", .pkgInfo = "BNDL????"},
-       "com.adobe.InDesign",
-       "10500",
+       profile::id(),
+       profile::version(),
        kBNDL},
       {"short pkginfo",
        {.packageType = "FMWK", .pkgInfo = "APPL"},
-       "com.adobe.InDesign",
-       "10500",
+       profile::id(),
+       profile::version(),
        kFMWK},
       {"three chars",
        {.packageType = "APP", .pkgInfo = std::nullopt},
-       "com.adobe.InDesign",
-       "10500",
+       profile::id(),
+       profile::version(),
        0},
       {"five chars",
        {.packageType = "APPLE", .pkgInfo = std::nullopt},
-       "com.adobe.InDesign",
-       "10500",
+       profile::id(),
+       profile::version(),
        0},
-      {"no type", {.pkgInfo = std::nullopt}, "com.adobe.InDesign", "10500", 0},
-      {"no identifier", {.identifier = std::nullopt}, std::nullopt, "10500", kPackageTypeAPPL},
+      {"no type", {.pkgInfo = std::nullopt}, profile::id(), profile::version(), 0},
+      {"no identifier",
+       {.identifier = std::nullopt},
+       std::nullopt,
+       profile::version(),
+       kPackageTypeAPPL},
       {"no version",
        {.version = std::nullopt, .format = PlistFormat::binary},
-       "com.adobe.InDesign",
+       profile::id(),
        std::nullopt,
        kPackageTypeAPPL},
   };
@@ -140,8 +151,10 @@ TEST(DiskBundleReader, AnUnreadableInformationDictionaryLeavesTheFactsAbsent) {
 // Nothing can be at Contents/Info.plist when Contents is a file, so the flat layout speaks.
 TEST(DiskBundleReader, AContentsFileLeavesTheFlatLayout) {
   BundleTree tree;
-  tree.file("X.app/Contents", "x").file("X.app/Info.plist", tests::infoPlist({.version = "10999"}));
-  EXPECT_EQ(DiskBundleReader().bundleWithPath(tree.path("X.app"))->version, "10999");
+  tree.file("X.app/Contents", "x")
+      .file("X.app/Info.plist", tests::infoPlist({.version = profile::highestVersion()}));
+  EXPECT_EQ(DiskBundleReader().bundleWithPath(tree.path("X.app"))->version,
+            profile::highestVersion());
 }
 
 TEST(DiskBundleReader, ReadsFilesUpTo4MiBAndThroughLinks) {
@@ -149,12 +162,12 @@ TEST(DiskBundleReader, ReadsFilesUpTo4MiBAndThroughLinks) {
   std::string info = tests::infoPlist({});
   info += std::string((4 << 20) - info.size(), '\n');
   tree.file("Big.app/Contents/Info.plist", info);
-  tree.file("real/Info.plist", tests::infoPlist({.version = "10999"}))
+  tree.file("real/Info.plist", tests::infoPlist({.version = profile::highestVersion()}))
       .link("Linked.app/Contents/Info.plist", tree.path("real/Info.plist"));
   tree.fifo("Piped.app/Contents/PkgInfo");
   const DiskBundleReader reader;
-  EXPECT_EQ(reader.bundleWithPath(tree.path("Big.app"))->identifier, "com.adobe.InDesign");
-  EXPECT_EQ(reader.bundleWithPath(tree.path("Linked.app"))->version, "10999");
+  EXPECT_EQ(reader.bundleWithPath(tree.path("Big.app"))->identifier, profile::id());
+  EXPECT_EQ(reader.bundleWithPath(tree.path("Linked.app"))->version, profile::highestVersion());
   EXPECT_EQ(reader.bundleWithPath(tree.path("Piped.app"))->packageType, 0u);
 }
 
@@ -176,8 +189,8 @@ TEST(DiskBundleReader, AMarkOrUtf16KeepsTheCopyABundle) {
   for (const char* bundle : {"Mark.app", "Little.app", "Big.app"}) {
     const std::optional<BundleFacts> facts = DiskBundleReader().bundleWithPath(tree.path(bundle));
     ASSERT_TRUE(facts) << bundle;
-    EXPECT_EQ(facts->identifier, "com.adobe.InDesign") << bundle;
-    EXPECT_EQ(facts->version, "10500") << bundle;
+    EXPECT_EQ(facts->identifier, profile::id()) << bundle;
+    EXPECT_EQ(facts->version, profile::version()) << bundle;
   }
 }
 

@@ -27,8 +27,11 @@
 #include "tests/support/bundle_tree.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using namespace std::chrono_literals;
 using platform::BundleFacts;
@@ -93,30 +96,37 @@ std::string xmlPlist(const std::string& body) {
          "</dict></plist>\n";
 }
 
-const std::string kGoodKeys =
-    "<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
-    "<key>CFBundleVersion</key><string>10500</string>";
+const std::string kGoodKeys = "<key>CFBundleIdentifier</key><string>" + profile::id() +
+                              "</string>"
+                              "<key>CFBundleVersion</key><string>" +
+                              profile::version() + "</string>";
 
 // An Applications folder in which only two supported installations are to be found, among every
 // kind of trap a reader can fall into. The scan's first matching plain folder, in byte order, is
-// "Acme InDesign CC 2014".
+// kFolder, whatever the keyword.
 class HostileApplicationsFolder : public ::testing::Test {
  protected:
+  const std::string kFolder = "A copy of " + profile::keyword();
+
   void SetUp() override {
-    tree.bundle("Applications/Acme InDesign CC 2014/InDesign.app")
+    tree.bundle("Applications/" + kFolder + "/InDesign.app")
         .bundle("Applications/InDesign.app")
         // Broken information dictionaries: the bundle is there, its facts are not.
         .file("Applications/Truncated.app/Contents/Info.plist", xmlPlist(kGoodKeys).substr(0, 90))
         .file("Applications/Garbage.app/Contents/Info.plist", std::string("bplist00\xff\x01", 10))
         .file("Applications/Unclosed.app/Contents/Info.plist",
-              "<plist><dict><key>CFBundleIdentifier</key><string>com.adobe.InDesign")
+              "<plist><dict><key>CFBundleIdentifier</key><string>" + profile::id())
         // A version that is no string is absent: the identifier alone makes no installation.
         .file("Applications/NumberVersion.app/Contents/Info.plist",
-              xmlPlist("<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
-                       "<key>CFBundleVersion</key><integer>10500</integer>"))
+              xmlPlist("<key>CFBundleIdentifier</key><string>" + profile::id() +
+                       "</string>"
+                       "<key>CFBundleVersion</key><integer>" +
+                       profile::version() + "</integer>"))
         .file("Applications/DictVersion.app/Contents/Info.plist",
-              xmlPlist("<key>CFBundleIdentifier</key><string>com.adobe.InDesign</string>"
-                       "<key>CFBundleVersion</key><dict><key>a</key><string>10500</string></dict>"))
+              xmlPlist("<key>CFBundleIdentifier</key><string>" + profile::id() +
+                       "</string>"
+                       "<key>CFBundleVersion</key><dict><key>a</key><string>" +
+                       profile::version() + "</string></dict>"))
         // Special files where the reader looks; none of them may be opened for reading.
         .fifo("Applications/FifoInfo.app/Contents/Info.plist")
         .bundle("Applications/FifoPkgInfo.app", {.pkgInfo = std::nullopt})
@@ -127,7 +137,7 @@ class HostileApplicationsFolder : public ::testing::Test {
         .link("Applications/LoopA", "LoopB")
         .link("Applications/LoopB", "LoopA")
         .link("Applications/Dangling", "/nonexistent/InDesign.app")
-        .link("Applications/InDesign here", ".")
+        .link("Applications/" + profile::keyword() + " here", ".")
         .link("Applications/Up", "..");
     tree.socket("Applications/SocketInfo.app/Contents/Info.plist");
     tree.socket("Applications/SocketPkgInfo.app/Contents/PkgInfo");
@@ -162,18 +172,20 @@ class HostileApplicationsFolder : public ::testing::Test {
 TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThatCanBeRead) {
   const std::string a = apps();
   const std::vector<std::string> expected = {
-      a + "/Acme InDesign CC 2014 id=- version=- type=00000000",
+      a + "/" + kFolder + " id=- version=- type=00000000",
       a + "/DeviceInfo.app id=- version=- type=00000000",
-      a + "/DictVersion.app id=com.adobe.InDesign version=- type=00000000",
-      a + "/Entities.app id=com.adobe.InDesign version=10500 type=00000000",
+      a + "/DictVersion.app id=" + profile::id() + " version=- type=00000000",
+      a + "/Entities.app id=" + profile::id() + " version=" + profile::version() + " type=00000000",
       a + "/FifoInfo.app id=- version=- type=00000000",
-      a + "/FifoPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
+      a + "/FifoPkgInfo.app id=" + profile::id() + " version=" + profile::version() +
+          " type=00000000",
       a + "/Garbage.app id=- version=- type=00000000",
       a + "/Huge.app id=- version=- type=00000000",
-      a + "/InDesign.app id=com.adobe.InDesign version=10500 type=4150504c",
-      a + "/NumberVersion.app id=com.adobe.InDesign version=- type=00000000",
+      a + "/InDesign.app id=" + profile::id() + " version=" + profile::version() + " type=4150504c",
+      a + "/NumberVersion.app id=" + profile::id() + " version=- type=00000000",
       a + "/SocketInfo.app id=- version=- type=00000000",
-      a + "/SocketPkgInfo.app id=com.adobe.InDesign version=10500 type=00000000",
+      a + "/SocketPkgInfo.app id=" + profile::id() + " version=" + profile::version() +
+          " type=00000000",
       a + "/Truncated.app id=- version=- type=00000000",
       a + "/Unclosed.app id=- version=- type=00000000",
   };
@@ -183,13 +195,13 @@ TEST_F(HostileApplicationsFolder, TheListingHoldsEveryFolderWithOnlyTheFactsThat
 
 TEST_F(HostileApplicationsFolder, TheScanFindsTheTwoInstallationsAndSearchesOnlyWhatDepthAllows) {
   const std::string a = apps();
-  EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
-              ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
-                          "InDesign CC 2014 (1) -> " + a));
+  EXPECT_THAT(
+      records(promptly([&] { return scan(a, 1); })),
+      ElementsAre(profile::name() + " -> " + a + "/" + kFolder, profile::name() + " (1) -> " + a));
   // The link back to the folder itself is not listed, so more depth finds nothing more.
-  EXPECT_THAT(records(promptly([&] { return scan(a, 2); })),
-              ElementsAre("InDesign CC 2014 -> " + a + "/Acme InDesign CC 2014",
-                          "InDesign CC 2014 (1) -> " + a));
+  EXPECT_THAT(
+      records(promptly([&] { return scan(a, 2); })),
+      ElementsAre(profile::name() + " -> " + a + "/" + kFolder, profile::name() + " (1) -> " + a));
 }
 
 // Keyword folders full of links back to themselves and their parents: followed, each level would
@@ -315,46 +327,52 @@ TEST(HostileUntrustedFiles, InformationDictionariesMadeToExhaustTheParserAreRefu
 }
 
 TEST(HostileLoops, LinksBackToFoldersTheScanIsInsideAreNotSearched) {
+  // Keyword folders whose names sort as their parts do whatever the keyword.
+  const std::string tools = "Tools " + profile::keyword(),
+                    inner = tools + "/Inner " + profile::keyword(),
+                    side = "Side " + profile::keyword();
   BundleTree tree;
-  tree.bundle("Applications/InDesign Tools/Copy.app")
-      .bundle("Applications/InDesign Tools/InDesign Inner/Other.app")
-      .link("Applications/InDesign Tools/up", "..")
-      .link("Applications/InDesign Tools/InDesign Inner/back", "../..")
-      .link("Applications/InDesign Tools/InDesign Inner/loop", "../../InDesign Tools")
-      .link("Applications/InDesign Tools/InDesign Inner/sibling", "../../InDesign Side")
-      .folder("Applications/InDesign Side");
-  tree.link("Applications/InDesign Side/InDesign Tools", "../InDesign Tools");
+  tree.bundle("Applications/" + tools + "/Copy.app")
+      .bundle("Applications/" + inner + "/Other.app")
+      .link("Applications/" + tools + "/up", "..")
+      .link("Applications/" + inner + "/back", "../..")
+      .link("Applications/" + inner + "/loop", "../../" + tools)
+      .link("Applications/" + inner + "/sibling", "../../" + side)
+      .folder("Applications/" + side);
+  tree.link("Applications/" + side + "/" + tools, "../" + tools);
   for (int i = 0; i < 6; ++i)
-    tree.link("Applications/InDesign Tools/self " + std::to_string(i), ".");
+    tree.link("Applications/" + tools + "/self " + std::to_string(i), ".");
   const std::string a = tree.path("Applications");
+  const std::string name = profile::name();
   // A link to a folder the scan is not inside is searched like a folder, once per way to it.
   EXPECT_THAT(
       records(promptly([&] { return scan(a, 40); })),
-      ElementsAre("InDesign CC 2014 -> " + a + "/InDesign Side/InDesign Tools",
-                  "InDesign CC 2014 (1) -> " + a + "/InDesign Side/InDesign Tools/InDesign Inner",
-                  "InDesign CC 2014 (2) -> " + a + "/InDesign Tools",
-                  "InDesign CC 2014 (3) -> " + a + "/InDesign Tools/InDesign Inner"));
+      ElementsAre(name + " -> " + a + "/" + side + "/" + tools,
+                  name + " (1) -> " + a + "/" + side + "/" + inner,
+                  name + " (2) -> " + a + "/" + tools, name + " (3) -> " + a + "/" + inner));
 }
 
 TEST(HostileNames, NewlinesQuotesAndBytesThatAreNotUtf8AreKeptAsTheyStand) {
   BundleTree tree;
-  const std::string odd = "Odd \"InDesign\"\n\xff\xfe";
+  const std::string odd = "Odd \"" + profile::keyword() + "\"\n\xff\xfe";
   tree.bundle("Applications/" + odd + "/x\n\"y\xc3.app").bundle("Applications/\\\n.app");
   const std::string a = tree.path("Applications");
-  EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
-              ElementsAre("InDesign CC 2014 -> " + a + "/" + odd, "InDesign CC 2014 (1) -> " + a));
+  EXPECT_THAT(
+      records(promptly([&] { return scan(a, 1); })),
+      ElementsAre(profile::name() + " -> " + a + "/" + odd, profile::name() + " (1) -> " + a));
 }
 
-// Keyword folders nested 400 deep, each holding the next, with an installation at the bottom: the
-// scan goes exactly as deep as its depth allows, one listing per level.
+// Folders nested 400 deep below the keyword's, each holding the next and each path holding the
+// keyword, with an installation at the bottom: the scan goes exactly as deep as its depth allows,
+// one listing per level. Short names below keep the path within PATH_MAX whatever the keyword.
 TEST(HostileNesting, FoldersHundredsDeepAreSearchedAsFarAsTheDepthAllows) {
   constexpr int kLevels = 400;
   BundleTree tree;
-  std::string relative = "Applications";
-  for (int level = 0; level < kLevels; ++level) relative += "/InDesign";
+  std::string relative = "Applications/" + profile::keyword();
+  for (int level = 1; level < kLevels; ++level) relative += "/In";
   tree.bundle(relative + "/InDesign.app");
   const std::string a = tree.path("Applications");
-  const std::string found = "InDesign CC 2014 -> " + tree.path(relative);
+  const std::string found = profile::name() + " -> " + tree.path(relative);
   EXPECT_THAT(records(promptly([&] { return scan(a, kLevels - 1); })), ::testing::IsEmpty());
   EXPECT_THAT(records(promptly([&] { return scan(a, kLevels); })), ElementsAre(found));
   EXPECT_THAT(records(promptly([&] { return scan(a, std::numeric_limits<std::int32_t>::max()); })),
@@ -394,7 +412,7 @@ TEST(HostileSize, AFolderOfAHundredThousandEntriesIsListedAndScanned) {
             << (volume.mounted() ? "tmpfs" : "disk") << " took " << outcome.took.count() << " ms\n";
   EXPECT_TRUE(outcome.finished);
   EXPECT_THAT(records(outcome.output),
-              ElementsAre(std::to_string(kEntries + 1), "InDesign CC 2014 -> " + a));
+              ElementsAre(std::to_string(kEntries + 1), profile::name() + " -> " + a));
 }
 
 // Root reads every folder whatever its mode, so these run as nobody in a child that has given up
@@ -404,11 +422,11 @@ class UnreadableFolders : public ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as nobody";
     tree.bundle("Applications/InDesign.app")
-        .bundle("Applications/Locked InDesign/InDesign.app")
+        .bundle("Applications/Locked " + profile::keyword() + "/InDesign.app")
         .bundle("Applications/Sealed.app")
         .bundle("Closed/InDesign.app");
     ::chmod(tree.root().c_str(), 0755);
-    ::chmod(tree.path("Applications/Locked InDesign").c_str(), 0700);
+    ::chmod(tree.path("Applications/Locked " + profile::keyword()).c_str(), 0700);
     ::chmod(tree.path("Applications/Sealed.app/Contents").c_str(), 0700);
     ::chmod(tree.path("Closed").c_str(), 0700);
     const std::string apps = tree.path("Applications");
@@ -424,11 +442,11 @@ class UnreadableFolders : public ::testing::Test {
 TEST_F(UnreadableFolders, WhatNobodyCannotReadIsNoInstallation) {
   const std::string a = tree.path("Applications");
   EXPECT_THAT(records(promptly([&] { return scan(a, 1); }, bounded::kNobody)),
-              ElementsAre("InDesign CC 2014 -> " + a));
-  EXPECT_THAT(
-      records(promptly([&] { return scan(a, 1); })),
-      ElementsAre("InDesign CC 2014 -> " + a, "InDesign CC 2014 (1) -> " + a + "/Locked InDesign",
-                  "InDesign CC 2014 (2) -> " + a));
+              ElementsAre(profile::name() + " -> " + a));
+  EXPECT_THAT(records(promptly([&] { return scan(a, 1); })),
+              ElementsAre(profile::name() + " -> " + a,
+                          profile::name() + " (1) -> " + a + "/Locked " + profile::keyword(),
+                          profile::name() + " (2) -> " + a));
 
   const std::string sealed = tree.path("Applications/Sealed.app");
   EXPECT_EQ(promptly([&] { return describe(DiskBundleReader().bundleWithPath(sealed)); },

@@ -5,16 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/target.h"
+
 namespace tests {
 
 enum class PlistFormat { xml, binary };
 
-// What a bundle written by BundleTree holds. The default is a supported copy of the target.
+// What a bundle written by BundleTree holds. The default is a supported copy of the profile's
+// target.
 struct BundleContents {
-  std::optional<std::string> identifier = "com.adobe.InDesign";
-  std::optional<std::string> version = "10500";
+  std::optional<std::string> identifier = profile::id();
+  std::optional<std::string> version = profile::version();
   std::optional<std::string> packageType = std::nullopt;  // CFBundlePackageType in Info.plist
-  std::optional<std::string> pkgInfo = "APPLInDn";        // Contents/PkgInfo; none when absent
+  std::optional<std::string> pkgInfo = "APPL????";        // Contents/PkgInfo; none when absent
   PlistFormat format = PlistFormat::xml;
   bool flat = false;  // Info.plist at the bundle's root rather than in Contents/
 };

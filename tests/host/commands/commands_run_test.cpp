@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
+#include "finder/profile_names.h"
 #include "tests/host/script_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 using Strings = std::vector<std::string>;
 
@@ -100,7 +105,7 @@ TEST(Strings, GivesTheEightKeysWithTheDisplayNamePutIn) {
     }
     EXPECT_EQ(keys, (Strings{"PaneTitle", "Browse", "Error", "Warning", "ErrorNoAppSelected",
                              "ErrorLinkFailed", "ErrorAppNotSelected", "ErrorAppAlreadyExists"}));
-    EXPECT_NE(lines[0]["PaneTitle"].get<std::string>().find("InDesign CC 2014"), std::string::npos);
+    EXPECT_NE(lines[0]["PaneTitle"].get<std::string>().find(profile::name()), std::string::npos);
   }
   const auto title = [](const char* language) {
     return answerLines(runInstallpane({"strings"}, "", {language}).out).at(0)["PaneTitle"];
@@ -129,9 +134,16 @@ TEST(Demo, WithoutATerminalTakesAShortTourOfItsComputer) {
   const Answer& entered = answers[1];
   const std::string applications = root + "/Volumes/Studio/Applications";
   EXPECT_EQ(entered["cmd"], "enter");
-  EXPECT_EQ(entered["folders"],
-            Answer(Strings{root + "/Users/demo/Desktop", applications + "/Acme InDesign CC 2014",
-                           applications}))
+  // The copies the demo lays out for the profile, as the search gives them: in the byte order of
+  // their bundles' paths.
+  const std::string vendors = std::string(finder::kDemoNames.vendor) + " " + profile::name();
+  const std::map<std::string, std::string> folderOfBundle = {
+      {applications + "/" + vendors + "/" + vendors + ".app", applications + "/" + vendors},
+      {applications + "/" + profile::name() + " Reviewer.app", applications},
+      {root + "/Users/demo/Desktop/" + profile::name() + ".app", root + "/Users/demo/Desktop"}};
+  Strings folders;
+  for (const auto& [bundle, folder] : folderOfBundle) folders.push_back(folder);
+  EXPECT_EQ(entered["folders"], Answer(folders))
       << "the two supported copies in Applications and the one only the search finds";
   const Answer& last = answers.back();
   EXPECT_EQ(last["cmd"], "forward");

@@ -10,8 +10,11 @@
 #include "tests/support/bundle_tree.h"
 #include "tests/support/lossless_json.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace {
+
+namespace profile = tests::profile;
 
 using Json = nlohmann::ordered_json;
 using tests::BundleTree;
@@ -31,8 +34,8 @@ std::string line(const Json& object) { return object.dump() + "\n"; }
 
 TEST(InstallpaneFacts, PrintsOneObjectPerPath) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign.app", {.version = "10500.3"})
-      .bundle("Applications/Helper.app", {.identifier = "com.adobe.InDesign.helper",
+  tree.bundle("Applications/InDesign.app", {.version = profile::version() + ".3"})
+      .bundle("Applications/Helper.app", {.identifier = profile::id() + ".helper",
                                           .pkgInfo = "BNDL\x01???",
                                           .format = tests::PlistFormat::binary})
       .file("Applications/notes.txt", "x");
@@ -44,9 +47,9 @@ TEST(InstallpaneFacts, PrintsOneObjectPerPath) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, line({{"path", app},
                            {"bundle", true},
-                           {"identifier", "com.adobe.InDesign"},
-                           {"version", "10500.3"},
-                           {"versionValue", 10500},
+                           {"identifier", profile::id()},
+                           {"version", profile::version() + ".3"},
+                           {"versionValue", std::stoi(profile::version())},
                            {"packageType", 0x4150504C},
                            {"packageTypeText", "APPL"},
                            {"bundlePath", app},
@@ -59,9 +62,9 @@ TEST(InstallpaneFacts, PrintsOneObjectPerPath) {
                            {"browseTest", true}}) +
                          line({{"path", helper},
                                {"bundle", true},
-                               {"identifier", "com.adobe.InDesign.helper"},
-                               {"version", "10500"},
-                               {"versionValue", 10500},
+                               {"identifier", profile::id() + ".helper"},
+                               {"version", profile::version()},
+                               {"versionValue", std::stoi(profile::version())},
                                {"packageType", 0x424E444C},
                                {"packageTypeText", "BNDL"},
                                {"bundlePath", helper},
@@ -99,18 +102,24 @@ TEST(InstallpaneFacts, APackageTypeThatIsNotPrintableHasNoText) {
 
 TEST(InstallpaneScan, PairsEachNameWithItsFolder) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign A/One.app")
-      .bundle("Applications/InDesign B/Two.app")
+  tree.bundle("Applications/" + profile::keyword() + " A/One.app")
+      .bundle("Applications/" + profile::keyword() + " B/Two.app")
       .bundle("Applications/Z.app");
   const std::string applications = tree.path("Applications");
+  const Outcome one = installpane({"scan", applications, "--depth", "1"});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, line({{"folder", applications},
+                           {"depth", 1},
+                           {"installations",
+                            {{{"name", profile::name()},
+                              {"folder", applications + "/" + profile::keyword() + " A"}},
+                             {{"name", profile::name() + " (1)"}, {"folder", applications}}}}}));
+  // Without --depth the scan goes as deep as discovery's: the profile's depth.
   const Outcome byDefault = installpane({"scan", applications});
   EXPECT_EQ(byDefault.status, 0);
   EXPECT_EQ(byDefault.out,
-            line({{"folder", applications},
-                  {"depth", 1},
-                  {"installations",
-                   {{{"name", "InDesign CC 2014"}, {"folder", applications + "/InDesign A"}},
-                    {{"name", "InDesign CC 2014 (1)"}, {"folder", applications}}}}}));
+            installpane({"scan", applications, "--depth", std::to_string(profile::depth())}).out);
+  EXPECT_EQ(Json::parse(byDefault.out)["depth"], profile::depth());
   const Json none = Json::parse(installpane({"scan", "--depth", "0", applications}).out);
   EXPECT_EQ(none["depth"], 0);
   EXPECT_EQ(none["installations"].size(), 1u);
@@ -122,15 +131,17 @@ TEST(InstallpaneScan, PairsEachNameWithItsFolder) {
 // for the first. Each stray byte is written as \udcXX, and reads back as its byte.
 TEST(InstallpaneScan, FoldersThatDifferOnlyInBytesThatAreNotUtf8AreToldApart) {
   BundleTree tree;
-  tree.bundle("Applications/InDesign Acme\xff/InDesign.app")
-      .bundle("Applications/InDesign Acme\xef\xbf\xbd/InDesign.app");
+  tree.bundle("Applications/" + profile::keyword() + " Acme\xff/InDesign.app")
+      .bundle("Applications/" + profile::keyword() + " Acme\xef\xbf\xbd/InDesign.app");
   const std::string applications = tree.path("Applications");
   const Outcome run = installpane({"scan", applications, "--depth", "2"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("\"folder\":\"" + applications + "/InDesign Acme\\udcff\""),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("\"folder\":\"" + applications + "/" + profile::keyword() + " Acme\\udcff\""),
+      std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\"folder\":\"" + applications + "/InDesign Acme\xef\xbf\xbd\""),
+  EXPECT_NE(run.out.find("\"folder\":\"" + applications + "/" + profile::keyword() +
+                         " Acme\xef\xbf\xbd\""),
             std::string::npos)
       << run.out;
   const Json scan = test_support::parseLosslessJson(run.out);
@@ -138,8 +149,9 @@ TEST(InstallpaneScan, FoldersThatDifferOnlyInBytesThatAreNotUtf8AreToldApart) {
   std::vector<std::string> folders;
   for (const Json& found : scan["installations"]) folders.push_back(found["folder"]);
   std::sort(folders.begin(), folders.end());
-  EXPECT_EQ(folders, (std::vector<std::string>{applications + "/InDesign Acme\xef\xbf\xbd",
-                                               applications + "/InDesign Acme\xff"}));
+  EXPECT_EQ(folders,
+            (std::vector<std::string>{applications + "/" + profile::keyword() + " Acme\xef\xbf\xbd",
+                                      applications + "/" + profile::keyword() + " Acme\xff"}));
 }
 
 TEST(InstallpaneFacts, EachPathReadsBackAsItsOwnBytes) {
@@ -181,11 +193,14 @@ TEST(InstallpaneFacts, EachPathReadsBackAsItsOwnBytes) {
 }
 
 TEST(InstallpaneDisplayName, GivesTheNameThatFollows) {
-  EXPECT_EQ(installpane({"display-name"}).out, "{\"names\":[],\"result\":\"InDesign CC 2014\"}\n");
-  const Outcome run = installpane({"display-name", "Other", "indesign cc 2014", "\"quoted\"\xff"});
-  EXPECT_EQ(run.out,
-            "{\"names\":[\"Other\",\"indesign cc 2014\",\"\\\"quoted\\\"\\udcff\"],"
-            "\"result\":\"InDesign CC 2014 (2)\"}\n");
+  EXPECT_EQ(installpane({"display-name"}).out,
+            "{\"names\":[],\"result\":\"" + profile::name() + "\"}\n");
+  const Outcome run =
+      installpane({"display-name", "Other", profile::otherCase(profile::name()), "\"quoted\"\xff"});
+  EXPECT_EQ(run.out, "{\"names\":[\"Other\",\"" + profile::otherCase(profile::name()) +
+                         "\",\"\\\"quoted\\\"\\udcff\"],"
+                         "\"result\":\"" +
+                         profile::name() + " (2)\"}\n");
   EXPECT_EQ(test_support::parseLosslessJson(run.out)["names"][2], "\"quoted\"\xff");
 }
 

@@ -20,9 +20,12 @@
 #include "tests/platform/scratch_folders.h"
 #include "tests/support/entry_facts.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 constexpr uid_t kAttacker = 65534;  // nobody
 
@@ -42,7 +45,7 @@ class Place : public ScriptRun {
   using ScriptRun::tree;
 
   Place() {
-    tree.bundle("volume/Applications/InDesign/InDesign.app");
+    tree.bundle("volume/Applications/" + profile::keyword() + "/InDesign.app");
     // The payload: a file plug-in, a program, and a folder plug-in with a folder in it.
     tree.file("payload/Example.pln", "plug-in")
         .file("payload/tool", "#!/bin/sh\n")
@@ -57,9 +60,9 @@ class Place : public ScriptRun {
     ASSERT_EQ(left["result"], true);
   }
 
-  std::string handed() const { return tree.path("volume/Applications/InDesign"); }
+  std::string handed() const { return tree.path("volume/Applications/" + profile::keyword()); }
   std::string plugIns() const { return handed() + "/Plug-Ins"; }
-  std::string link() const { return tree.path("volume/private/tmp/InDesignCC2014"); }
+  std::string link() const { return tree.path("volume" + profile::linkTail()); }
   std::string payload(const std::string& name) const { return tree.path("payload/" + name); }
 
   // installpane place as a shell with umask 077 would run it.
@@ -102,8 +105,8 @@ TEST_F(Place, CopiesFilesAndFolderPlugInsWithModesOfTheirOwn) {
 
 TEST_F(Place, ReplacesAFileInOneStepAndMergesIntoAFolder) {
   handOff();
-  tree.file("volume/Applications/InDesign/Plug-Ins/Example.pln", "old")
-      .file("volume/Applications/InDesign/Plug-Ins/Example.plugin/Keep", "kept");
+  tree.file("volume/Applications/" + profile::keyword() + "/Plug-Ins/Example.pln", "old")
+      .file("volume/Applications/" + profile::keyword() + "/Plug-Ins/Example.plugin/Keep", "kept");
   const std::string placedFile = plugIns() + "/Example.pln";
   // A reader holding the old file keeps reading the old file: it is replaced, not rewritten.
   std::ifstream reader(placedFile, std::ios::binary);
@@ -134,8 +137,9 @@ class PlaceThroughLinks : public Place, public ::testing::WithParamInterface<Lin
 TEST_P(PlaceThroughLinks, RefusesTheLinkAndWritesNothingWhereItLeads) {
   const LinkCase& c = GetParam();
   handOff();
-  tree.folder("volume/Applications/InDesign/Plug-Ins/Example.plugin");
-  tree.link(std::string("volume/Applications/InDesign/") + c.linkAt, tree.path("elsewhere/x"));
+  tree.folder("volume/Applications/" + profile::keyword() + "/Plug-Ins/Example.plugin");
+  tree.link(std::string("volume/Applications/" + profile::keyword() + "/") + c.linkAt,
+            tree.path("elsewhere/x"));
   tree.folder("elsewhere/x");
 
   const ProgramRun ran = place({"--into", c.into, payload(c.source)});
@@ -212,7 +216,7 @@ TEST_F(Place, AnUntrustedHandOffPlacesNothing) {
 TEST_F(Place, AFolderBelowThatAnotherUserOwnsIsNotWrittenInto) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
   handOff();
-  tree.folder("volume/Applications/InDesign/Plug-Ins");
+  tree.folder("volume/Applications/" + profile::keyword() + "/Plug-Ins");
   ASSERT_EQ(::chown(plugIns().c_str(), kAttacker, kAttacker), 0);
   const ProgramRun ran = place({"--into", "Plug-Ins", payload("Example.pln")});
   EXPECT_EQ(ran.exitCode, 1);
@@ -250,7 +254,7 @@ void expectNothingHalfWritten(const ProgramRun& ran, const std::string& folder,
 TEST_F(Place, AFileTooLargeToWriteLeavesTheOldOne) {
   handOff();
   tree.file("payload/Large.pln", std::string(64 * 1024, 'x'))
-      .file("volume/Applications/InDesign/Plug-Ins/Large.pln", "old");
+      .file("volume/Applications/" + profile::keyword() + "/Plug-Ins/Large.pln", "old");
   // A file size limit of 8 KiB stands in for a full disk where no file system can be mounted.
   const ProgramRun ran = place({"--into", "Plug-Ins", payload("Large.pln")}, "ulimit -f 16;");
   expectNothingHalfWritten(ran, handed(), plugIns() + "/Large.pln", "old");
@@ -261,18 +265,19 @@ TEST_F(Place, AFullFileSystemLeavesNothingHalfWritten) {
   scratch::ScratchMount small("tmpfs", "size=64k,mode=0755");
   if (!small.mounted()) GTEST_SKIP() << small.reason();
   handOff();
-  tree.bundle("volume/Applications/InDesign/InDesign.app");
-  std::filesystem::create_directories(small / "InDesign/InDesign.app/Contents");
+  tree.bundle("volume/Applications/" + profile::keyword() + "/InDesign.app");
+  std::filesystem::create_directories(small / profile::keyword() + "/InDesign.app/Contents");
   std::filesystem::copy_file(handed() + "/InDesign.app/Contents/Info.plist",
-                             small / "InDesign/InDesign.app/Contents/Info.plist");
-  std::filesystem::create_directories(small / "InDesign/Plug-Ins");
-  scratch::writeFile(small / "InDesign/Plug-Ins/Large.pln", "old");
+                             small / profile::keyword() + "/InDesign.app/Contents/Info.plist");
+  std::filesystem::create_directories(small / profile::keyword() + "/Plug-Ins");
+  scratch::writeFile(small / profile::keyword() + "/Plug-Ins/Large.pln", "old");
   ::unlink(link().c_str());
-  ASSERT_EQ(::symlink((small / "InDesign").c_str(), link().c_str()), 0);
+  ASSERT_EQ(::symlink((small / profile::keyword()).c_str(), link().c_str()), 0);
   tree.file("payload/Large.pln", std::string(256 * 1024, 'x'));
 
   const ProgramRun ran = place({"--into", "Plug-Ins", payload("Large.pln")});
-  expectNothingHalfWritten(ran, small / "InDesign", small / "InDesign/Plug-Ins/Large.pln", "old");
+  expectNothingHalfWritten(ran, small / profile::keyword(),
+                           small / profile::keyword() + "/Plug-Ins/Large.pln", "old");
   EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
 }
 

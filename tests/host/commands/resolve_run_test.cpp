@@ -23,9 +23,12 @@
 #include "tests/host/script_run.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 constexpr uid_t kAttacker = process_run::kNobody;
 
@@ -65,7 +68,7 @@ class Resolve : public ScriptRun {
   using ScriptRun::volume;
 
   Resolve() {
-    tree.bundle("volume/Applications/InDesign/InDesign.app");
+    tree.bundle("volume/Applications/" + profile::keyword() + "/InDesign.app");
     // What the attacker would have the installation use: a copy that passes the browse test.
     tree.bundle("attacker/Fake/InDesign.app");
   }
@@ -77,10 +80,10 @@ class Resolve : public ScriptRun {
     ASSERT_EQ(left["link"], handed());
   }
 
-  std::string handed() const { return tree.path("volume/Applications/InDesign"); }
+  std::string handed() const { return tree.path("volume/Applications/" + profile::keyword()); }
   std::string fake() const { return tree.path("attacker/Fake"); }
   std::string temporary() const { return volume() + "/private/tmp"; }
-  std::string link() const { return temporary() + "/InDesignCC2014"; }
+  std::string link() const { return temporary() + "/" + profile::className(); }
 
   // Replaces the link with one of root's own to target.
   void relink(const std::string& target) {
@@ -123,11 +126,11 @@ struct ResolveCase {
   const char* name;
   bool needsRoot;
   void (*change)(Resolve&);
-  const char* reason;  // none when trusted
+  std::optional<std::string> reason;  // none when trusted
   FolderShown folder = FolderShown::kLinked;
   const char* installationName = "InDesign.app";
   // Below the tree: the entry on the target's way that the reason is about, when it names one.
-  const char* at = nullptr;
+  std::optional<std::string> at = std::nullopt;
 
   friend void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -144,24 +147,24 @@ TEST_P(ResolveTable, AnswersWhetherTheLinkCanBeTrusted) {
   const std::vector<Answer> answers = answerLines(json.out);
   ASSERT_EQ(answers.size(), 1u) << json.out << json.err;
   const Answer& answer = answers[0];
-  const bool trusted = c.reason == nullptr;
+  const bool trusted = !c.reason;
   EXPECT_EQ(json.exitCode, trusted ? 0 : 1);
-  const std::string at = c.at ? tree.path(c.at) : "";
+  const std::string at = c.at ? tree.path(*c.at) : "";
   // An entry of someone not trusted is the attacker's here, and the line says whose it is.
   const bool namesTheOwner =
-      !trusted && std::string(c.reason).find("owned by another user") != std::string::npos;
+      !trusted && c.reason->find("owned by another user") != std::string::npos;
   EXPECT_EQ(json.err, trusted ? ""
-                              : std::string("installpane resolve: not trusted: ") + c.reason +
+                              : "installpane resolve: not trusted: " + *c.reason +
                                     (c.at ? ": \"" + at + "\"" : "") +
                                     (namesTheOwner ? attackersEntry() : "") + "\n");
   EXPECT_EQ(answer["link"], link());
   EXPECT_EQ(answer["folder"],
             c.folder == FolderShown::kLinked ? Answer(linkedTo) : Answer(nullptr));
   EXPECT_EQ(answer["trusted"], trusted);
-  EXPECT_EQ(answer["reason"], trusted ? Answer(nullptr) : Answer(c.reason));
+  EXPECT_EQ(answer["reason"], trusted ? Answer(nullptr) : Answer(*c.reason));
   EXPECT_EQ(answer["at"], c.at ? Answer(at) : Answer(nullptr));
   const Answer installation{
-      {"name", c.installationName}, {"identifier", "com.adobe.InDesign"}, {"version", "10500"}};
+      {"name", c.installationName}, {"identifier", profile::id()}, {"version", profile::version()}};
   EXPECT_EQ(answer["installation"], trusted ? installation : Answer(nullptr));
 
   const ProgramRun path = resolve("path");
@@ -179,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                          ::
                              testing::
                                  Values(
-                                     ResolveCase{"GoodHandOff", false, [](Resolve&) {}, nullptr},
+                                     ResolveCase{"GoodHandOff", false, [](Resolve&) {}, std::nullopt},
                                      ResolveCase{
                                          "TemporaryFolderOnlyItsOwnerWrites", false,
                                          [](Resolve& r) { ::chmod(r.temporary().c_str(), 0755); },
-                                         nullptr},
+                                         std::nullopt},
                                      ResolveCase{"NoLink", false,
                                                  [](Resolve& r) { ::unlink(r.link().c_str()); },
                                                  "there is no hand-off link", FolderShown::kNone},
@@ -199,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                      ResolveCase{"RegularFileAtTheLinkPath", false,
                                                  [](Resolve& r) {
                                                    ::unlink(r.link().c_str());
-                                                   r.tree.file("volume/private/tmp/InDesignCC2014",
+                                                   r.tree.file("volume" + profile::linkTail(),
                                                                r.fake());
                                                  },
                                                  "the hand-off link is not a symbolic link",
@@ -279,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  FolderShown::kNone},
                                      ResolveCase{"RelativeTarget", false,
                                                  [](Resolve& r) {
-                                                   r.relink("../../Applications/InDesign");
+                                                   r.relink("../../Applications/" + profile::keyword());
                                                  },
                                                  "the link's target is not an absolute path"},
                                      ResolveCase{"MissingTarget", false,
@@ -298,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                          },
                                          "a folder on the target's way is owned by another user",
                                          FolderShown::kLinked, "InDesign.app",
-                                         "volume/Applications/InDesign"},
+                                         "volume/Applications/" + profile::keyword()},
                                      ResolveCase{
                                          "FolderAboveTheTargetOfAnotherUser", true,
                                          [](Resolve& r) {
@@ -315,11 +318,11 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                          "a folder on the target's way is writable by others and "
                                          "not sticky",
                                          FolderShown::kLinked, "InDesign.app",
-                                         "volume/Applications/InDesign"},
+                                         "volume/Applications/" + profile::keyword()},
                                      ResolveCase{
                                          "TargetFolderStickyAndWritableByOthers", false,
                                          [](Resolve& r) { ::chmod(r.handed().c_str(), 01777); },
-                                         nullptr},
+                                         std::nullopt},
                                      ResolveCase{"HardLinkOfTheLink", false,
                                                  [](Resolve& r) {
                                                    ASSERT_EQ(
@@ -337,10 +340,10 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                    ::chmod(r.tree.path("volume/Shared").c_str(),
                                                            01777);
                                                    r.tree.link("volume/Shared/Via",
-                                                               "../Applications/InDesign");
+                                                               "../Applications/" + profile::keyword());
                                                    r.relink(r.tree.path("volume/Shared/Via"));
                                                  },
-                                                 nullptr},
+                                                 std::nullopt},
                                      ResolveCase{
                                          "LinkOnTheWayOfAnotherUser", true,
                                          [](Resolve& r) {
@@ -393,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                    // volume, then Applications.
                                                    r.tree.link("volume/Via", r.fake());
                                                    r.relink(r.tree.path(
-                                                       "volume/Via/../Applications/InDesign"));
+                                                       "volume/Via/../Applications/" + profile::keyword()));
                                                  },
                                                  "the link's target is not an existing folder",
                                                  FolderShown::kLinked, "InDesign.app",
@@ -402,13 +405,13 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  [](Resolve& r) {
                                                    r.tree.folder("volume/Applications/Old");
                                                    r.relink(r.volume() +
-                                                            "//Applications/./Old/../InDesign/");
+                                                            "//Applications/./Old/../" + profile::keyword() + "/");
                                                  },
-                                                 nullptr},
+                                                 std::nullopt},
                                      ResolveCase{"TargetWithoutInstallation", false,
                                                  [](Resolve& r) { r.relink(r.applications()); },
                                                  "the folder holds no bundle with the identifier "
-                                                 "com.adobe.InDesign"},
+                                                 "" + profile::id()},
                                      ResolveCase{"InstallationOnlyThroughALink", false,
                                                  [](Resolve& r) {
                                                    r.tree.link("volume/Linked/InDesign.app",
@@ -416,25 +419,25 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                    r.relink(r.tree.path("volume/Linked"));
                                                  },
                                                  "the folder holds no bundle with the identifier "
-                                                 "com.adobe.InDesign"},
+                                                 "" + profile::id()},
                                      ResolveCase{"BundleOfAnUnsupportedVersion", false,
                                                  [](Resolve& r) {
                                                    r.tree.bundle("volume/Old/InDesign.app",
-                                                                 {.version = "9999"});
+                                                                 {.version = profile::earlierVersion()});
                                                    r.relink(r.tree.path("volume/Old"));
                                                  },
-                                                 "the folder's com.adobe.InDesign has no version "
-                                                 "from 10000 to 10999"},
+                                                 "the folder's " + profile::id() + " has no version "
+                                                 "from " + profile::lowestVersion() + " to " + profile::highestVersion()},
                                      ResolveCase{"FirstPassingBundleInByteOrder", false,
                                                  [](Resolve& r) {
                                                    r.tree
                                                        .bundle("volume/Two/A.app",
-                                                               {.version = "11000"})
+                                                               {.version = profile::laterVersion()})
                                                        .bundle("volume/Two/B.app")
                                                        .bundle("volume/Two/C.app");
                                                    r.relink(r.tree.path("volume/Two"));
                                                  },
-                                                 nullptr, FolderShown::kLinked, "B.app"},
+                                                 std::nullopt, FolderShown::kLinked, "B.app"},
                                      // Another user's copy in a folder anyone may add to, as
                                      // /tmp: theirs to swap after root looked at it.
                                      ResolveCase{"BundleOfAnotherUserInAStickyFolder", true,
@@ -445,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  "the installation's bundle is owned by another "
                                                  "user",
                                                  FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/InDesign/InDesign.app"},
+                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app"},
                                      ResolveCase{"BundleContentsOfAnotherUser", true,
                                                  [](Resolve& r) {
                                                    r.giveToAttacker("InDesign.app/Contents");
@@ -453,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  "the installation's bundle is owned by another "
                                                  "user",
                                                  FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/InDesign/InDesign.app/"
+                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app/"
                                                  "Contents"},
                                      ResolveCase{"InfoPlistWritableByOthers", false,
                                                  [](Resolve& r) {
@@ -464,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  },
                                                  "the installation's bundle is writable by others",
                                                  FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/InDesign/InDesign.app/"
+                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app/"
                                                  "Contents/Info.plist"},
                                      ResolveCase{"InfoPlistALinkToAnotherUsersFile", true,
                                                  [](Resolve& r) {
@@ -484,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
                                                  "the installation's bundle is owned by another "
                                                  "user",
                                                  FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/InDesign/InDesign.app/"
+                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app/"
                                                  "Contents/Info.plist"}),
                          [](const ::testing::TestParamInfo<ResolveCase>& info) {
                            return info.param.name;
@@ -635,7 +638,7 @@ TEST_F(Resolve, ARelativeTargetIsAnsweredAsItsCanonicalPath) {
   const std::unique_ptr<char, decltype(&std::free)> root(::realpath(tree.root().c_str(), nullptr),
                                                          &std::free);
   ASSERT_TRUE(root);
-  const std::string link = std::string(root.get()) + "/volume/private/tmp/InDesignCC2014";
+  const std::string link = std::string(root.get()) + "/volume" + profile::linkTail();
   struct Case {
     const char* from;
     const char* target;
@@ -646,7 +649,7 @@ TEST_F(Resolve, ARelativeTargetIsAnsweredAsItsCanonicalPath) {
        {Case{"", "volume", link, 0}, Case{"", "./volume/", link, 0}, Case{"", "v", link, 0},
         Case{"elsewhere", "../v/../volume", link, 0}, Case{"volume", ".", link, 0},
         Case{"elsewhere", "../nothing here",
-             std::string(root.get()) + "/nothing here/private/tmp/InDesignCC2014", 1}}) {
+             std::string(root.get()) + "/nothing here" + profile::linkTail(), 1}}) {
     SCOPED_TRACE(std::string(c.from) + ": " + c.target);
     const ProgramRun ran =
         runProgram("/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" resolve --target \"$2\"",
@@ -663,7 +666,7 @@ TEST_F(Resolve, AVolumeThatIsNoFolderIsNotTrusted) {
   EXPECT_EQ(ran.exitCode, 1);
   EXPECT_EQ(ran.err, "installpane resolve: not trusted: the volume is not a folder\n");
   const Answer answer = answerLines(ran.out).at(0);
-  EXPECT_EQ(answer["link"], tree.path("nothing here/private/tmp/InDesignCC2014"));
+  EXPECT_EQ(answer["link"], tree.path("nothing here" + profile::linkTail()));
   EXPECT_EQ(answer["folder"], nullptr);
 }
 
@@ -705,7 +708,7 @@ bool enterRootWithOwnPrivateFolder(const std::string& newRoot, const std::string
   const std::string temporary = newRoot + "/private/tmp";
   if (::mkdir((newRoot + "/private").c_str(), 0755) != 0 || ::mkdir(temporary.c_str(), 0755) != 0 ||
       ::chmod(temporary.c_str(), 01777) != 0 ||
-      ::symlink(linkTarget.c_str(), (temporary + "/InDesignCC2014").c_str()) != 0) {
+      ::symlink(linkTarget.c_str(), (temporary + "/" + profile::className()).c_str()) != 0) {
     return failed("make the link");
   }
   if (::chroot(newRoot.c_str()) != 0 || ::chdir("/") != 0) return failed("chroot");

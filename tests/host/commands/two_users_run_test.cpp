@@ -14,9 +14,12 @@
 #include "tests/support/bundle_tree.h"
 #include "tests/support/entry_facts.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 constexpr uid_t kPerson = process_run::kNobody;
 // Someone else again, with no account: nothing of theirs may count.
@@ -38,10 +41,11 @@ class TwoUsers : public ::testing::Test {
     if (::geteuid() != 0) GTEST_SKIP() << "the two-user road needs root to be the second user";
     ::chmod(tree.root().c_str(), 0755);
     // The volume is root's, with the sticky private/tmp a system has.
-    tree.folder("volume/private/tmp").bundle("volume/Applications/InDesign/InDesign.app");
+    tree.folder("volume/private/tmp")
+        .bundle("volume/Applications/" + profile::keyword() + "/InDesign.app");
     ::chmod(tree.path("volume/private/tmp").c_str(), 01777);
     // The person's own copy, in a folder of theirs.
-    tree.bundle("volume/Users/person/Applications/InDesign/InDesign.app");
+    tree.bundle("volume/Users/person/Applications/" + profile::keyword() + "/InDesign.app");
     giveToPerson("volume/Users/person");
     tree.file("payload/Example.pln", "plug-in").file("payload/Example.plugin/Contents/Info", "i");
     // The post-install's payload lies where only root may look, as a package's staging folder.
@@ -60,9 +64,11 @@ class TwoUsers : public ::testing::Test {
   }
 
   std::string volume() const { return tree.path("volume"); }
-  std::string link() const { return tree.path("volume/private/tmp/InDesignCC2014"); }
-  std::string personsCopy() const { return tree.path("volume/Users/person/Applications/InDesign"); }
-  std::string rootsCopy() const { return tree.path("volume/Applications/InDesign"); }
+  std::string link() const { return tree.path("volume" + profile::linkTail()); }
+  std::string personsCopy() const {
+    return tree.path("volume/Users/person/Applications/" + profile::keyword());
+  }
+  std::string rootsCopy() const { return tree.path("volume/Applications/" + profile::keyword()); }
 
   // The wizard as the person, going forward with the one copy the search finds below searchRoot.
   void wizardAsPerson(const std::string& searchRoot) {
@@ -155,7 +161,7 @@ struct ThirdUserCase {
   const char* name;
   std::function<void(TwoUsers&, tests::BundleTree&)> change;
   std::string reason;
-  const char* at;  // below the tree, the entry at fault; none for the link itself
+  std::optional<std::string> at;  // below the tree, the entry at fault; none for the link itself
 };
 
 class ThirdUser : public TwoUsers, public ::testing::WithParamInterface<ThirdUserCase> {};
@@ -166,7 +172,7 @@ TEST_P(ThirdUser, IsNeverTrustedAndNothingIsWritten) {
 
   const ProgramRun resolved = asRoot({"resolve", "--user", "nobody"});
   EXPECT_EQ(resolved.exitCode, 1);
-  const std::string at = GetParam().at ? ": \"" + tree.path(GetParam().at) + "\"" : "";
+  const std::string at = GetParam().at ? ": \"" + tree.path(*GetParam().at) + "\"" : "";
   EXPECT_EQ(resolved.err, "installpane resolve: not trusted: " + GetParam().reason + at +
                               "; its owner is uid 4242, whom this computer does not know\n");
   const ProgramRun placed = placeFor("nobody");
@@ -187,34 +193,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ThirdUserCase{"TheirLink",
                       [](TwoUsers&, tests::BundleTree& tree) {
-                        ASSERT_EQ(::lchown(tree.path("volume/private/tmp/InDesignCC2014").c_str(),
+                        ASSERT_EQ(::lchown(tree.path("volume" + profile::linkTail()).c_str(),
                                            kThird, kThird),
                                   0);
                       },
-                      "the hand-off link is owned by another user", nullptr},
+                      "the hand-off link is owned by another user", std::nullopt},
         ThirdUserCase{"TheirFolderOnTheWay",
                       [](TwoUsers&, tests::BundleTree& tree) {
                         ASSERT_EQ(::chown(tree.path("volume/Users").c_str(), kThird, kThird), 0);
                       },
                       "a folder on the target's way is owned by another user", "volume/Users"},
-        ThirdUserCase{
-            "TheirEntryInAStickyFolder",
-            [](TwoUsers&, tests::BundleTree& tree) {
-              tree.folder("volume/Shared");
-              ::chmod(tree.path("volume/Shared").c_str(), 01777);
-              tree.bundle("volume/Shared/InDesign/InDesign.app");
-              ASSERT_EQ(::chown(tree.path("volume/Shared/InDesign").c_str(), kThird, kThird), 0);
-              relinkAsPerson(tree.path("volume/Shared/InDesign"),
-                             tree.path("volume/private/tmp/InDesignCC2014"));
-            },
-            "a folder on the target's way is owned by another user", "volume/Shared/InDesign"},
+        ThirdUserCase{"TheirEntryInAStickyFolder",
+                      [](TwoUsers&, tests::BundleTree& tree) {
+                        tree.folder("volume/Shared");
+                        ::chmod(tree.path("volume/Shared").c_str(), 01777);
+                        tree.bundle("volume/Shared/" + profile::keyword() + "/InDesign.app");
+                        ASSERT_EQ(::chown(tree.path("volume/Shared/" + profile::keyword()).c_str(),
+                                          kThird, kThird),
+                                  0);
+                        relinkAsPerson(tree.path("volume/Shared/" + profile::keyword()),
+                                       tree.path("volume" + profile::linkTail()));
+                      },
+                      "a folder on the target's way is owned by another user",
+                      "volume/Shared/" + profile::keyword()},
         ThirdUserCase{
             "TheirLinkInThePersonsFolder",
             [](TwoUsers&, tests::BundleTree& tree) {
-              tree.link("volume/Users/person/Via", "Applications/InDesign");
+              tree.link("volume/Users/person/Via", "Applications/" + profile::keyword());
               ASSERT_EQ(::lchown(tree.path("volume/Users/person/Via").c_str(), kThird, kThird), 0);
               relinkAsPerson(tree.path("volume/Users/person/Via"),
-                             tree.path("volume/private/tmp/InDesignCC2014"));
+                             tree.path("volume" + profile::linkTail()));
             },
             "a link on the target's way is owned by another user than its folder's",
             "volume/Users/person/Via"}),
@@ -237,8 +245,8 @@ TEST_F(TwoUsers, WhatThePersonPlantsLeadsNoWriteIntoRootsFolders) {
   EXPECT_EQ(throughFolder.err, "installpane place: \"" + plugIns + "\" is a symbolic link\n");
 
   ASSERT_EQ(::unlink(plugIns.c_str()), 0);
-  tree.folder("volume/Users/person/Applications/InDesign/Plug-Ins");
-  giveToPerson("volume/Users/person/Applications/InDesign/Plug-Ins");
+  tree.folder("volume/Users/person/Applications/" + profile::keyword() + "/Plug-Ins");
+  giveToPerson("volume/Users/person/Applications/" + profile::keyword() + "/Plug-Ins");
   tree.file("root-only/Example.pln", "root's");
   ASSERT_EQ(process_run::run("/bin/ln",
                              {"-s", tree.path("root-only/Example.pln"), plugIns + "/Example.pln"},

@@ -1,5 +1,6 @@
 // A pane library whose pane has the combo box and the text cell of its view but no Browse button,
 // for the host to refuse when it connects the view.
+#include "finder/profile_names.h"
 #include "pane/plugin_exports.h"
 #include "platform/installer_pane.h"
 
@@ -20,7 +21,7 @@ class OutletLackingPane : public platform::InstallerPane {
   std::string title() override { return "Pane"; }
   void didEnterPane(std::int32_t) override {}
   bool shouldExitPane(std::int32_t) override { return true; }
-  std::string className() const override { return "InDesignCC2014"; }
+  std::string className() const override { return finder::kPaneClassName; }
   bool connectOutlet(std::string_view outlet, platform::ComboBox&) override {
     return outlet == "uiCSInstallations";
   }

@@ -39,9 +39,12 @@
 #include "tests/support/bundle_tree.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
+#include "tests/support/target.h"
 
 namespace host::gui {
 namespace {
+
+namespace profile = tests::profile;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -87,9 +90,9 @@ class GuiWizardTest : public ::testing::Test {
   QLineEdit& folderField() {
     return *gui->form().widget()->findChild<QLineEdit*>("mPathOfSelectedApp");
   }
-  QStringList items() {
-    QStringList texts;
-    for (int i = 0; i < combo().count(); ++i) texts.append(combo().itemText(i));
+  std::vector<std::string> items() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < combo().count(); ++i) texts.push_back(combo().itemText(i).toStdString());
     return texts;
   }
 
@@ -153,8 +156,8 @@ class GuiWizardTest : public ::testing::Test {
     return std::string(target, static_cast<std::size_t>(length));
   }
 
-  static constexpr const char* kInstalled =
-      "volume/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app";
+  inline static const std::string kInstalled =
+      "volume/Applications/" + profile::folderName() + "/" + profile::folderName() + ".app";
 
   tests::BundleTree tree;
   PaneHostOptions options;
@@ -181,7 +184,7 @@ TEST_F(GuiWizardTest, StartsOnTheIntroductionWithTheDestination) {
   EXPECT_FALSE(window().stepLabel(Wizard::Step::kPane)->font().bold());
   // The pane's step is named by the pane, and its title made the list a plain drop-down.
   EXPECT_THAT(window().stepLabel(Wizard::Step::kPane)->text().toStdString(),
-              ::testing::HasSubstr("Choose the InDesign CC 2014 installation"));
+              ::testing::HasSubstr("Choose the " + profile::name() + " installation"));
   EXPECT_FALSE(combo().isEditable());
   EXPECT_EQ(browse().text(), "Browse…");
 }
@@ -206,7 +209,8 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
   start();
 
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  EXPECT_EQ(window().titleLabel()->text(), "Choose the InDesign CC 2014 installation");
+  EXPECT_EQ(window().titleLabel()->text().toStdString(),
+            "Choose the " + profile::name() + " installation");
   EXPECT_TRUE(window().stepLabel(Wizard::Step::kPane)->font().bold());
   // The finish can reach the pane only once Qt's event loop runs again.
   EXPECT_TRUE(window().isGathering());
@@ -216,7 +220,7 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
   EXPECT_FALSE(window().activityIndicator()->isVisible());
   EXPECT_EQ(gui->host().queryStarts(), 1);
-  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(items(), ElementsAre(profile::name()));
   EXPECT_EQ(combo().currentIndex(), 0);
   EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
   EXPECT_EQ(testing::toolTipAsShown(combo().toolTip()).toStdString(), folderOf(installed));
@@ -227,10 +231,10 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
 
 TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
   const std::string first = install(kInstalled);
-  const std::string second = install("volume/Applications/Copy/Acme InDesign CC 2014.app");
+  const std::string second = install("volume/Applications/Copy/" + profile::folderName() + ".app");
   start();
   enterPane();
-  ASSERT_THAT(items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  ASSERT_THAT(items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   const std::vector<std::string> folders = gui->host().installationFolders();
   ASSERT_EQ(folders.size(), 2u);
 
@@ -267,8 +271,8 @@ TEST_F(GuiWizardTest, AtItsMinimumSizeTheTitleAndControlsStayWhole) {
 
 TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
   install(kInstalled);
-  install("volume/Applications/Copy/Acme InDesign CC 2014.app");
-  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
+  install("volume/Applications/Copy/" + profile::folderName() + ".app");
+  const std::string elsewhere = install("elsewhere/" + profile::folderName() + ".app");
   start();
   enterPane();
   answerPanels(elsewhere);
@@ -278,7 +282,7 @@ TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
 
   // The items stay the pane's names; each carries its folder, whole in its tooltip.
   EXPECT_THAT(items(),
-              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+              ElementsAre(profile::name(), profile::name() + " (1)", profile::name() + " (2)"));
   for (int i = 0; i < 3; ++i) {
     const std::string folder = folders[static_cast<std::size_t>(i)];
     EXPECT_EQ(combo().itemData(i, kInstallationFolderRole).toString().toStdString(), folder);
@@ -391,7 +395,7 @@ TEST_F(GuiWizardTest, RightToLeftTheStepsAreOnTheRight) {
 
 TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
   install(kInstalled);
-  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
+  const std::string elsewhere = install("elsewhere/" + profile::folderName() + ".app");
   start();
   enterPane();
 
@@ -400,7 +404,7 @@ TEST_F(GuiWizardTest, BrowsingAddsTheApplicationChosenInTheDialog) {
 
   EXPECT_THAT(alertsSeen, IsEmpty());
   EXPECT_EQ(panelStartedIn.toStdString(), onVolume("Applications"));
-  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)"));
+  EXPECT_THAT(items(), ElementsAre(profile::name(), profile::name() + " (1)"));
   EXPECT_EQ(combo().currentIndex(), 1);
   EXPECT_EQ(testing::shownPath(folderField()), tree.path("elsewhere"));
 }
@@ -424,7 +428,7 @@ TEST_F(GuiWizardTest, BrowsingThroughALinksDotDotHandsOverTheFolderThatHoldsTheB
                         host::browsedPath("lnk/../X.app", onVolume("Applications"))));
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
   ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
-  EXPECT_EQ(readLink(onVolume("private/tmp/InDesignCC2014")), holder);
+  EXPECT_EQ(readLink(onVolume("private/tmp/" + profile::className())), holder);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), holder);
   EXPECT_EQ(window().linkTrustField()->text(), "trusted");
 }
@@ -433,29 +437,30 @@ TEST_F(GuiWizardTest, ARefusedBrowseShowsOneAlertWithOneButtonAndChangesNothing)
   const std::string installed = install(kInstalled);
   const std::string editor =
       install("elsewhere/TextEdit.app", {.identifier = "com.apple.TextEdit"});
-  const std::string again = install("volume/Applications/Acme InDesign CC 2014/Second.app");
+  const std::string again = install("volume/Applications/" + profile::folderName() + "/Second.app");
   start();
   enterPane();
-  const QStringList listed = items();
+  const std::vector<std::string> listed = items();
 
   struct Refusal {
     std::string chosen;
     const char* title;
-    const char* message;
+    std::string message;
   };
   for (const Refusal& refusal :
        {Refusal{editor, "Error",
-                "The item you chose is not InDesign CC 2014. Choose the InDesign CC 2014 "
-                "application."},
+                "The item you chose is not " + profile::name() + ". Choose the " + profile::name() +
+                    " application."},
         Refusal{again, "Warning",
-                "This InDesign CC 2014 installation is already in the list. Choose it there."}}) {
+                "This " + profile::name() +
+                    " installation is already in the list. Choose it there."}}) {
     alertsSeen.clear();
     answerPanels(refusal.chosen);
     clickBrowse();
 
     ASSERT_EQ(alertsSeen.size(), 1u) << refusal.chosen;
     EXPECT_EQ(alertsSeen[0].title, refusal.title);
-    EXPECT_EQ(alertsSeen[0].message, refusal.message);
+    EXPECT_EQ(alertsSeen[0].message.toStdString(), refusal.message);
     EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
     EXPECT_TRUE(alertsSeen[0].hasDefault);
     EXPECT_EQ(items(), listed);
@@ -470,7 +475,7 @@ TEST_F(GuiWizardTest, ACancelledBrowseShowsNothingAndChangesNothing) {
   answerPanels(std::nullopt);
   clickBrowse();
   EXPECT_THAT(alertsSeen, IsEmpty());
-  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(items(), ElementsAre(profile::name()));
 }
 
 TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
@@ -482,11 +487,12 @@ TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
 
   ASSERT_EQ(alertsSeen.size(), 1u);
   EXPECT_EQ(alertsSeen[0].title, "Error");
-  EXPECT_EQ(alertsSeen[0].message,
-            "No InDesign CC 2014 installation was found. Click Browse to locate the application.");
+  EXPECT_EQ(
+      alertsSeen[0].message.toStdString(),
+      "No " + profile::name() + " installation was found. Click Browse to locate the application.");
   EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
   EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
-  EXPECT_FALSE(readLink(onVolume("private/tmp/InDesignCC2014")));
+  EXPECT_FALSE(readLink(onVolume("private/tmp/" + profile::className())));
 }
 
 // A pane text of megabytes is shown cut to a thousand characters, and at once: the title on its
@@ -530,7 +536,7 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   QTest::keyClick(&combo(), Qt::Key_Return);
   ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
 
-  const std::string link = onVolume("private/tmp/InDesignCC2014");
+  const std::string link = onVolume("private/tmp/" + profile::className());
   EXPECT_EQ(readLink(link), folderOf(installed));
   EXPECT_EQ(window().titleLabel()->text(), "Summary");
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
@@ -563,7 +569,7 @@ TEST_F(GuiWizardTest, AChangedDestinationIsScannedOnEnteringThePane) {
   window().destinationEdit()->clear();
   QTest::keyClicks(window().destinationEdit(), QString::fromStdString(volume()));
   enterPane();
-  EXPECT_THAT(items(), ElementsAre("InDesign CC 2014"));
+  EXPECT_THAT(items(), ElementsAre(profile::name()));
   EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
   EXPECT_EQ(gui->host().queryStarts(), 2);
 }
@@ -820,14 +826,15 @@ TEST_F(GuiWizardTest, ASignalClosesTheBrowseDialogWhileItListsHostileBundles) {
 TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
   // A copy of the built bundle without its view description.
   tree.folder("broken");
-  const std::string broken = tree.path("broken/InDesignCC2014.bundle");
+  const std::string broken = tree.path("broken/" + profile::bundleName());
   std::filesystem::copy(PANE_BUNDLE, broken, std::filesystem::copy_options::recursive);
-  std::filesystem::remove(broken + "/Contents/Resources/InDesignCC2014.ui");
+  std::filesystem::remove(broken + "/Contents/Resources/" + profile::className() + ".ui");
   // A copy whose library makes a pane without the Browse button's outlet.
   tree.folder("lacking");
-  const std::string lacking = tree.path("lacking/InDesignCC2014.bundle");
+  const std::string lacking = tree.path("lacking/" + profile::bundleName());
   std::filesystem::copy(PANE_BUNDLE, lacking, std::filesystem::copy_options::recursive);
-  std::filesystem::copy_file(OUTLET_LACKING_PANE, lacking + "/Contents/Linux/InDesignCC2014.so",
+  std::filesystem::copy_file(OUTLET_LACKING_PANE,
+                             lacking + "/Contents/Linux/" + profile::className() + ".so",
                              std::filesystem::copy_options::overwrite_existing);
 
   struct Case {
@@ -836,7 +843,7 @@ TEST_F(GuiWizardTest, APaneOrAViewThatCannotBeLoadedIsReportedInOneLine) {
   };
   for (const Case& c :
        {Case{broken, "installpane run: cannot read the view description \"" + broken +
-                         "/Contents/Resources/InDesignCC2014.ui\""},
+                         "/Contents/Resources/" + profile::className() + ".ui\""},
         Case{lacking, "installpane run: pane bundle \"" + lacking +
                           "\": its pane lacks an outlet of its view"},
         Case{tree.path("nowhere.bundle"),
@@ -889,7 +896,7 @@ TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
 
   enterPane();
   EXPECT_EQ(browse().text(), QString::fromUtf8("استعراض…"));
-  EXPECT_EQ(gui->wizard().paneTitle(), "اختر تثبيت InDesign CC 2014");
+  EXPECT_EQ(gui->wizard().paneTitle(), "اختر تثبيت " + profile::name());
   // The pane's form: its label in the catalogue's Arabic, its field right of the label's left.
   QLabel* label = nullptr;
   for (QLabel* child : gui->form().widget()->findChildren<QLabel*>()) {

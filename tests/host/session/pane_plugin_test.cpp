@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,9 +15,12 @@
 #include "tests/host/installpane_process.h"
 #include "tests/support/bundle_tree.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
+
+namespace profile = tests::profile;
 
 namespace fs = std::filesystem;
 
@@ -48,7 +52,7 @@ TEST(PanePlugin, TheProgramHoldsNoneOfThePaneClassCode) {
   const std::set<std::string> program = symbols({"--defined-only"}, INSTALLPANE_PATH);
   ASSERT_FALSE(program.empty());
   for (const std::string& name : program) {
-    EXPECT_EQ(name.find("InDesignCC2014"), std::string::npos) << name;
+    EXPECT_EQ(name.find(profile::className()), std::string::npos) << name;
   }
 }
 
@@ -78,24 +82,25 @@ void freeList(CSStringList& list) {
 
 TEST_F(PaneLibrary, ProfileConstantsAreReadableUnderTheirNames) {
   ASSERT_NE(symbol<const char>("cCSAppId"), nullptr);
-  EXPECT_STREQ(symbol<const char>("cCSAppId"), "com.adobe.InDesign");
-  EXPECT_STREQ(symbol<const char>("cCSAppFolder"), "InDesign");
-  EXPECT_STREQ(symbol<const char>("cCSAppDisplayName"), "InDesign CC 2014");
-  EXPECT_EQ(*symbol<const std::int32_t>("cCSBundleVersionDivFactor"), 1000);
-  EXPECT_EQ(*symbol<const std::int32_t>("cCSVersionSupported"), 10);
-  EXPECT_EQ(*symbol<const std::int32_t>("cRecursiveDirDepth"), 1);
+  EXPECT_EQ(std::string(symbol<const char>("cCSAppId")), profile::id());
+  EXPECT_EQ(std::string(symbol<const char>("cCSAppFolder")), profile::keyword());
+  EXPECT_EQ(std::string(symbol<const char>("cCSAppDisplayName")), profile::name());
+  EXPECT_EQ(*symbol<const std::int32_t>("cCSBundleVersionDivFactor"), profile::divisor());
+  EXPECT_EQ(*symbol<const std::int32_t>("cCSVersionSupported"), profile::quotient());
+  EXPECT_EQ(*symbol<const std::int32_t>("cRecursiveDirDepth"), profile::depth());
 }
 
 TEST_F(PaneLibrary, GetDisplayNameNumbersAfterTheEntriesItMeets) {
   auto* displayName = symbol<decltype(getDisplayName)>("getDisplayName");
   ASSERT_NE(displayName, nullptr);
-  const char* names[] = {"Other", "indesign cc 2014"};
+  const std::string otherCase = profile::otherCase(profile::name());
+  const char* names[] = {"Other", otherCase.c_str()};
   char* name = displayName(names, 2);
   ASSERT_NE(name, nullptr);
-  EXPECT_STREQ(name, "InDesign CC 2014 (2)");
+  EXPECT_EQ(std::string(name), profile::name() + " (2)");
   std::free(name);
   name = displayName(nullptr, 0);
-  EXPECT_STREQ(name, "InDesign CC 2014");
+  EXPECT_EQ(std::string(name), profile::name());
   std::free(name);
 }
 
@@ -103,20 +108,22 @@ TEST_F(PaneLibrary, GetBundlesAppendsNamesInStepWithTheFoldersItReturns) {
   auto* bundles = symbol<decltype(getBundles)>("getBundles");
   ASSERT_NE(bundles, nullptr);
   tests::BundleTree tree;
-  tree.bundle("Applications/Direct.app").bundle("Applications/InDesign/Deeper.app");
+  tree.bundle("Applications/A direct copy.app")
+      .bundle("Applications/" + profile::keyword() + "/Deeper.app");
   // The caller's list already holds a name; the scan's names are made over the whole list.
   CSStringList names{static_cast<char**>(std::malloc(sizeof(char*))), 1};
-  names.items[0] = static_cast<char*>(std::malloc(sizeof "InDesign CC 2014"));
-  std::memcpy(names.items[0], "InDesign CC 2014", sizeof "InDesign CC 2014");
+  const std::string base = profile::name();
+  names.items[0] = static_cast<char*>(std::malloc(base.size() + 1));
+  std::memcpy(names.items[0], base.c_str(), base.size() + 1);
 
   CSStringList folders = bundles(tree.path("Applications").c_str(), &names, 1);
 
   ASSERT_EQ(folders.count, 2u);
   EXPECT_EQ(std::string(folders.items[0]), tree.path("Applications"));
-  EXPECT_EQ(std::string(folders.items[1]), tree.path("Applications/InDesign"));
+  EXPECT_EQ(std::string(folders.items[1]), tree.path("Applications/" + profile::keyword()));
   ASSERT_EQ(names.count, 3u);
-  EXPECT_STREQ(names.items[1], "InDesign CC 2014 (1)");
-  EXPECT_STREQ(names.items[2], "InDesign CC 2014 (2)");
+  EXPECT_EQ(std::string(names.items[1]), base + " (1)");
+  EXPECT_EQ(std::string(names.items[2]), base + " (2)");
   freeList(folders);
   freeList(names);
 
@@ -128,7 +135,7 @@ TEST_F(PaneLibrary, GetBundlesAppendsNamesInStepWithTheFoldersItReturns) {
 // A copy of the bundle the build made, spoilt in one way.
 struct BrokenBundle {
   const char* name;
-  const char* infoPlist;  // replaces Contents/Info.plist; null keeps it
+  std::optional<std::string> infoPlist;  // replaces Contents/Info.plist; none keeps it
   bool removeInfoPlist = false;
   bool spoilLibrary = false;
   bool missing = false;
@@ -141,13 +148,13 @@ class BrokenPaneBundle : public ::testing::TestWithParam<BrokenBundle> {};
 TEST_P(BrokenPaneBundle, GivesOneLineAndExitCodeTwo) {
   const BrokenBundle& c = GetParam();
   tests::BundleTree tree;
-  const fs::path bundle = fs::path(tree.root()) / "InDesignCC2014.bundle";
+  const fs::path bundle = fs::path(tree.root()) / profile::bundleName();
   if (!c.missing) fs::copy(PANE_BUNDLE, bundle, fs::copy_options::recursive);
   const fs::path info = bundle / "Contents" / "Info.plist";
   if (c.removeInfoPlist) fs::remove(info);
-  if (c.infoPlist != nullptr) std::ofstream(info, std::ios::trunc) << c.infoPlist;
+  if (c.infoPlist) std::ofstream(info, std::ios::trunc) << *c.infoPlist;
   if (c.spoilLibrary) {
-    std::ofstream(bundle / "Contents" / "Linux" / "InDesignCC2014.so", std::ios::trunc)
+    std::ofstream(bundle / "Contents" / "Linux" / (profile::className() + ".so"), std::ios::trunc)
         << "not a library";
   }
 
@@ -166,26 +173,30 @@ TEST_P(BrokenPaneBundle, GivesOneLineAndExitCodeTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Bundles, BrokenPaneBundle,
     ::testing::Values(
-        BrokenBundle{"Missing", nullptr, false, false, true},
-        BrokenBundle{"NoInfoPlist", nullptr, true},
+        BrokenBundle{"Missing", std::nullopt, false, false, true},
+        BrokenBundle{"NoInfoPlist", std::nullopt, true},
         BrokenBundle{"InfoPlistNotAPropertyList", "\x01\x02 not a plist"},
         BrokenBundle{"InfoPlistAnArray",
                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
         BrokenBundle{
             "NoExecutable",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>NSPrincipalClass</key>"
-            "<string>InDesignCC2014</string></dict></plist>"},
+            "<string>" +
+                profile::className() + "</string></dict></plist>"},
         BrokenBundle{
             "ExecutableOutsideTheBundle",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
             "<string>../../../x.so</string><key>NSPrincipalClass</key>"
-            "<string>InDesignCC2014</string></dict></plist>"},
+            "<string>" +
+                profile::className() + "</string></dict></plist>"},
         BrokenBundle{
             "OtherPrincipalClass",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
-            "<string>InDesignCC2014.so</string><key>NSPrincipalClass</key>"
-            "<string>OtherPane</string></dict></plist>"},
-        BrokenBundle{"LibraryNotALibrary", nullptr, false, true}),
+            "<string>" +
+                profile::className() +
+                ".so</string><key>NSPrincipalClass</key>"
+                "<string>OtherPane</string></dict></plist>"},
+        BrokenBundle{"LibraryNotALibrary", std::nullopt, false, true}),
     [](const ::testing::TestParamInfo<BrokenBundle>& info) { return info.param.name; });
 
 }  // namespace

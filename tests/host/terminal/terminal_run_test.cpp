@@ -22,11 +22,13 @@
 #include "tests/host/script_run.h"
 #include "tests/support/hostile_lists.h"
 #include "tests/support/process_run.h"
+#include "tests/support/target.h"
 
 namespace host_tests {
 namespace {
 
 std::vector<std::string> screenRows(const std::string& output, std::size_t columns);
+namespace profile = tests::profile;
 
 // Wide enough that no path under any TMPDIR is elided, for the tests that look for whole paths;
 // the tests of elision and wrapping give their own width.
@@ -410,7 +412,7 @@ TEST_F(TerminalWizard, ALongListShowsAPageAtATimeAndTheChosenEntryOnEach) {
       int number = 0;
       if (std::sscanf(line.c_str(), "  Entries %d to %d of 120", &page.first, &page.last) == 2)
         continue;
-      if (line.find(") InDesign CC 2014") == std::string::npos) continue;
+      if (line.find(") " + profile::name()) == std::string::npos) continue;
       EXPECT_EQ(std::sscanf(line.c_str() + 2, "%d)", &number), 1) << line;
       if (line.starts_with("> ")) page.chosen = number;
       if (!line.starts_with("> ") || listed.empty() || number > listed.back())
@@ -535,7 +537,7 @@ TEST_F(TerminalWizard, ChoosesBrowsesAndContinuesToTheSummary) {
   ASSERT_TRUE(session.waitFor("c continue")) << session.output();
   session.type("c\r");
   // The pane's step is shown again with its entries when the search has gathered.
-  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("search/B")))
+  ASSERT_TRUE(session.waitFor("2) " + profile::name() + " (1) — " + tree.path("search/B")))
       << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("2\r");
@@ -725,7 +727,7 @@ TEST_F(TerminalWizard, ShowsEachEntrysFolderElidedToTheWidthAndAgainOnResize) {
   };
   std::vector<std::string> entries = entryLines(60);
   ASSERT_EQ(entries.size(), 2u) << session.output();
-  EXPECT_TRUE(entries[0].starts_with("> 1) InDesign CC 2014 — " + tree.root().substr(0, 5)));
+  EXPECT_TRUE(entries[0].starts_with("> 1) " + profile::name() + " — " + tree.root().substr(0, 5)));
   EXPECT_TRUE(entries[0].ends_with("first copy")) << entries[0];
   EXPECT_TRUE(entries[1].ends_with("second copy")) << entries[1];
   EXPECT_NE(entries[0].find("…"), std::string::npos);
@@ -929,7 +931,8 @@ TEST_F(TerminalWizard, APaneTextOfMegabytesIsDrawnCutAndAtOnce) {
 }
 
 TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
-  tree.bundle("search/A/InDesign.app").bundle("volume/Applications/My Apps/InDesign Copy.app");
+  tree.bundle("search/A/InDesign.app")
+      .bundle("volume/Applications/My Apps/" + profile::keyword() + " Copy.app");
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()});
   browseFromThePane(session, " b \r");
   // Relative to the destination's Applications folder; each Tab completes one name with spaces.
@@ -937,17 +940,17 @@ TEST_F(TerminalWizard, BrowseCompletesAcrossSpacesFromTheApplicationsFolder) {
   session.type("My\t");
   ASSERT_TRUE(session.waitFor("Apps/")) << session.output();
   session.type("\t");
-  ASSERT_TRUE(session.waitFor("InDesign Copy.app/")) << session.output();
+  ASSERT_TRUE(session.waitFor(profile::keyword() + " Copy.app/")) << session.output();
   session.type("\r");
-  ASSERT_TRUE(
-      session.waitFor("2) InDesign CC 2014 (1) — " + tree.path("volume/Applications/My Apps")))
+  ASSERT_TRUE(session.waitFor("2) " + profile::name() + " (1) — " +
+                              tree.path("volume/Applications/My Apps")))
       << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
 
   // A relative path with dots is made absolute and normalised before the pane sees it.
   session.type("b\r");
   ASSERT_TRUE(session.waitFor("empty cancels")) << session.output();
-  session.type("./My Apps/../../Applications/My Apps/InDesign Copy.app\r");
+  session.type("./My Apps/../../Applications/My Apps/" + profile::keyword() + " Copy.app\r");
   ASSERT_TRUE(session.waitFor(paneText("ErrorAppAlreadyExists"))) << session.output();
   session.type("\r");
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
@@ -1096,7 +1099,7 @@ TEST_F(TerminalWizard, BrowseThroughALinksDotDotHandsOverTheFolderThatHoldsTheBu
   browseFromThePane(session);
   session.type("lnk/../X.app\r");
   const std::string holder = tree.path("volume/other");
-  ASSERT_TRUE(session.waitFor("2) InDesign CC 2014 (1) — " + holder)) << session.output();
+  ASSERT_TRUE(session.waitFor("2) " + profile::name() + " (1) — " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("Folder: " + holder)) << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   session.type("c\r");
@@ -1474,7 +1477,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, TerminalWizardWraps,
 struct LanguageCase {
   const char* language;
   const char* introductionKeys;
-  const char* paneTitle;
+  std::string paneTitle;
   const char* paneKeys;
   const char* summaryLabel;
 };
@@ -1489,7 +1492,7 @@ TEST_P(TerminalWizardInLanguage, SpeaksItThroughEveryStep) {
                           kWideTerminal, {{"LANGUAGE", GetParam().language}, {"LC_ALL", "C"}});
   ASSERT_TRUE(session.waitFor(GetParam().introductionKeys)) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor(std::string("== ") + GetParam().paneTitle)) << session.output();
+  ASSERT_TRUE(session.waitFor("== " + GetParam().paneTitle)) << session.output();
   ASSERT_TRUE(session.waitFor(GetParam().paneKeys)) << session.output();
   session.type("c\r");
   ASSERT_TRUE(session.waitFor(GetParam().summaryLabel)) << session.output();
@@ -1503,16 +1506,17 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, TerminalWizardInLanguage,
     ::testing::Values(
         LanguageCase{"de", "c fortfahren   d Ziel ändern   ? Hilfe   q beenden",
-                     "Installation von InDesign CC 2014 auswählen",
+                     "Installation von " + profile::name() + " auswählen",
                      "1 auswählen   b Durchsuchen…   c fortfahren   g zurück   ? Hilfe   q beenden",
                      "Gewählter Ordner:"},
         LanguageCase{"ja", "c 続ける   d インストール先を変更   ? ヘルプ   q 終了",
-                     "インストール済みの InDesign CC 2014 を選択",
+                     "インストール済みの " + profile::name() + " を選択",
                      "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
                      "選択したフォルダ："},
-        LanguageCase{
-            "ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج", "اختر تثبيت InDesign CC 2014",
-            "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج", "المجلد المختار:"}),
+        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
+                     "اختر تثبيت " + profile::name(),
+                     "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
+                     "المجلد المختار:"}),
     [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace

@@ -21,8 +21,11 @@
 #include "tests/pane/doubles/fake_pane_bundle.h"
 #include "tests/pane/doubles/fake_system_log.h"
 #include "tests/pane/doubles/journal.h"
+#include "tests/support/target.h"
 
 namespace pane_doubles {
+
+namespace profile = tests::profile;
 
 // The pane, with its fields open to the tests.
 class InspectablePane : public ChoicePane {
@@ -38,10 +41,10 @@ using finder::kPackageTypeAPPL;
 inline constexpr std::uint32_t kFMWK = 0x464D574B;
 
 // An application bundle at path; by default a supported installation.
-inline platform::BundleFacts application(
-    const std::string& path, std::optional<std::string> version = "10100",
-    std::uint32_t packageType = kPackageTypeAPPL,
-    std::optional<std::string> identifier = "com.adobe.InDesign") {
+inline platform::BundleFacts application(const std::string& path,
+                                         std::optional<std::string> version = profile::version(),
+                                         std::uint32_t packageType = kPackageTypeAPPL,
+                                         std::optional<std::string> identifier = profile::id()) {
   return {std::move(identifier), std::move(version), packageType, path};
 }
 
@@ -60,13 +63,13 @@ inline std::map<std::string, std::string> paneTexts() {
 }
 
 inline const Alert kNoAppSelected{"Installation error",
-                                  "Choose a copy of InDesign CC 2014 to continue."};
+                                  "Choose a copy of " + profile::name() + " to continue."};
 inline const Alert kLinkFailed{"Installation error",
-                               "The choice of InDesign CC 2014 could not be recorded."};
-inline const Alert kAppNotSelected{"Installation error",
-                                   "The item chosen is not a supported copy of InDesign CC 2014."};
+                               "The choice of " + profile::name() + " could not be recorded."};
+inline const Alert kAppNotSelected{
+    "Installation error", "The item chosen is not a supported copy of " + profile::name() + "."};
 inline const Alert kAppAlreadyExists{"Installation warning",
-                                     "This copy of InDesign CC 2014 is listed already."};
+                                     "This copy of " + profile::name() + " is listed already."};
 
 class PaneFixture {
  public:
