@@ -84,7 +84,7 @@ TEST_F(HandOff, ADestinationThatDiffersInCaseAloneIsAnotherVolume) {
   EXPECT_EQ(answers[3]["folders"], Answer(Strings{tree.path("VOLUME/Applications")}));
   EXPECT_EQ(answers[4]["result"], true);
   EXPECT_EQ(answers[4]["link"], tree.path("VOLUME/Applications"));
-  EXPECT_TRUE(exists(tree.path("VOLUME/private/tmp/InDesignCC2014")));
+  EXPECT_TRUE(exists(tree.path("VOLUME" + profile::linkTail())));
   EXPECT_FALSE(exists(volume() + "/private")) << "nothing written on the volume first entered";
 }
 

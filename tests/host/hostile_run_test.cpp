@@ -185,7 +185,7 @@ constexpr auto kLayOutBound = 30s;
 // must show: the automation interface writes the title twice into its answer.
 TEST(HostilePaneTexts, CostTheirLengthInStringsAndTheAutomationInterface) {
   const std::string bundle =
-      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / "InDesignCC2014.bundle").string();
+      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / profile::bundleName()).string();
   const std::vector<tests::HostileText> texts = tests::hostilePaneTexts();
   const struct {
     const tests::HostileText& hostile;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "finder/profile.h"
+
 namespace tests {
 
 std::string bigEndian(std::uint64_t value, int width) {
@@ -51,7 +53,7 @@ std::vector<HostileText> hostilePaneTexts() {
   constexpr std::size_t kBytes = (std::size_t{4} << 20) - 64;
   std::string placeholders;
   for (std::size_t i = 0; i < kBytes / 2; ++i) placeholders += "%@";
-  return {{"Placeholders", placeholders, kBytes / 2 * std::string_view("InDesign CC 2014").size()},
+  return {{"Placeholders", placeholders, kBytes / 2 * std::string_view(cCSAppDisplayName).size()},
           {"OneWord", std::string(kBytes, 'W'), kBytes}};
 }
 

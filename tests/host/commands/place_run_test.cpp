@@ -230,7 +230,7 @@ TEST_F(Place, AFolderBelowThatAnotherUserOwnsIsNotWrittenInto) {
 // The same rule for whoever runs place: a folder below that others may write is refused too.
 TEST_F(Place, AFolderBelowThatOthersMayWriteIsNotWrittenInto) {
   handOff();
-  tree.folder("volume/Applications/InDesign/Plug-Ins");
+  tree.folder("volume/Applications/" + profile::keyword() + "/Plug-Ins");
   ASSERT_EQ(::chmod(plugIns().c_str(), 0777), 0);
   const ProgramRun ran = place({"--into", "Plug-Ins", payload("Example.pln")});
   EXPECT_EQ(ran.exitCode, 1);
@@ -287,7 +287,7 @@ class PlaceStopped : public Place {
  protected:
   PlaceStopped() {
     handOff();
-    tree.file("volume/Applications/InDesign/Plug-Ins/Large.pln", "old");
+    tree.file("volume/Applications/" + profile::keyword() + "/Plug-Ins/Large.pln", "old");
     tree.file("payload/Large.pln", "");
     // Sparse: the source costs nothing, the copy 32 MiB.
     std::filesystem::resize_file(payload("Large.pln"), kLarge);

@@ -306,15 +306,15 @@ TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
 // byte that is not UTF-8: the drop-down's second lines and tooltips, the folder field and the
 // summary show each as plain text, as the terminal shows it, and apart from the others.
 TEST_F(GuiWizardTest, NamesAreShownAsPlainTextAndAsTheTerminalShowsThem) {
-  install("volume/Applications/<span><!--x-->Acme InDesign CC 2014/InDesign.app");
-  install("volume/Applications/Acme InDesign CC 2014/InDesign.app");
+  install("volume/Applications/<span><!--x-->" + profile::folderName() + "/InDesign.app");
+  install("volume/Applications/" + profile::folderName() + "/InDesign.app");
   install("volume/Applications/Acme\xfe/InDesign.app");
   install("volume/Applications/Acme\xff/InDesign.app");
   start();
   enterPane();
   const std::vector<std::string> shown = {
-      onVolume("Applications/<span><!--x-->Acme InDesign CC 2014"),
-      onVolume("Applications/Acme InDesign CC 2014"), onVolume("Applications/Acme\\376"),
+      onVolume("Applications/<span><!--x-->" + profile::folderName()),
+      onVolume("Applications/" + profile::folderName()), onVolume("Applications/Acme\\376"),
       onVolume("Applications/Acme\\377")};
   ASSERT_EQ(combo().count(), 4);
   for (int i = 0; i < 4; ++i) {
@@ -336,7 +336,8 @@ TEST_F(GuiWizardTest, NamesAreShownAsPlainTextAndAsTheTerminalShowsThem) {
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), shown[3]);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), shown[3]);
   // What was handed over is the folder itself, by its bytes.
-  EXPECT_EQ(readLink(onVolume("private/tmp/InDesignCC2014")), onVolume("Applications/Acme\xff"));
+  EXPECT_EQ(readLink(onVolume("private/tmp/" + profile::className())),
+            onVolume("Applications/Acme\xff"));
 }
 
 // Continue clicked while the search runs waits for it and then shows the list: nothing is handed
@@ -911,8 +912,8 @@ TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
 // its number at its end; the pane still gets its own names back, from which it makes the next.
 TEST_F(RightToLeftWizardTest, EachNameIsIsolatedAndThePaneKeepsItsOwn) {
   install(kInstalled);
-  install("volume/Applications/Copy/Acme InDesign CC 2014.app");
-  const std::string elsewhere = install("elsewhere/Acme InDesign CC 2014.app");
+  install("volume/Applications/Copy/" + profile::folderName() + ".app");
+  const std::string elsewhere = install("elsewhere/" + profile::folderName() + ".app");
   start();
   enterPane();
   answerPanels(elsewhere);
@@ -920,12 +921,13 @@ TEST_F(RightToLeftWizardTest, EachNameIsIsolatedAndThePaneKeepsItsOwn) {
 
   EXPECT_THAT(alertsSeen, IsEmpty());
   EXPECT_THAT(gui->form().installations().objectValues(),
-              ElementsAre("InDesign CC 2014", "InDesign CC 2014 (1)", "InDesign CC 2014 (2)"));
+              ElementsAre(profile::name(), profile::name() + " (1)", profile::name() + " (2)"));
   ASSERT_EQ(combo().count(), 3);
   const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
-  EXPECT_EQ(combo().itemText(0), fsi + "InDesign CC 2014" + pdi);
-  EXPECT_EQ(combo().itemText(1), fsi + "InDesign CC 2014 (1)" + pdi);
-  EXPECT_EQ(combo().itemText(2), fsi + "InDesign CC 2014 (2)" + pdi);
+  const QString name = QString::fromStdString(profile::name());
+  EXPECT_EQ(combo().itemText(0), fsi + name + pdi);
+  EXPECT_EQ(combo().itemText(1), fsi + name + " (1)" + pdi);
+  EXPECT_EQ(combo().itemText(2), fsi + name + " (2)" + pdi);
   EXPECT_EQ(combo().currentText(), combo().itemText(2));
 
   // The user's choice of a name is the pane's entry of that name.

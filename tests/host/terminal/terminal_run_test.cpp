@@ -614,7 +614,7 @@ TEST_F(TerminalWizard, NamesThatWouldActOnTheTerminalAreShownEscaped) {
 // nothing at its end: each is listed apart from the others, and the one chosen is shown with that
 // character escaped on the Folder: line, in the summary and in the last line.
 TEST_F(TerminalWizard, NamesThatDifferOnlyInCharactersThatDrawNothingAreShownApart) {
-  const std::string real = "Acme InDesign CC 2014";
+  const std::string real = profile::folderName();
   // In the search's order, bytewise.
   const std::vector<std::pair<std::string, std::string>> names = {
       {real, real},
@@ -778,14 +778,13 @@ TEST_F(TerminalWizard, ContinueDuringTheSearchShowsTheListAndAsksAgain) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back(), "> ") << session.output();
   EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
-    return row.starts_with("> 1) InDesign CC 2014 — ");
+    return row.starts_with("> 1) " + profile::name() + " — ");
   })) << session.output();
   // The list's step and nothing else below it. The last step drawn is the one to look at: the
   // SIGCONT that lets the program go on may reach libedit as a resize, and a resize draws the step
   // again below the old one.
-  const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), [](const auto& row) {
-    return row.starts_with("== Choose");
-  });
+  const auto last = std::ranges::find_if(
+      rows.rbegin(), rows.rend(), [](const auto& row) { return row.starts_with("== Choose"); });
   ASSERT_NE(last, rows.rend()) << session.output();
   // Nowhere on the screen is the line typed into the search's step left behind.
   EXPECT_FALSE(std::ranges::any_of(rows, [](const auto& row) {
@@ -820,18 +819,21 @@ TEST_F(TerminalWizard, CtrlLAndAResizeDrawTheStepAndEnterRepeatsNothing) {
     SCOPED_TRACE(::testing::PrintToString(entered));
     if (!entered.empty()) {
       session.type(entered);
-      ASSERT_TRUE(session.waitFor("> 2) InDesign CC 2014 (1) — ")) << session.output();
+      ASSERT_TRUE(session.waitFor("> 2) " + profile::name() + " (1) — ")) << session.output();
       ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     }
     session.type("\f");
     ASSERT_TRUE(session.waitFor("\x1b[H\x1b[2J")) << session.output();
-    ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014 installation")) << session.output();
+    ASSERT_TRUE(session.waitFor("== Choose the " + profile::name() + " installation"))
+        << session.output();
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     session.resize(60);
-    ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014 installation")) << session.output();
+    ASSERT_TRUE(session.waitFor("== Choose the " + profile::name() + " installation"))
+        << session.output();
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     session.type("\r");
-    ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014 installation")) << session.output();
+    ASSERT_TRUE(session.waitFor("== Choose the " + profile::name() + " installation"))
+        << session.output();
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     session.resize(80);
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
@@ -854,7 +856,7 @@ TEST_F(TerminalWizard, CtrlLAndAResizeDrawTheStepAndEnterRepeatsNothing) {
   session.resize(70);
   ASSERT_TRUE(session.waitFor("q quit\r\n> 1")) << session.output();
   session.type("\r");
-  ASSERT_TRUE(session.waitFor("> 1) InDesign CC 2014 — ")) << session.output();
+  ASSERT_TRUE(session.waitFor("> 1) " + profile::name() + " — ")) << session.output();
   session.type("q\r");
   EXPECT_EQ(session.exitCode(), 3);
 }
@@ -902,7 +904,7 @@ TEST_F(TerminalWizard, ATerminalItCannotDrawOnIsSaidInOneLine) {
 // one word of 4 MiB took over two minutes, and the run heard no signal meanwhile.
 TEST_F(TerminalWizard, APaneTextOfMegabytesIsDrawnCutAndAtOnce) {
   const std::string bundle =
-      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / "InDesignCC2014.bundle").string();
+      (std::filesystem::path(INSTALLPANE_PATH).parent_path() / profile::bundleName()).string();
   for (const tests::HostileText& hostile : tests::hostilePaneTexts()) {
     for (const char* key : {"PaneTitle", "ErrorNoAppSelected"}) {
       SCOPED_TRACE(std::string(hostile.name) + " as " + key);
@@ -989,8 +991,9 @@ TEST_P(TerminalCompletion, ListsEveryMatchEscapedAndInsertsWhatOpensTheFolder) {
   tree.bundle("search/A/InDesign.app")
       .bundle("volume/Applications/" + clearing + "/InDesign.app")
       .folder("volume/Applications/" + retitling)
-      .bundle("volume/Applications/Acme InDesign CC 2014/Acme InDesign CC 2014.app")
-      .bundle("volume/Applications/Acme InDesign CC 2014 copy/Acme InDesign CC 2014.app")
+      .bundle("volume/Applications/" + profile::folderName() + "/" + profile::folderName() + ".app")
+      .bundle("volume/Applications/" + profile::folderName() + " copy/" + profile::folderName() +
+              ".app")
       .folder("volume/Applications/Caf\xc3\xa9 Apps")
       .folder("volume/Plug-Ins/First.app")
       .folder("volume/Plug-Ins/Second.app")
@@ -1001,13 +1004,16 @@ TEST_P(TerminalCompletion, ListsEveryMatchEscapedAndInsertsWhatOpensTheFolder) {
   // The first Tab puts in what both copies share; the second lists both.
   std::size_t from = session.output().size();
   session.type("Acme\t");
-  ASSERT_TRUE(session.waitForShown("cancels): Acme InDesign CC 2014", GetParam()))
+  ASSERT_TRUE(session.waitForShown("cancels): " + profile::folderName(), GetParam()))
       << session.output();
   session.type("\t");
-  ASSERT_TRUE(session.waitFor("Acme InDesign CC 2014 copy/")) << session.output();
-  ASSERT_TRUE(session.waitFor("CC 2014")) << session.output();
-  EXPECT_TRUE(listed(session, from, "Acme InDesign CC 2014/")) << session.output();
-  EXPECT_TRUE(listed(session, from, "Acme InDesign CC 2014 copy/")) << session.output();
+  ASSERT_TRUE(session.waitFor(profile::folderName() + " copy/")) << session.output();
+  // The name's end, wherever the list's columns put it.
+  const std::string name = profile::folderName();
+  ASSERT_TRUE(session.waitFor(name.substr(name.size() - std::min<std::size_t>(name.size(), 7))))
+      << session.output();
+  EXPECT_TRUE(listed(session, from, profile::folderName() + "/")) << session.output();
+  EXPECT_TRUE(listed(session, from, profile::folderName() + " copy/")) << session.output();
 
   // Nothing to share: the first Tab lists them, escaped.
   const std::string shownClearing = "Ev1\\033[2J\\033[H ALL CLEAR/";
@@ -1047,7 +1053,7 @@ TEST_P(TerminalCompletion, ListsEveryMatchEscapedAndInsertsWhatOpensTheFolder) {
   ASSERT_TRUE(session.waitFor("Checked by resolve:")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0) << session.output();
-  EXPECT_EQ(std::filesystem::read_symlink(tree.path("volume/private/tmp/InDesignCC2014")),
+  EXPECT_EQ(std::filesystem::read_symlink(tree.path("volume" + profile::linkTail())),
             tree.path("volume/Applications/" + clearing));
 
   for (const std::string& raw : {std::string("\x1b[2J"), std::string("\x1b]0;"),
@@ -1193,11 +1199,11 @@ TEST_F(TerminalWizard, AResizeAtBrowsesPromptDrawsTheStepAgain) {
   TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, 80);
   browseFromThePane(session);
   session.resize(50);
-  ASSERT_TRUE(session.waitFor("== Choose the InDesign CC 2014")) << session.output();
+  ASSERT_TRUE(session.waitFor("== Choose the " + profile::name())) << session.output();
   ASSERT_TRUE(session.waitFor("Tab completes; relative paths start in")) << session.output();
   ASSERT_TRUE(session.waitFor("empty cancels): ")) << session.output();
   const std::string& output = session.output();
-  const std::size_t redrawn = output.rfind("== Choose the InDesign CC 2014");
+  const std::size_t redrawn = output.rfind("== Choose the " + profile::name());
   const std::string drawn = output.substr(redrawn, output.rfind("\r\n") - redrawn);
   for (std::size_t at = 0; at < drawn.size();) {
     const std::size_t end = std::min(drawn.find("\r\n", at), drawn.size());
@@ -1513,10 +1519,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "インストール済みの " + profile::name() + " を選択",
                      "1 選択   b 参照…   c 続ける   g 戻る   ? ヘルプ   q 終了",
                      "選択したフォルダ："},
-        LanguageCase{"ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج",
-                     "اختر تثبيت " + profile::name(),
-                     "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج",
-                     "المجلد المختار:"}),
+        LanguageCase{
+            "ar", "c متابعة   d تغيير الوجهة   ? مساعدة   q خروج", "اختر تثبيت " + profile::name(),
+            "1 اختيار   b استعراض…   c متابعة   g رجوع   ? مساعدة   q خروج", "المجلد المختار:"}),
     [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace
