@@ -445,7 +445,7 @@ void BundleOpenDialog::sayNothingIsAt(const QByteArray& path) {
   const int room =
       std::max(view_->width() - metrics.horizontalAdvance(sentence(QString())), view_->width() / 2);
   notice_->setText(sentence(metrics.elidedText(shown, Qt::ElideMiddle, room)));
-  notice_->setToolTip(sentence(shown));
+  notice_->setToolTip(plainToolTip(sentence(shown)));
   notice_->show();
   // Read out as well, since the focus stays in the field to mend the path.
   QAccessibleEvent alert(notice_, QAccessible::Alert);

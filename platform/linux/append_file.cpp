@@ -76,6 +76,7 @@ AppendOpening openInPrivateFolder(const std::string& folderPath, const std::stri
     path = childPath(path, component);
     made = ::mkdirat(folder.get(), component.c_str(), 0700) == 0;
     if (!made && errno != EEXIST) return refused(AppendRefusal::kSystemError, errno);
+    // kFolderFlags carries O_NOFOLLOW: a link put there after the mkdirat is refused below.
     Descriptor below(::openat(folder.get(), component.c_str(), kFolderFlags));
     if (!below.valid()) {
       const int error = errno;

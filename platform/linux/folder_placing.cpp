@@ -74,7 +74,8 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
       return fail(PlacingFault::kNeitherFileNorFolder, sourcePath);
     }
-    // Without blocking, should a FIFO take the name after the look.
+    // Without blocking, should a FIFO take the name after the look. A source named on the command
+    // line is the installer's own and is read as named; below it no link is followed.
     source = Descriptor(::openat(sourceFolder, sourceName.c_str(),
                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | (named ? 0 : O_NOFOLLOW)));
     struct stat reopened {};
