@@ -73,12 +73,7 @@ class ReachableProgram {
   }
   const std::string& path() const { return path_; }
   // Whether user can run it; not when the temporary folder itself is closed to others.
-  bool runnableBy(uid_t user) const {
-    const std::string path = path_;
-    return bounded::run([path] { return ::access(path.c_str(), X_OK) == 0 ? "yes" : "no"; },
-                        kPrompt, user)
-               .output == "yes";
-  }
+  bool runnableBy(uid_t user) const { return process_run::runnableBy(path_, user); }
 
  private:
   tests::BundleTree copies_;  // removed with all it holds

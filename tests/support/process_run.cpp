@@ -567,6 +567,12 @@ bool becomeUser(uid_t user) {
          ::setresuid(user, user, user) == 0 && ::geteuid() == user;
 }
 
+bool runnableBy(const std::string& path, uid_t user) {
+  const Result tried = runInChild([&path] { ::_exit(::access(path.c_str(), X_OK) == 0 ? 0 : 1); },
+                                  Options().withUser(user));
+  return tried.exitCode == 0 && tried.signal == 0 && !tried.timedOut && tried.failure.empty();
+}
+
 std::string describe(const Result& result) {
   if (!result.failure.empty()) return "not started: " + result.failure;
   if (result.timedOut) {

@@ -177,6 +177,11 @@ Result awaitEnd(pid_t child, std::chrono::milliseconds limit);
 // that fails. Only calls that are safe between fork and exec.
 bool becomeUser(uid_t user);
 
+// Whether user may run the program at path: not when the build lies in a folder only its owner may
+// enter (a clone in /root, or in a 0700 folder), which a test running a program as nobody must
+// skip.
+bool runnableBy(const std::string& path, uid_t user);
+
 // The words for how the child ended, for a test's failure message: "exit 3", "signal 9", "killed
 // after the limit of 5000 ms".
 std::string describe(const Result& result);

@@ -50,11 +50,12 @@ class TwoUsers : public ::testing::Test {
     tree.file("payload/Example.pln", "plug-in").file("payload/Example.plugin/Contents/Info", "i");
     // The post-install's payload lies where only root may look, as a package's staging folder.
     ::chmod(tree.path("payload").c_str(), 0700);
-    const process_run::Result reach = process_run::run(
-        "/bin/sh", {"-c", "cd \"$0\" && test -x \"$1\"", tree.path("volume"), INSTALLPANE_PATH},
-        process_run::Options().withUser(kPerson));
-    if (reach.exitCode != 0)
-      GTEST_SKIP() << "nobody cannot reach " << tree.root() << " or run " << INSTALLPANE_PATH;
+    const process_run::Result reach =
+        process_run::run("/bin/sh", {"-c", "cd \"$0\"", tree.path("volume")},
+                         process_run::Options().withUser(kPerson));
+    if (reach.exitCode != 0) GTEST_SKIP() << "nobody cannot reach " << tree.root();
+    if (!process_run::runnableBy(INSTALLPANE_PATH, kPerson))
+      GTEST_SKIP() << "nobody cannot run " << INSTALLPANE_PATH;
   }
 
   void giveToPerson(const std::string& relative) {
@@ -280,9 +281,7 @@ TEST(NamedPerson, ThatTheSystemDoesNotKnowIsAUsageError) {
 // Only root's post-install has a person to be told of; anyone else may name only themselves.
 TEST(NamedPerson, IsAnotherUserOnlyForRoot) {
   const bool root = ::geteuid() == 0;
-  if (root && process_run::run("/bin/sh", {"-c", "test -x \"$0\"", INSTALLPANE_PATH},
-                               process_run::Options().withUser(kPerson))
-                      .exitCode != 0)
+  if (root && !process_run::runnableBy(INSTALLPANE_PATH, kPerson))
     GTEST_SKIP() << "nobody cannot run " << INSTALLPANE_PATH;
   const process_run::Options asUser =
       root ? process_run::Options().withUser(kPerson) : process_run::Options();

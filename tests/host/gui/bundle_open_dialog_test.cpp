@@ -305,7 +305,8 @@ TEST_F(OpenDialogTree, ALongMissingPathKeepsTheDialogsWidthAndItsEnd) {
   EXPECT_TRUE(missing.startsWith(shown.left(dots))) << notice.toStdString();
   EXPECT_TRUE(shown.endsWith("/the end.app")) << notice.toStdString();
   EXPECT_TRUE(missing.endsWith(shown.mid(dots + 1))) << notice.toStdString();
-  EXPECT_EQ(dialog.noticeLabel()->toolTip(), "Nothing is at " + missing + ".");
+  EXPECT_EQ(testing::toolTipAsShown(dialog.noticeLabel()->toolTip()),
+            "Nothing is at " + missing + ".");
 }
 
 // Qt's default width cut "Date Modified", and most titles of Japanese and other languages.

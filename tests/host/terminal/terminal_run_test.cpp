@@ -888,6 +888,8 @@ TEST_F(TerminalWizard, WithItsOutputPipedItDrawsOnTheTerminalOfItsInput) {
 TEST_F(TerminalWizard, ATerminalItCannotDrawOnIsSaidInOneLine) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "needs root: a terminal of root's that nobody may only read";
+  if (!process_run::runnableBy(INSTALLPANE_PATH, process_run::kNobody))
+    GTEST_SKIP() << "nobody cannot run " << INSTALLPANE_PATH;
   TerminalSession session(
       {"run", "--target", volume(), "--search-root", searchRoot()}, 80, {}, 40,
       {.outputIntoPipe = true, .inputReadOnly = true, .user = process_run::kNobody});
