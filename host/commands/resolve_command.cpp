@@ -7,6 +7,7 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
+#include "host/commands/options.h"
 #include "host/commands/person_option.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
@@ -36,11 +37,8 @@ std::optional<std::string> absoluteVolume(const std::optional<std::string>& targ
 }  // namespace
 
 int resolveCommand(const Arguments& args) {
-  const std::optional<std::string> target = args.value("--target");
-  const std::optional<std::string> format = args.value("--format");
-  if (format && *format != "json" && *format != "path") {
-    return fail("resolve", fill(tr("--format takes json or path, not %s"), {jsonText(*format)}));
-  }
+  const std::optional<std::string> target = args.value(kVolume);
+  const std::optional<std::string> format = args.value(kFormat);
 
   const NamedPerson person = namedPerson("resolve", args);
   if (person.wrong) return kExitUsage;

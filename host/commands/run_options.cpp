@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "host/commands/user_interfaces.h"
+#include "host/commands/options.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -14,7 +12,7 @@
 namespace host {
 
 std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
-  const bool interactive = options.ui == "terminal" && ::isatty(STDIN_FILENO) == 1;
+  const bool interactive = options.ui->name == "terminal" && ::isatty(STDIN_FILENO) == 1;
   auto log = std::make_unique<RunLog>(options.log, interactive);
   if (!log->problem().empty()) err << problemLine(options.host.command, log->problem()) << '\n';
   options.host.log = &log->stream();
@@ -26,20 +24,20 @@ std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
 std::optional<RunOptions> parseRunOptions(std::string_view command, const Arguments& args) {
   RunOptions options;
   options.host.searchRoots.clear();
-  options.host.bundlePath = args.value("--bundle").value_or(defaultPaneBundlePath());
-  options.ui = args.value("--ui").value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
-  options.keep = args.has("--keep");
-  options.log = args.value("--log");
+  options.host.bundlePath = args.value(kBundle).value_or(defaultPaneBundlePath());
+  const std::string ui =
+      args.value(kUi).value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
+  options.keep = args.has(kKeep);
+  options.log = args.value(kLog);
   options.host.command = command;
-  const std::vector<UiEntry>& interfaces = userInterfaces();
-  const auto entry = std::find_if(interfaces.begin(), interfaces.end(),
-                                  [&](const UiEntry& e) { return e.name == options.ui; });
-  if (entry == interfaces.end()) {
-    fail(command, fill(tr("no user interface called %s"), {jsonText(options.ui)}));
+  options.ui = userInterfaceNamed(ui);
+  // The table takes only the interfaces' names: this is a table out of step with them.
+  if (!options.ui) {
+    fail(command, fill(tr(kUi.refusal), {jsonText(ui)}));
     return std::nullopt;
   }
-  if (entry->prepare) {
-    if (const std::optional<std::string> why = entry->prepare()) {
+  if (options.ui->prepare) {
+    if (const std::optional<std::string> why = options.ui->prepare()) {
       fail(command, *why);
       return std::nullopt;
     }
@@ -49,12 +47,12 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
     fail(command, std::string(option) + " " + jsonText(value) + ": " + tr(problem.c_str()));
     return std::nullopt;
   };
-  if (const std::optional<std::string> target = args.value("--target")) {
+  if (const std::optional<std::string> target = args.value(kRunTarget)) {
     // The pane sees the volume's folder as one canonical path, and never makes it.
     options.host.target = canonicalFolder(*target, problem);
     if (!options.host.target) return notAFolder("--target", *target);
   }
-  for (const std::string& value : args.values("--search-root")) {
+  for (const std::string& value : args.values(kSearchRoot)) {
     // A search of nothing would look like a computer with no copies installed. The search
     // follows no link, not even at a root, so a root the user names through one is resolved here.
     const std::optional<ChosenVolume> root = canonicalFolder(value, problem);

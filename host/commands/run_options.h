@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/commands/command_line.h"
+#include "host/commands/user_interfaces.h"
 #include "host/session/log_file.h"
 #include "host/session/pane_host.h"
 
@@ -13,7 +14,7 @@ namespace host {
 
 struct RunOptions {
   PaneHostOptions host;
-  std::string ui;  // "terminal", "script" or "gui"
+  const UiEntry* ui = nullptr;  // never none once parsed
   bool keep = false;
   // --log FILE or "-": where the system log's lines go; none for the interface's own choice.
   std::optional<std::string> log;

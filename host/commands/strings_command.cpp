@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/automation/script_dialogs.h"
+#include "host/commands/options.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/pane_strings.h"
 #include "host/session/exit_status.h"
@@ -15,7 +16,7 @@
 namespace host {
 
 int stringsCommand(const Arguments& args) {
-  const std::string bundlePath = args.value("--bundle").value_or(defaultPaneBundlePath());
+  const std::string bundlePath = args.value(kBundle).value_or(defaultPaneBundlePath());
   // The pane itself gives its texts; it is created as for a run, and never entered.
   RecordingAlertPanel alerts;
   ScriptedOpenPanels openPanels;
