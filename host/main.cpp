@@ -28,12 +28,12 @@ using host::noTr;
 using host::Option;
 
 constexpr Option kScanOptions[] = {host::kDepth};
-constexpr Option kRunOptions[] = {host::kRunTarget, host::kSearchRoot, host::kBundle, host::kUi,
-                                  host::kLog};
+constexpr Option kRunOptions[] = {host::kRunTarget, host::kSearchRoot, host::kBundle,
+                                  host::kPane,      host::kUi,         host::kLog};
 constexpr Option kDemoOptions[] = {host::kKeep, host::kBundle, host::kUi, host::kLog};
-constexpr Option kStringsOptions[] = {host::kBundle};
-constexpr Option kResolveOptions[] = {host::kVolume, host::kPerson, host::kFormat};
-constexpr Option kPlaceOptions[] = {host::kVolume, host::kPerson, host::kInto};
+constexpr Option kStringsOptions[] = {host::kBundle, host::kPane};
+constexpr Option kResolveOptions[] = {host::kVolume, host::kPerson, host::kFormat, host::kPane};
+constexpr Option kPlaceOptions[] = {host::kVolume, host::kPerson, host::kInto, host::kPane};
 
 // A new subcommand is one more row. Its options are declared once, in host/commands/options.h: the
 // parser, the usage line and the help read them here, the commands their values through them, and

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "finder/display_name.h"
+#include "finder/profile.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -170,7 +171,8 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     appendHanging(text, help, width + 4);
   }
   // The example whole, to be copied: on a line of its own when it does not fit beside its label.
-  const std::string example = finder::withDisplayName(subcommand.example);
+  const std::string example =
+      finder::withDisplayName(subcommand.example, finder::builtInPane().app.appDisplayName);
   for (const std::string& line :
        wrapText(fill(tr("example: %s"), {example}), helpWidth(), {example}))
     text += line + '\n';

@@ -50,12 +50,13 @@ Json factsOf(const platform::BundleReader& reader, const std::string& path) {
   out["bundlePath"] = bundle ? Json(facts.bundlePath) : Json(nullptr);
   out["installationFolder"] =
       bundle ? Json(platform::installationFolder(facts.bundlePath)) : Json(nullptr);
-  out["identityRule"] = finder::identityRule(facts);
-  out["versionRule"] = finder::versionRule(facts);
+  const finder::CSAppProfile& app = finder::builtInPane().app;
+  out["identityRule"] = finder::identityRule(facts, app);
+  out["versionRule"] = finder::versionRule(facts, app);
   out["typeRule"] = finder::typeRule(facts);
-  out["scanTest"] = finder::scanTest(facts);
-  out["queryResultTest"] = finder::queryResultTest(facts);
-  out["browseTest"] = finder::browseTest(facts);
+  out["scanTest"] = finder::scanTest(facts, app);
+  out["queryResultTest"] = finder::queryResultTest(facts, app);
+  out["browseTest"] = finder::browseTest(facts, app);
   return out;
 }
 

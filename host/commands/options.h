@@ -12,6 +12,8 @@ namespace host {
 
 // A relative path that stays below the folder it starts in: no "." or "..", not absolute.
 std::optional<std::string> folderBelowRefusal(std::string_view value);
+// The class of a pane that comes with the program; the refusal names those that do.
+std::optional<std::string> paneRefusal(std::string_view value);
 
 inline constexpr TextOption kRunTarget{"--target", "DIR",
                                        noTr("the target volume (none when omitted)")};
@@ -21,6 +23,11 @@ inline constexpr TextOption kSearchRoot{
     "--search-root", "DIR", noTr("where the search for installed copies looks (default /)"), true};
 inline constexpr TextOption kBundle{
     "--bundle", "PATH", noTr("the pane bundle (default: the one that comes with installpane)")};
+inline constexpr TextOption kPane{
+    "--pane", "NAME",
+    noTr("one of the panes that come with installpane, by its class name, which also names its "
+         "hand-off link (default: installpane's own)"),
+    false, paneRefusal};
 inline constexpr ChoiceOption kUi{
     "--ui", "terminal|script|gui",
     noTr("terminal (the default on a terminal), script (the default otherwise: one "

@@ -12,6 +12,7 @@
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
 #include "host/commands/options.h"
+#include "host/commands/pane_option.h"
 #include "host/commands/person_option.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
@@ -114,12 +115,14 @@ int placeCommand(const Arguments& args) {
   const std::vector<std::string>& sources = args.operands;
   const NamedPerson person = namedPerson("place", args);
   if (person.wrong) return kExitUsage;
+  const std::optional<finder::PaneProfile> pane = judgedPane("place", args);
+  if (!pane) return kExitUsage;
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const KeepingReader keeping(linkReader);
-  const finder::HandOffAnswer answer = finder::resolveHandOff(
-      keeping, finder::volumePrefix(target), kPaneClassName, handOffUsers(person.account));
+  const finder::HandOffAnswer answer = finder::resolveHandOff(keeping, finder::volumePrefix(target),
+                                                              *pane, handOffUsers(person.account));
   if (!answer.trusted()) return refuse(notTrustedText(answer));
 
   // Whoever writes trusts folders of root's and their own: root, or the person once it writes as
@@ -140,7 +143,7 @@ int placeCommand(const Arguments& args) {
          const std::optional<platform::HandOffDistrust> fault =
              finder::handOffPathFolderFault(owner, mode, writers);
          if (fault == platform::HandOffDistrust::kPathFolderOwner) refusedOwner = owner;
-         return fault ? std::optional(finder::distrustReason(*fault, {})) : std::nullopt;
+         return fault ? std::optional(finder::distrustReason(*fault, {}, pane->app)) : std::nullopt;
        },
        .placed =
            [&](const std::string& path) {

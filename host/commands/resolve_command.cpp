@@ -8,6 +8,7 @@
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
 #include "host/commands/options.h"
+#include "host/commands/pane_option.h"
 #include "host/commands/person_option.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
@@ -42,12 +43,14 @@ int resolveCommand(const Arguments& args) {
 
   const NamedPerson person = namedPerson("resolve", args);
   if (person.wrong) return kExitUsage;
+  const std::optional<finder::PaneProfile> pane = judgedPane("resolve", args);
+  if (!pane) return kExitUsage;
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const finder::HandOffAnswer answer =
-      finder::resolveHandOff(linkReader, finder::volumePrefix(absoluteVolume(target)),
-                             kPaneClassName, handOffUsers(person.account));
+      finder::resolveHandOff(linkReader, finder::volumePrefix(absoluteVolume(target)), *pane,
+                             handOffUsers(person.account));
   if (!answer.trusted()) {
     fail("resolve", notTrustedText(answer), kExitNotTrusted);
     if (format != "path") print(handOffAnswerJson(answer));

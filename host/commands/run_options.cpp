@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "host/commands/options.h"
+#include "host/commands/pane_option.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -24,7 +25,10 @@ std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
 std::optional<RunOptions> parseRunOptions(std::string_view command, const Arguments& args) {
   RunOptions options;
   options.host.searchRoots.clear();
-  options.host.bundlePath = args.value(kBundle).value_or(defaultPaneBundlePath());
+  const std::optional<ChosenPane> pane = chosenPane(command, args);
+  if (!pane) return std::nullopt;
+  options.host.bundlePath = pane->bundlePath;
+  options.host.paneClass = pane->className;
   const std::string ui =
       args.value(kUi).value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
   options.keep = args.has(kKeep);

@@ -22,7 +22,7 @@ struct RunOptions {
 
 // The options of args, which the table of run or demo let through; none, after the one line of
 // the usage error, for a value that is wrong. --ui defaults to terminal when standard input is a
-// terminal and to script otherwise; --search-root to "/"; --bundle to the bundle the build made.
+// terminal and to script otherwise; --search-root to "/"; the pane to the program's own.
 std::optional<RunOptions> parseRunOptions(std::string_view command, const Arguments& args);
 
 // Where the system log's lines of the run go, told to options.host: --log's choice, else a file

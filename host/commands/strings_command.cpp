@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/automation/script_dialogs.h"
-#include "host/commands/options.h"
 #include "host/commands/pane_commands.h"
+#include "host/commands/pane_option.h"
 #include "host/commands/pane_strings.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
@@ -16,14 +16,17 @@
 namespace host {
 
 int stringsCommand(const Arguments& args) {
-  const std::string bundlePath = args.value(kBundle).value_or(defaultPaneBundlePath());
+  const std::optional<ChosenPane> pane = chosenPane("strings", args);
+  if (!pane) return kExitUsage;
   // The pane itself gives its texts; it is created as for a run, and never entered.
   RecordingAlertPanel alerts;
   ScriptedOpenPanels openPanels;
   ModelControls controls;
-  const Session::Opened opened =
-      Session::open({.command = "strings", .target = std::nullopt, .bundlePath = bundlePath},
-                    controls.view(alerts, openPanels));
+  const Session::Opened opened = Session::open({.command = "strings",
+                                                .target = std::nullopt,
+                                                .bundlePath = pane->bundlePath,
+                                                .paneClass = pane->className},
+                                               controls.view(alerts, openPanels));
   if (!opened.session) return fail("strings", opened.error);
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
   for (const auto& [key, text] : paneStrings(opened.session->host().pane())) texts[key] = text;

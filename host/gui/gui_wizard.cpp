@@ -126,7 +126,7 @@ GuiWizard::Opened GuiWizard::openPane(const PaneHostOptions& options, QtOpenPane
 }
 
 std::optional<std::string> GuiWizard::openWindow() {
-  if (std::optional<std::string> problem = form_.load(bundlePath_, host().pane().className())) {
+  if (std::optional<std::string> problem = form_.load(bundlePath_, host().paneProfile())) {
     return *problem;
   }
   form_.sendActionsTo([this](std::string_view action, platform::Control&) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "finder/profile.h"
 #include "host/gui/qt_controls.h"
 #include "platform/installer_pane.h"
 
@@ -29,10 +30,12 @@ class PaneForm {
   PaneForm(const PaneForm&) = delete;
   PaneForm& operator=(const PaneForm&) = delete;
 
-  // Loads paneBundlePath/Contents/Resources/<className>.ui, which holds a QComboBox
+  // Loads paneBundlePath/Contents/Resources/<class>.ui of pane, which holds a QComboBox
   // "uiCSInstallations", a QPushButton "uiBrowseBtn" and a QLineEdit or QLabel
-  // "mPathOfSelectedApp", and binds the controls to them. A one-line reason when it cannot.
-  std::optional<std::string> load(const std::string& paneBundlePath, const std::string& className);
+  // "mPathOfSelectedApp", and binds the controls to them; its texts name pane's target. A one-line
+  // reason when it cannot.
+  std::optional<std::string> load(const std::string& paneBundlePath,
+                                  const finder::PaneProfile& pane);
 
   // The form's top widget; null until loaded.
   QWidget* widget() const { return widget_; }

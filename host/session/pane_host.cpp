@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-
 #include "finder/hand_off_location.h"
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
@@ -66,7 +65,7 @@ struct PaneHost::Services {
 };
 
 PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& view) {
-  PanePluginLoad load = loadPanePlugin(options.bundlePath);
+  PanePluginLoad load = loadPanePlugin(options.bundlePath, options.paneClass);
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
   const auto broken = [&](const char* why) {

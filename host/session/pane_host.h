@@ -23,6 +23,7 @@ struct PaneHostOptions {
   std::optional<ChosenVolume> target;  // the installer state's targetVolumePath, and its folder
   std::vector<std::string> searchRoots{"/"};
   std::string bundlePath;
+  std::optional<std::string> paneClass{};  // the class the bundle must hold; any pane's when none
   // Where the system log's lines go, standard error when null; it must outlive the host. logPath
   // is the file's, to tell the user, empty when the lines go to standard error. logOnScreen: the
   // file could not be opened, and the lines go nowhere but to the user interface, which shows
@@ -57,6 +58,8 @@ class PaneHost {
 
   platform::InstallerPane& pane() { return *pane_; }
   HostSection& section() { return section_; }
+  // The loaded pane's class and the application it serves.
+  const finder::PaneProfile& paneProfile() const { return plugin_->profile(); }
 
   // The view's actions, sent as the controls send them.
   void comboBoxAction();

@@ -5,7 +5,7 @@ namespace host {
 Session::Session(std::unique_ptr<PaneHost> host, const PaneHostOptions& options)
     : host_(std::move(host)),
       wizard_(
-          host_->pane(), host_->section(), host_->handOffLinkReader(),
+          host_->pane(), host_->paneProfile(), host_->section(), host_->handOffLinkReader(),
           [host = host_.get()] { return host->gathering(); }, options.logPath,
           options.logOnScreen) {}
 

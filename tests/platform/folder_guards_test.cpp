@@ -58,13 +58,15 @@ mode_t modeOf(const std::string& path) {
 
 // The rule place gives the placing: that of the folders on the target's way, for user.
 platform::PlacingCalls placingCalls(uid_t user) {
-  return {.folderFault = [user](uid_t owner, mode_t mode) -> std::optional<std::string> {
-            const std::optional<platform::HandOffDistrust> fault =
-                finder::handOffPathFolderFault(owner, mode, user);
-            return fault ? std::optional(finder::distrustReason(*fault, {})) : std::nullopt;
-          },
-          .placed = [](const std::string&) {},
-          .interrupted = [] { return false; }};
+  return {
+      .folderFault = [user](uid_t owner, mode_t mode) -> std::optional<std::string> {
+        const std::optional<platform::HandOffDistrust> fault =
+            finder::handOffPathFolderFault(owner, mode, user);
+        return fault ? std::optional(finder::distrustReason(*fault, {}, finder::builtInPane().app))
+                     : std::nullopt;
+      },
+      .placed = [](const std::string&) {},
+      .interrupted = [] { return false; }};
 }
 
 platform::Descriptor openForReading(const std::string& path) {
@@ -167,7 +169,8 @@ TEST(PlacingFolderRule, AnExistingFolderTheRuleRefusesIsNeitherEnteredNorWritten
       }
     }
     const uid_t user = c.anotherUsers && me != 0 ? other : me;
-    const std::string reason = c.fault ? finder::distrustReason(*c.fault, {}) : "";
+    const std::string reason =
+        c.fault ? finder::distrustReason(*c.fault, {}, finder::builtInPane().app) : "";
     {
       platform::FolderPlacing placing(openForReading(tree.path("installation")),
                                       tree.path("installation"), placingCalls(user));
