@@ -76,6 +76,9 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   auto* line = widget->findChild<QLineEdit*>(kFolder);
   auto* label = widget->findChild<QLabel*>(kFolder);
   if (!line && !label) return missing(path, "QLineEdit or QLabel", kFolder);
+  // A label's text holds the pane's display name, read from its bundle: shown as it is, never as
+  // markup that Qt would guess it to be.
+  for (QLabel* text : widget->findChildren<QLabel*>()) text->setTextFormat(Qt::PlainText);
 
   installations_.bind(*installations);
   installations->setItemDelegate(new InstallationItemDelegate(installations));

@@ -197,13 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ViewLoaderTargetTest, TheFormsTextsNameThePanesOwnTarget) {
   PaneBundleDir bundle(shippedDescription());
   finder::PaneProfile other = kPane;
-  other.app.appDisplayName = "Other & Layout 9";
+  other.app.appDisplayName = "Other & <b>Layout</b> 9";
   PaneForm form;
   ASSERT_EQ(form.load(bundle.path(), other), std::nullopt);
   std::string texts;
-  for (const QLabel* label : form.widget()->findChildren<QLabel*>())
+  for (const QLabel* label : form.widget()->findChildren<QLabel*>()) {
     texts += label->text().toStdString() + "\n";
-  EXPECT_THAT(texts, HasSubstr("Other & Layout 9"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  }
+  EXPECT_THAT(texts, HasSubstr("Other & <b>Layout</b> 9"));
   EXPECT_EQ(texts.find("%@"), std::string::npos) << texts;
   EXPECT_EQ(texts.find(finder::builtInPane().app.appDisplayName), std::string::npos) << texts;
 }
