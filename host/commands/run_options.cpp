@@ -54,13 +54,13 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
   if (const std::optional<std::string> target = args.value(kRunTarget)) {
     // The pane sees the volume's folder as one canonical path, and never makes it.
     options.host.target = canonicalFolder(*target, problem);
-    if (!options.host.target) return notAFolder("--target", *target);
+    if (!options.host.target) return notAFolder(kRunTarget.name, *target);
   }
   for (const std::string& value : args.values(kSearchRoot)) {
     // A search of nothing would look like a computer with no copies installed. The search
     // follows no link, not even at a root, so a root the user names through one is resolved here.
     const std::optional<ChosenVolume> root = canonicalFolder(value, problem);
-    if (!root) return notAFolder("--search-root", value);
+    if (!root) return notAFolder(kSearchRoot.name, value);
     options.host.searchRoots.push_back(root->path);
   }
   if (options.host.searchRoots.empty()) options.host.searchRoots.push_back("/");
