@@ -172,6 +172,8 @@ TEST_F(Named, ATildeStandsForTheHomeFolderOnlyAtTheStart) {
       {"/home/someone", "~other/x", "~other/x"},
       {"/home/someone", "a/~/x", "a/~/x"},
       {"/home/someone", "/~", "/~"},
+      // A relative HOME is no home: "~" is the account's, as the log's folder is.
+      {"relative/home", "~/x", accountHome() ? *accountHome() + "/x" : "~/x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
