@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +13,11 @@
 #include "finder/display_name.h"
 #include "finder/profile.h"
 #include "pane/choice_pane.h"
+#include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/lproj_pane_bundle.h"
 #include "platform/linux/preferred_languages.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ std::optional<std::string> environment(const std::string& name) {
 
 // The bundle folder around the library at libraryPath, which the bundle keeps in
 // Contents/Linux/.
-std::filesystem::path bundleHolding(const std::filesystem::path& libraryPath) {
-  return std::filesystem::absolute(libraryPath).parent_path().parent_path().parent_path();
+std::string bundleHolding(const std::string& libraryPath) {
+  const std::string library = platform::absolutePath(libraryPath).value_or(libraryPath);
+  return platform::parentPath(platform::parentPath(platform::parentPath(library)));
 }
 
 char* copyString(const std::string& text) {

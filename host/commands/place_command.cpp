@@ -13,6 +13,7 @@
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
 #include "host/commands/person_option.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
@@ -130,8 +131,9 @@ int placeCommand(const Arguments& args) {
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const KeepingReader keeping(linkReader);
-  const finder::HandOffAnswer answer = finder::resolveHandOff(
-      keeping, finder::volumePrefix(target), kPaneClassName, handOffUsers(person.account));
+  const finder::HandOffAnswer answer =
+      finder::resolveHandOff(keeping, finder::volumePrefix(namedVolume(target).path),
+                             kPaneClassName, handOffUsers(person.account));
   if (!answer.trusted()) return refuse(notTrustedText(answer));
 
   // Whoever writes trusts folders of root's and their own: root, or the person once it writes as

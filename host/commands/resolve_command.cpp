@@ -8,13 +8,13 @@
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
 #include "host/commands/person_option.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
-#include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
 
@@ -24,14 +24,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
-
-// The volume as one absolute path, so that the answer names the same place from any working
-// folder: canonical where it exists, else absolute as it reads.
-std::optional<std::string> absoluteVolume(const std::optional<std::string>& target) {
-  if (!target) return target;
-  if (std::optional<std::string> resolved = platform::canonicalPath(*target)) return resolved;
-  return platform::absolutePath(*target).value_or(*target);
-}
 
 }  // namespace
 
@@ -48,7 +40,7 @@ int resolveCommand(const Arguments& args) {
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const finder::HandOffAnswer answer =
-      finder::resolveHandOff(linkReader, finder::volumePrefix(absoluteVolume(target)),
+      finder::resolveHandOff(linkReader, finder::volumePrefix(namedVolume(target).path),
                              kPaneClassName, handOffUsers(person.account));
   if (!answer.trusted()) {
     fail("resolve", notTrustedText(answer), kExitNotTrusted);

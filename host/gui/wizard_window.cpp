@@ -17,7 +17,7 @@
 #include "host/gui/bundle_open_dialog.h"
 #include "host/gui/qt_controls.h"
 #include "host/gui/ui_text.h"
-#include "host/session/browse_paths.h"
+#include "host/session/destination.h"
 #include "host/session/messages.h"
 
 namespace host::gui {

@@ -7,7 +7,6 @@
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "host/session/watched_metadata_queries.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/event_run_loop.h"

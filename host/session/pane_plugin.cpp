@@ -10,6 +10,7 @@
 #include "host/session/program_files.h"
 #include "pane/plugin_exports.h"
 #include "platform/linux/untrusted_file.h"
+#include "platform/path.h"
 
 namespace host {
 namespace {
@@ -34,13 +35,12 @@ std::unique_ptr<platform::InstallerPane> PanePlugin::createPane(
 }
 
 PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
-  const std::filesystem::path bundle(bundlePath);
   std::error_code error;
-  if (!std::filesystem::is_directory(bundle, error))
+  if (!std::filesystem::is_directory(bundlePath, error))
     return failure(bundlePath, tr("no such bundle"));
 
   const std::optional<std::string> bytes = platform::readUntrustedFile(
-      (bundle / "Contents" / "Info.plist").string(), platform::kMaxInfoPlistBytes);
+      platform::childPath(bundlePath, "Contents/Info.plist"), platform::kMaxInfoPlistBytes);
   if (!bytes) return failure(bundlePath, tr("no Contents/Info.plist"));
   const std::optional<platform::InfoStrings> info = platform::parseInfoDictionary(*bytes);
   if (!info) {
@@ -57,7 +57,8 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath) {
                    fill(tr("Info.plist names no NSPrincipalClass %s"), {kPaneClassName}));
   }
 
-  const std::filesystem::path library = bundle / "Contents" / "Linux" / *executable;
+  const std::string library =
+      platform::childPath(platform::childPath(bundlePath, "Contents/Linux"), *executable);
   // Local binding keeps the pane's copies of shared code from standing in for the host's.
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {

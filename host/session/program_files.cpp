@@ -20,12 +20,12 @@ std::string programPath() {
 std::string programFile(const std::string& name, const std::string& installedIn) {
   const std::string self = programPath();
   if (self == "installpane") return name;
-  const std::filesystem::path folder = std::filesystem::path(self).parent_path();
-  const std::filesystem::path beside = folder / name;
+  const std::string folder = platform::parentPath(self);
+  const std::string beside = platform::childPath(folder, name);
   std::error_code error;
-  if (std::filesystem::exists(beside, error)) return beside.string();
+  if (std::filesystem::exists(beside, error)) return beside;
   // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
-  std::string installed = platform::childPath(folder.native(), INSTALLPANE_MODULES_FROM_PROGRAM);
+  std::string installed = platform::childPath(folder, INSTALLPANE_MODULES_FROM_PROGRAM);
   if (!installedIn.empty()) installed = platform::childPath(installed, installedIn);
   installed = platform::childPath(installed, name);
   return platform::absolutePath(installed).value_or(installed);

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "finder/hand_off_location.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "platform/text.h"
 
 namespace host {
@@ -98,11 +98,9 @@ bool Wizard::goBack() {
 
 Wizard::DestinationChoice Wizard::findDestination(
     const std::optional<std::string>& targetVolumePath) {
-  if (!targetVolumePath) return {};
-  std::string problem;
-  std::optional<ChosenVolume> folder = canonicalFolder(*targetVolumePath, problem);
-  if (!folder) return {std::nullopt, problem};
-  return {std::move(folder), std::nullopt};
+  NamedFolder volume = namedVolume(targetVolumePath);
+  if (volume.refusal) return {std::nullopt, refusalReason(*volume.refusal)};
+  return {std::move(volume.folder), std::nullopt};
 }
 
 std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
@@ -162,13 +160,6 @@ std::vector<Wizard::SummaryRow> Wizard::summary() const {
       path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),
            logOnScreen_ ? tr("(none: its lines are shown on the screen)") : tr("(standard error)")),
   };
-}
-
-std::string refusedDestination(const std::string& shownDestination, const std::string& problem) {
-  // The wizard's reasons are English for the automation interface; a person reads them translated.
-  // TRANSLATORS: %1$s is the destination as typed, a path; %2$s why it is refused, such as "there
-  // is no such folder" or "that is not a folder".
-  return fill(tr("%1$s cannot be the destination: %2$s."), {shownDestination, tr(problem.c_str())});
 }
 
 std::string trustVerdict(const finder::HandOffAnswer& answer) {

@@ -58,7 +58,7 @@ class Wizard {
   bool goBack();
 
   // A destination the user gave, found as the wizard takes it: the canonical folder of a path
-  // (canonicalFolder), none for none; or, where no folder is, the few words that say why.
+  // (namedVolume), none for none; or, where no folder is, the few words that say why.
   struct DestinationChoice {
     std::optional<ChosenVolume> folder;
     std::optional<std::string> problem;
@@ -70,7 +70,7 @@ class Wizard {
   static DestinationChoice findDestination(const std::optional<std::string>& targetVolumePath);
 
   // Only on the introduction, as an installer offers it. A path becomes the canonical path of its
-  // folder (canonicalFolder); where none is, or on another step, the destination stays and the
+  // folder (namedVolume); where none is, or on another step, the destination stays and the
   // answer is a few words that say why.
   std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   // The same for a destination found before: a user interface that asked about it takes the very
@@ -117,10 +117,6 @@ std::string ownVolumeWarning();
 // The summary's one line on an answer of resolve in the user's language: "trusted", or "not
 // trusted: " and the reason.
 std::string trustVerdict(const finder::HandOffAnswer& answer);
-
-// The sentence every user interface shows for a destination that setDestination refused, in the
-// user's language: the destination as typed, shown as the interface shows paths, and the reason.
-std::string refusedDestination(const std::string& shownDestination, const std::string& problem);
 
 // The most characters of a pane's text (its title, its button's, an alert's) that a user interface
 // drawing it shows: the texts come from the bundle's table, which may hold megabytes, and laying

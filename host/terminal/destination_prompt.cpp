@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/session/browse_paths.h"
+#include "host/session/destination.h"
 #include "host/session/messages.h"
 #include "host/terminal/line_editor.h"
 #include "host/terminal/step_screens.h"

@@ -29,9 +29,9 @@
 #include "host/gui/installation_item_delegate.h"
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "host/session/wizard.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
@@ -54,8 +54,7 @@ class GuiWizardTest : public ::testing::Test {
  protected:
   GuiWizardTest() {
     tree.folder("volume/Applications").folder("elsewhere");
-    std::string problem;
-    options.target = canonicalFolder(volume(), problem);
+    options.target = namedFolder(volume()).folder;
     options.searchRoots = {volume()};
     options.bundlePath = PANE_BUNDLE;
   }
@@ -193,9 +192,8 @@ TEST_F(GuiWizardTest, StartsOnTheIntroductionWithTheDestination) {
 // it shows back as the folder's bytes: Continue keeps that folder.
 TEST_F(GuiWizardTest, ADestinationIsShownAsTheTerminalShowsItAndReadBack) {
   tree.folder("Vol\xff/Applications");
-  std::string problem;
-  options.target = canonicalFolder(tree.path("Vol\xff"), problem);
-  ASSERT_TRUE(options.target) << problem;
+  options.target = namedFolder(tree.path("Vol\xff")).folder;
+  ASSERT_TRUE(options.target);
   start();
   EXPECT_EQ(window().destinationEdit()->text().toStdString(), tree.path("Vol\\377"));
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "host/automation/script_dialogs.h"
+#include "host/session/destination.h"
 #include "host/session/host_section.h"
-#include "host/session/target_volume.h"
 #include "platform/linux/posix_file_system.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/bundle_tree.h"
@@ -32,8 +32,7 @@ class SessionTest : public ::testing::Test {
   }
 
   Session::Opened open() {
-    std::string problem;
-    return Session::open({.target = canonicalFolder(tree.path("volume"), problem),
+    return Session::open({.target = namedFolder(tree.path("volume")).folder,
                           .searchRoots = {tree.path("search")},
                           .bundlePath = PANE_BUNDLE,
                           .log = &log},
@@ -182,10 +181,9 @@ TEST_F(SessionTest, ABundleThatCannotBeLoadedOpensNothingAndSaysWhy) {
 TEST(ChosenVolume, IsLookedUpInAnyCaseAndMustStillBeTheFolderChosen) {
   tests::BundleTree tree;
   tree.folder("Volumes/Data").folder("Volumes/DATA").link("Volumes/data", "Data");
-  std::string problem;
   HostInstallerState state;
-  state.setTargetVolume(canonicalFolder(tree.path("Volumes/Data"), problem));
-  ASSERT_TRUE(state.choseFolders()) << problem;
+  state.setTargetVolume(namedFolder(tree.path("Volumes/Data")).folder);
+  ASSERT_TRUE(state.choseFolders());
   platform::PosixFileSystem fileSystem(&state);
   EXPECT_NE(fileSystem.openFolder(tree.path("Volumes/Data")), nullptr);
   EXPECT_EQ(fileSystem.openFolder(tree.path("Volumes/DATA")), nullptr) << "another folder";
@@ -215,9 +213,8 @@ TEST(ChosenVolume, OneFolderUnderTwoSpellingsOpensUnderEither) {
     }
     std::string findings;
     for (const auto& [chosen, opened] : {std::pair{shown, data}, std::pair{data, shown}}) {
-      std::string problem;
       HostInstallerState state;
-      state.setTargetVolume(canonicalFolder(chosen, problem));
+      state.setTargetVolume(namedFolder(chosen).folder);
       platform::PosixFileSystem fileSystem(&state);
       findings += fileSystem.openFolder(opened) ? "opened " : "refused ";
     }
