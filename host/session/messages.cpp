@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/lproj_pane_bundle.h"
-#include "platform/linux/preferred_languages.h"
+#include "platform/preferred_languages.h"
 
 // The C library's count of catalogue changes; gettext's manual has programs that change LANGUAGE
 // raise it, so that translations found before are looked up again.
