@@ -1,7 +1,7 @@
 // What the pane plug-in's C entry points take from the platform itself, for the host hands them
-// nothing to read bundles with: the bundle that holds the pane's class, as the installer's own
-// platform gives a class its bundle, and the reader the exported scan reads with. Only those entry
-// points include this; the pane's class and the finder are handed their services.
+// nothing to read bundles with: the bundle that holds the pane's class, and the reader the exported
+// scan reads with. Only those entry points include this; the pane's class and the finder are
+// handed their services.
 #pragma once
 
 #include <memory>
