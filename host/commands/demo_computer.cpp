@@ -12,8 +12,8 @@
 #include "finder/profile.h"
 #include "finder/profile_names.h"
 #include "host/session/messages.h"
+#include "platform/file_system.h"
 #include "platform/linux/folder_tree.h"
-#include "platform/linux/posix_file_system.h"
 #include "platform/path.h"
 
 namespace host {

@@ -11,9 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/lproj_pane_bundle.h"
-#include "platform/linux/preferred_languages.h"
 #include "platform/path.h"
+#include "platform/preferred_languages.h"
 
 // The C library's count of catalogue changes; gettext's manual has programs that change LANGUAGE
 // raise it, so that translations found before are looked up again.
