@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/bundle_reader.h"
 #include "platform/linux/absolute_path.h"
 #include "platform/path.h"
 
@@ -49,10 +50,6 @@ bool isPseudoFileSystem(std::int64_t type) {
 // Mount points of pseudo file systems that cannot be told from an ordinary tmpfs by type.
 bool isPseudoByName(const std::string& path) {
   return path == "/proc" || path == "/sys" || path == "/dev" || path == "/run";
-}
-
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() > tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 // The entry's type without following it; DT_UNKNOWN when it cannot be told.
@@ -213,7 +210,7 @@ void FileTreeWalk::work() {
       candidates.clear();
       const Start& start = starts_[folder.start];
       if (folder.isCandidate ||
-          (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app"))) {
+          (folder.isStart && start.isRoot && isApplicationBundleName(lastComponent(folder.path)))) {
         candidates.push_back(folder.path);
       } else {
         read(folder, buffer.get(), children, bundles, candidates);
@@ -424,7 +421,7 @@ FileTreeWalk::Listing FileTreeWalk::list(int fd, const Folder& folder, char* buf
         continue;
       }
       if (type != DT_DIR) continue;
-      const bool bundle = endsWith(name, ".app");
+      const bool bundle = isApplicationBundleName(name);
       std::unique_ptr<Batch>& batch = bundle ? bundles : children;
       if (!batch) {
         batch = std::make_unique<Batch>();

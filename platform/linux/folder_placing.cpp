@@ -103,7 +103,8 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
     if (!into.valid()) return false;
     calls_.placed(path);
   }
-  const std::optional<std::vector<FolderEntry>> entries = folderEntries(source.get());
+  const std::optional<std::vector<FolderEntry>> entries =
+      folderEntries(source.get(), HiddenEntries::kKept);
   if (!entries) return fail(PlacingFault::kUnreadable, sourcePath, errno);
   for (const FolderEntry& entry : *entries) {
     if (!placeEntry(source.get(), entry.name, childPath(sourcePath, entry.name), into.get(), path,
