@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/absolute_path.h"
@@ -100,7 +101,7 @@ std::unique_ptr<TemporaryFolder> TemporaryFolder::make(const std::string& prefix
   }
   Descriptor folder = openFolderBelow(temporary, made->name_);
   if (!folder.valid()) return nullptr;
-  made->folder_ = std::make_unique<PosixFolder>(folder.release());
+  made->folder_ = std::make_unique<PosixFolder>(std::move(folder));
   if (made->folder_->owner() != ::geteuid() || made->folder_->mode() != 0700) return nullptr;
   made->path_ = childPath(*canonical, made->name_);
   return made;
