@@ -26,7 +26,7 @@ FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingC
     : folder_(std::move(folder)), folderPath_(std::move(folderPath)), calls_(std::move(calls)) {}
 
 bool FolderPlacing::fail(PlacingFault fault, const std::string& path, int error) {
-  failure_ = {fault, path, error, {}};
+  failure_ = {.fault = fault, .path = path, .error = error};
   return false;
 }
 
@@ -219,9 +219,11 @@ Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const
     fail(PlacingFault::kNotMade, path, errno);
     return Descriptor();
   }
-  if (std::optional<std::string> fault = calls_.folderFault(there.st_uid, there.st_mode)) {
+  if (const std::optional<HandOffDistrust> fault =
+          calls_.folderFault(there.st_uid, there.st_mode)) {
     fail(PlacingFault::kFolderRefused, path);
-    failure_.refusal = std::move(*fault);
+    failure_.refusal = *fault;
+    failure_.owner = there.st_uid;
     return Descriptor();
   }
   return below;

@@ -138,12 +138,13 @@ bool PosixFileSystem::holdsNonFolder(OpenFolder& folder, std::string_view relati
   return false;
 }
 
-int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& target,
-                                     const std::string& name) {
+std::optional<LinkFault> PosixFileSystem::replaceWithLink(OpenFolder& folder,
+                                                          const std::string& target,
+                                                          const std::string& name) {
   const int fd = descriptorOf(folder);
   if (fd < 0 || !plainName(name) || holdsNul(target)) {
     errno = EINVAL;
-    return kLinkNotMade;
+    return LinkFault::kLinkNotMade;
   }
   // Links a hand-off cut short left, of the user's it acts for.
   removeLeftOvers(fd, temporaryPrefix(name), kRandomDigits, S_IFLNK, user_);
@@ -151,15 +152,15 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
   for (int attempt = 0;; ++attempt) {
     temporary = temporaryName(temporaryPrefix(name), kRandomDigits);
     if (::symlinkat(target.c_str(), fd, temporary.c_str()) == 0) break;
-    if (errno != EEXIST || attempt == 8) return kLinkNotMade;
+    if (errno != EEXIST || attempt == 8) return LinkFault::kLinkNotMade;
   }
   if (::renameat(fd, temporary.c_str(), fd, name.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(fd, temporary.c_str(), 0);
     errno = error;
-    return kEntryNotReplaced;
+    return LinkFault::kEntryNotReplaced;
   }
-  return 0;
+  return std::nullopt;
 }
 
 bool PosixFileSystem::isTemporaryName(std::string_view name, std::string_view linkName) {

@@ -57,8 +57,8 @@ class PosixFileSystem : public FileSystem {
   bool holdsNonFolder(OpenFolder& folder, std::string_view relativePath) override;
   // The temporary name is hidden and random; a name someone else took is passed over. Left-over
   // temporary links, the user's only, are looked for only where the folder may be listed.
-  int replaceWithLink(OpenFolder& folder, const std::string& target,
-                      const std::string& name) override;
+  std::optional<LinkFault> replaceWithLink(OpenFolder& folder, const std::string& target,
+                                           const std::string& name) override;
   std::uint32_t runningUser() const override;
 
   // Whether name is one of the temporary names replaceWithLink gives a link called linkName.
