@@ -507,7 +507,7 @@ class Conversation {
   explicit Conversation(const Strings& args) : program_(INSTALLPANE_PATH, withRun(args)) {}
 
   // The answer to command; null when the program gave none in five seconds.
-  Answer say(const std::string& command) {
+  Answer ask(const std::string& command) {
     if (!program_.send(command + "\n")) return nullptr;
     const std::optional<std::string> answer = program_.nextLine(std::chrono::seconds(5));
     return answer ? Answer::parse(*answer, nullptr, false) : Answer(nullptr);
@@ -533,10 +533,10 @@ TEST_F(HandOffAttack, AVolumeSwappedAfterItWasChosenGetsNoHandOff) {
   const std::string moved = tree.path("s/volume-moved");
 
   Conversation program({"--target", volume(), "--search-root", tree.path("s/search")});
-  ASSERT_EQ(program.say("enter")["ok"], true);
+  ASSERT_EQ(program.ask("enter")["ok"], true);
   ASSERT_EQ(::rename(volume().c_str(), moved.c_str()), 0);
   ASSERT_EQ(::symlink((outside() + "/root-only").c_str(), volume().c_str()), 0);
-  const Answer left = program.say("forward");
+  const Answer left = program.ask("forward");
 
   EXPECT_EQ(left["result"], false);
   EXPECT_EQ(left["log"], Answer(Strings{"unlink zaRivudu failed", "symlink zaRivudu failed"}));
