@@ -20,6 +20,7 @@
 
 #include "tests/platform/child_process.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/entry_facts.h"
 
 namespace platform {
 namespace {
@@ -27,12 +28,7 @@ namespace {
 using scratch::exists;
 using scratch::isFolder;
 using scratch::writeFile;
-
-std::string linkTarget(const std::string& path) {
-  std::array<char, 4096> buffer{};
-  const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-  return length < 0 ? std::string() : std::string(buffer.data(), static_cast<std::size_t>(length));
-}
+using tests::linkTarget;
 
 std::uint32_t modeOf(const std::string& path) {
   struct stat st {};
@@ -345,7 +341,7 @@ TEST(PosixFileSystemSearchOnly, AFolderThatMayNotBeListedTakesTheLink) {
     std::string findings = "mode " + std::to_string(tmp->mode());
     findings += fileSystem.holdsNonFolder(*parent, "tmp/link") ? ", earlier link" : ", no link";
     findings += fileSystem.replaceWithLink(*tmp, "/new", "link") ? ", not replaced" : ", replaced";
-    findings += ", now " + linkTarget(root / "tmp/link");
+    findings += ", now " + linkTarget(root / "tmp/link").value_or("nothing");
     ::chmod((root / "tmp").c_str(), 0700);
     return findings;
   });

@@ -22,6 +22,7 @@
 
 #include "tests/host/script_run.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/process_run.h"
 #include "tests/support/target.h"
 
@@ -693,9 +694,9 @@ bool enterRootWithOwnPrivateFolder(const std::string& newRoot, const std::string
     struct stat info {};
     if (::lstat(from.c_str(), &info) != 0) continue;
     if (S_ISLNK(info.st_mode)) {
-      char target[4096];
-      const ssize_t length = ::readlink(from.c_str(), target, sizeof target);
-      if (length > 0) ::symlink(std::string(target, length).c_str(), to.c_str());
+      if (const std::optional<std::string> target = tests::linkTarget(from)) {
+        ::symlink(target->c_str(), to.c_str());
+      }
     } else if (S_ISDIR(info.st_mode)) {
       if (::mkdir(to.c_str(), 0755) != 0 ||
           ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
