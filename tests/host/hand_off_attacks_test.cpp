@@ -38,14 +38,9 @@ using Strings = std::vector<std::string>;
 
 const std::string kLink = "private/tmp/" + profile::className();
 
-bool isRealFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The hand-off link on the volume: only in real folders, where the pane puts it.
 std::optional<std::string> handOffOn(const std::string& volume) {
-  if (!isRealFolder(volume + "/private") || !isRealFolder(volume + "/private/tmp")) {
+  if (!tests::isRealFolder(volume + "/private") || !tests::isRealFolder(volume + "/private/tmp")) {
     return std::nullopt;
   }
   return tests::linkTarget(volume + "/" + kLink);

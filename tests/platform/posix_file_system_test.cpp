@@ -26,8 +26,8 @@ namespace platform {
 namespace {
 
 using scratch::exists;
-using scratch::isFolder;
 using scratch::writeFile;
+using tests::isRealFolder;
 using tests::linkTarget;
 
 std::uint32_t modeOf(const std::string& path) {
@@ -229,7 +229,7 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAFolderAndLeavesNothingBehind) 
   writeFile(root / "folder/inside", "keep");
   const std::unique_ptr<OpenFolder> folder = openRoot();
   EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/target", "folder"), LinkFault::kEntryNotReplaced);
-  EXPECT_TRUE(isFolder(root / "folder"));
+  EXPECT_TRUE(isRealFolder(root / "folder"));
   EXPECT_EQ(scratch::readFile(root / "folder/inside"), "keep");
   EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"folder"});
   EXPECT_EQ(fileSystem.replaceWithLink(*folder, std::string("/a\0b", 4), "x"),

@@ -19,6 +19,9 @@ inline struct stat entryStat(const std::string& path) {
   return info;
 }
 
+// Whether a folder is at path itself, not a link to one.
+inline bool isRealFolder(const std::string& path) { return S_ISDIR(entryStat(path).st_mode); }
+
 // The bytes of the file at path; empty when it cannot be read.
 inline std::string fileContents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
