@@ -19,7 +19,7 @@ class ScriptSession {
       : opened_(Session::open(options, controls_.view(alerts_, openPanels_))) {}
 
   const std::string& openError() const { return opened_.error; }
-  bool opened() const { return opened_.session != nullptr; }
+  bool isOpen() const { return opened_.session != nullptr; }
   // The status of a run whose input ends now (Wizard::endStatus).
   int endStatus() const;
 

@@ -1,7 +1,5 @@
 #include "host/session/browse_paths.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "finder/hand_off_location.h"
@@ -12,11 +10,6 @@
 
 namespace host {
 namespace {
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // Typed text read as the path it names. A backslash that begins one of the escapes the terminal
 // shows a name with (platform::visiblyEscaped) stands for what it escapes, so that a name typed or
@@ -112,12 +105,6 @@ std::string resolvedPath(std::string path, const std::string& startFolder) {
   return absoluteName(path);
 }
 
-// Whether a name that begins to be typed as partial is listed: hidden entries only when asked for.
-bool completes(const std::string& name, const std::string& partial) {
-  if (name.front() == '.' && !partial.starts_with('.')) return false;
-  return name.starts_with(partial);
-}
-
 // Where the longest start every name shares ends, not inside a character of valid UTF-8.
 std::size_t sharedStart(const std::vector<std::string>& names, std::size_t from) {
   std::size_t shared = names.front().size();
@@ -145,7 +132,7 @@ std::string_view trimmed(std::string_view text) {
 std::string browseStartFolder(const std::optional<std::string>& destination) {
   const std::string volume = finder::volumePrefix(destination);
   const std::string applications = volume + "/Applications";
-  if (isFolder(applications)) return applications;
+  if (platform::isFolder(applications)) return applications;
   return volume;
 }
 
@@ -170,11 +157,15 @@ PathCompletion completePath(std::string_view typed, const std::string& startFold
       typedFolder.empty() ? (startFolder.empty() ? workingFolder().value_or("") : startFolder)
                           : resolvedPath(typedFolder, startFolder);
 
+  // Hidden entries only when asked for.
+  const platform::HiddenEntries hidden = platform::isHiddenName(partial)
+                                             ? platform::HiddenEntries::kKept
+                                             : platform::HiddenEntries::kLeftOut;
   std::vector<std::string> names;
   for (platform::FolderEntry& entry :
-       platform::folderEntriesAt(folder).value_or(std::vector<platform::FolderEntry>{})) {
-    if (!completes(entry.name, partial)) continue;
-    const bool folderEntry = isFolder(platform::childPath(folder, entry.name));
+       platform::folderEntriesAt(folder, hidden).value_or(std::vector<platform::FolderEntry>{})) {
+    if (!entry.name.starts_with(partial)) continue;
+    const bool folderEntry = platform::isFolder(platform::childPath(folder, entry.name));
     names.push_back(std::move(entry.name) + (folderEntry ? "/" : ""));
   }
   if (names.empty()) return {};

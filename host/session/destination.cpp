@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#include "finder/hand_off_location.h"
 #include "host/session/browse_paths.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
@@ -104,11 +103,6 @@ std::string refusedDestination(const std::string& shownDestination, const std::s
   // TRANSLATORS: %1$s is the destination as typed, a path; %2$s why it is refused, such as "there
   // is no such folder" or "that is not a folder".
   return fill(tr("%1$s cannot be the destination: %2$s."), {shownDestination, tr(reason.c_str())});
-}
-
-std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
-                            const std::string& className) {
-  return finder::handOffLinkPath(finder::volumePrefix(targetVolumePath), className);
 }
 
 }  // namespace host

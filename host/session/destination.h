@@ -73,9 +73,4 @@ std::string refusedFolderText(std::string_view name, const FolderRefusal& refusa
 // (English, as the automation interface gets it).
 std::string refusedDestination(const std::string& shownDestination, const std::string& reason);
 
-// Where a pane of className leaves its hand-off link on the volume at targetVolumePath: the volume
-// prefix (empty for none or the root's single slash), "/private/tmp/" and the class name.
-std::string handOffLinkPath(const std::optional<std::string>& targetVolumePath,
-                            const std::string& className);
-
 }  // namespace host

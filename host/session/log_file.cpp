@@ -47,8 +47,9 @@ class DescriptorBuffer : public std::streambuf {
   int descriptor_;
 };
 
-// The file opened, or why not in the user's words.
-int opened(platform::AppendOpening opening, std::string& problem) {
+// The descriptor of the file opened, taken over; -1 where it was refused, with problem saying why
+// in the user's words.
+int takeOpenedFile(platform::AppendOpening opening, std::string& problem) {
   using platform::AppendRefusal;
   switch (opening.refusal) {
     case AppendRefusal::kNone:
@@ -111,10 +112,10 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
   const std::string path = chosen ? *chosen : defaultLogPath();
   std::string problem = tr("no home folder is known");
   if (!path.empty()) {
-    descriptor_ = opened(chosen ? platform::openToAppend(AT_FDCWD, path)
-                                : platform::openInPrivateFolder(platform::parentPath(path),
-                                                                kFileName, trustedOnTheWay),
-                         problem);
+    descriptor_ = takeOpenedFile(chosen ? platform::openToAppend(AT_FDCWD, path)
+                                        : platform::openInPrivateFolder(platform::parentPath(path),
+                                                                        kFileName, trustedOnTheWay),
+                                 problem);
   }
   if (descriptor_ < 0 && interactive) {
     problem_ = fill(tr("the log cannot be written to %s (%s); its lines are shown on the screen"),

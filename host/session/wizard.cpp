@@ -133,8 +133,8 @@ std::string Wizard::closingLine() const {
                 : std::string(tr("The installation goes on without a folder."));
 }
 
-std::string Wizard::handOffLinkPath() const {
-  return host::handOffLinkPath(destination(), pane_.className());
+std::string Wizard::linkPathOnDestination() const {
+  return finder::handOffLinkPath(finder::volumePrefix(destination()), pane_.className());
 }
 
 finder::HandOffAnswer Wizard::handOffAnswer() const {
@@ -154,7 +154,7 @@ std::vector<Wizard::SummaryRow> Wizard::summary() const {
   const finder::HandOffAnswer handOff = handOffAnswer();
   return {
       path(tr("Chosen folder:"), chosenFolder(), tr("(none)")),
-      {tr("Hand-off link:"), handOffLinkPath(), Kind::kPath},
+      {tr("Hand-off link:"), linkPathOnDestination(), Kind::kPath},
       path(tr("Points to:"), handOff.shownTarget, tr("(no link)")),
       {tr("Checked by resolve:"), trustVerdict(handOff), Kind::kVerdict},
       path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),

@@ -83,7 +83,8 @@ class Wizard {
   // The line every user interface leaves behind once the summary is passed: where the installation
   // goes on, in the user's language.
   std::string closingLine() const;
-  std::string handOffLinkPath() const;
+  // Where the pane leaves its hand-off link on the destination.
+  std::string linkPathOnDestination() const;
   // Whether the rest of the installation can trust the hand-off link, as installpane resolve
   // answers, and where the link points, trusted or not.
   finder::HandOffAnswer handOffAnswer() const;

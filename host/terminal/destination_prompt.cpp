@@ -18,8 +18,8 @@ constexpr std::string_view kNoDestination = "none";
 
 bool confirmRootVolume(const Backdrop& backdrop) {
   // TRANSLATORS: %s is the sentence that says where the plug-in would go.
-  const std::optional<std::string> answer = readTerminalLine(
-      fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ", backdrop);
+  const std::optional<std::string> answer =
+      readTerminalLine(fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ", backdrop);
   return answer && trimmed(*answer) == "y";
 }
 
@@ -48,7 +48,7 @@ void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
     const std::optional<std::string> problem = wizard.setDestination(choice);
     if (!problem) return;
     const std::string shown = shownText(*typed);
-    say(refusedDestination(shown, *problem), {shown});
+    printWrapped(refusedDestination(shown, *problem), {shown});
   }
 }
 

@@ -23,7 +23,7 @@ void append(std::vector<std::string>& lines, const std::vector<std::string>& mor
 
 }  // namespace
 
-void say(std::string_view text, const std::vector<std::string>& paths) {
+void printWrapped(std::string_view text, const std::vector<std::string>& paths) {
   print(wrapText(text, terminalColumns(), paths));
 }
 
@@ -67,7 +67,7 @@ void showLogNotice(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const std::size_t columns = terminalColumns();
   std::cout << '\n';
-  say(tr("Log (its file could not be opened):"));
+  printWrapped(tr("Log (its file could not be opened):"));
   for (const std::string& line : lines) {
     for (const std::string& row : wrapText("  " + shownText(line), columns))
       std::cout << row << '\n';

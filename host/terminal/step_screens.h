@@ -12,7 +12,7 @@
 namespace host {
 
 // Prose, wrapped at the terminal's width now; paths are the paths in it (wrapText).
-void say(std::string_view text, const std::vector<std::string>& paths = {});
+void printWrapped(std::string_view text, const std::vector<std::string>& paths = {});
 
 // The keys of step, each with what it does there: only those the step answers to.
 void showKeyHelp(const TerminalStyle& style, Wizard::Step step);

@@ -50,7 +50,7 @@ class TerminalWizard {
   }
 
   const std::string& openError() const { return opened_.error; }
-  bool opened() const { return opened_.session != nullptr; }
+  bool isOpen() const { return opened_.session != nullptr; }
 
   // The program's exit code: the wizard's when it ends (q or the end of input) or the signal's.
   int run() {
@@ -67,7 +67,8 @@ class TerminalWizard {
       if (!handle(std::string(trimmed(*line)))) return wizard().endStatus();
     }
     const std::optional<std::string> folder = wizard().chosenFolder();
-    say(shownText(wizard().closingLine()),
+    printWrapped(
+        shownText(wizard().closingLine()),
         folder ? std::vector<std::string>{shownText(*folder)} : std::vector<std::string>{});
     return kExitFinished;
   }
@@ -156,7 +157,7 @@ class TerminalWizard {
     }
     const long number = std::stol(line);
     if (!controls_.comboBox.userChoose(number - 1)) {
-      say(fill(tr("No entry %s."), {line}));
+      printWrapped(fill(tr("No entry %s."), {line}));
       return true;
     }
     host().comboBoxAction();
@@ -165,7 +166,8 @@ class TerminalWizard {
 
   bool unknown(const std::string& line) {
     if (!line.empty())
-      say(fill(tr("\"%s\" is not a key of this step; ? shows its keys."), {shownText(line)}));
+      printWrapped(
+          fill(tr("\"%s\" is not a key of this step; ? shows its keys."), {shownText(line)}));
     screens_->show();
     return true;
   }
@@ -236,7 +238,7 @@ int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
   // The terminal's character set decides how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
-  if (!wizard.opened()) return fail(err, options.command, wizard.openError());
+  if (!wizard.isOpen()) return fail(err, options.command, wizard.openError());
   // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);

@@ -155,6 +155,8 @@ class OpenDialogTree : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
+// The name counts as the search counts it, case included; a bundle's own information makes any
+// folder one.
 TEST(IsApplicationBundleTest, IsAFolderNamedAppOrHoldingItsInformation) {
   QTemporaryDir dir;
   const QString root = dir.path();
@@ -163,14 +165,19 @@ TEST(IsApplicationBundleTest, IsAFolderNamedAppOrHoldingItsInformation) {
   QDir(root).mkpath("Info/Contents/Info.plist");  // a folder in place of the file
   QDir(root).mkpath("Packaged/Contents");
   QFile(root + "/Packaged/Contents/Info.plist").open(QIODevice::WriteOnly);
+  QDir(root).mkpath("Packaged.APP/Contents");
+  QFile(root + "/Packaged.APP/Contents/Info.plist").open(QIODevice::WriteOnly);
   QFile(root + "/file.app").open(QIODevice::WriteOnly);
-
-  EXPECT_TRUE(isApplicationBundle(QFileInfo(root + "/Lower.app")));
-  EXPECT_TRUE(isApplicationBundle(QFileInfo(root + "/Upper.APP")));
-  EXPECT_TRUE(isApplicationBundle(QFileInfo(root + "/Packaged")));
-  EXPECT_FALSE(isApplicationBundle(QFileInfo(root + "/Info")));
-  EXPECT_FALSE(isApplicationBundle(QFileInfo(root + "/file.app")));
-  EXPECT_FALSE(isApplicationBundle(QFileInfo(root + "/missing.app")));
+  const struct {
+    const char* name;
+    bool bundle;
+  } cases[] = {
+      {"Lower.app", true}, {"Upper.APP", false}, {"Packaged", true},     {"Packaged.APP", true},
+      {"Info", false},     {"file.app", false},  {"missing.app", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isApplicationBundle(QFile::encodeName(root + "/" + c.name)), c.bundle) << c.name;
+  }
 }
 
 enum class How { kSelectAndOpen, kTypeAndReturn };

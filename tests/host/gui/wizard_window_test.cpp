@@ -37,6 +37,7 @@
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
 #include "tests/support/target.h"
@@ -146,13 +147,6 @@ class GuiWizardTest : public ::testing::Test {
                           box->defaultButton() ? box->defaultButton()->text() : QString()});
     if (answerAlert) return answerAlert(*box);
     QTest::keyClick(&dialog, Qt::Key_Return);
-  }
-
-  static std::optional<std::string> readLink(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    if (length < 0) return std::nullopt;
-    return std::string(target, static_cast<std::size_t>(length));
   }
 
   inline static const std::string kInstalled =
@@ -334,7 +328,7 @@ TEST_F(GuiWizardTest, NamesAreShownAsPlainTextAndAsTheTerminalShowsThem) {
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), shown[3]);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), shown[3]);
   // What was handed over is the folder itself, by its bytes.
-  EXPECT_EQ(readLink(onVolume("private/tmp/" + profile::className())),
+  EXPECT_EQ(tests::linkTarget(onVolume("private/tmp/" + profile::className())),
             onVolume("Applications/Acme\xff"));
 }
 
@@ -427,7 +421,7 @@ TEST_F(GuiWizardTest, BrowsingThroughALinksDotDotHandsOverTheFolderThatHoldsTheB
                         host::browsedPath("lnk/../X.app", onVolume("Applications"))));
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
   ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
-  EXPECT_EQ(readLink(onVolume("private/tmp/" + profile::className())), holder);
+  EXPECT_EQ(tests::linkTarget(onVolume("private/tmp/" + profile::className())), holder);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), holder);
   EXPECT_EQ(window().linkTrustField()->text(), "trusted");
 }
@@ -491,7 +485,7 @@ TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
       "No " + profile::name() + " installation was found. Click Browse to locate the application.");
   EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
   EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
-  EXPECT_FALSE(readLink(onVolume("private/tmp/" + profile::className())));
+  EXPECT_FALSE(tests::linkTarget(onVolume("private/tmp/" + profile::className())));
 }
 
 // A pane text of megabytes is shown cut to a thousand characters, and at once: the title on its
@@ -536,7 +530,7 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
 
   const std::string link = onVolume("private/tmp/" + profile::className());
-  EXPECT_EQ(readLink(link), folderOf(installed));
+  EXPECT_EQ(tests::linkTarget(link), folderOf(installed));
   EXPECT_EQ(window().titleLabel()->text(), "Summary");
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
   EXPECT_EQ(testing::shownPath(*window().linkPathField()), link);

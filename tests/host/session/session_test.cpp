@@ -157,7 +157,7 @@ TEST_F(SessionTest, TheSummaryShowsWhereTheInstallationGoesOn) {
   const std::string folder = tree.path("search/A");
   EXPECT_EQ(rows[0].value, folder);
   EXPECT_EQ(rows[0].kind, Kind::kPath);
-  EXPECT_EQ(rows[1].value, wizard.handOffLinkPath());
+  EXPECT_EQ(rows[1].value, wizard.linkPathOnDestination());
   EXPECT_EQ(rows[2].value, folder);
   EXPECT_EQ(rows[2].kind, Kind::kPath);
   EXPECT_EQ(rows[3].value, trustVerdict(wizard.handOffAnswer()));
