@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "host/gui/bundle_open_dialog.h"
 #include "platform/open_panel.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
-#include "host/session/target_volume.h"
 #include "tests/support/bundle_tree.h"
 #include "tests/support/target.h"
 
@@ -23,8 +23,7 @@ class ScriptSessionTest : public ::testing::Test {
   ScriptSessionTest() { tree.folder("volume/Applications").folder("search").folder("elsewhere"); }
 
   ScriptSession& start() {
-    std::string problem;
-    script.emplace(SessionOptions{.target = canonicalFolder(tree.path("volume"), problem),
+    script.emplace(SessionOptions{.target = namedFolder(tree.path("volume")).folder,
                                   .searchRoots = {tree.path("search")},
                                   .bundlePath = PANE_BUNDLE,
                                   .log = &log});

@@ -27,6 +27,19 @@ namespace {
 using Forward = Wizard::Forward;
 using Step = Wizard::Step;
 
+// What Continue did, in a word.
+const char* said(Forward forward) {
+  switch (forward) {
+    case Forward::kMoved:
+      return "moved";
+    case Forward::kWaiting:
+      return "waiting";
+    case Forward::kRefused:
+      return "refused";
+  }
+  return "";
+}
+
 // What the wizard asks of its pane, in order; the pane lets the step be left while lets holds.
 class RecordingPane : public platform::InstallerPane {
  public:
@@ -77,18 +90,6 @@ class WizardTest : public ::testing::Test {
   bool passUnderWay = false;
   Wizard wizard{pane, section, links, [this] { return passUnderWay; }};
 };
-
-const char* said(Forward forward) {
-  switch (forward) {
-    case Forward::kMoved:
-      return "moved";
-    case Forward::kWaiting:
-      return "waiting";
-    case Forward::kRefused:
-      return "refused";
-  }
-  return "";
-}
 
 // Each move: Continue or Go Back, with a pass under way or not, the pane letting the step be left
 // or not. What each move gave, what the pane heard, and where the run stands at the end.
