@@ -39,6 +39,7 @@ class TerminalAlertPanel : public platform::AlertPanel {
 class TerminalParts final : public ModelParts {
  public:
   explicit TerminalParts(const TerminalStyle& style) : alerts_(style) {}
+  // What the dialogs are drawn over.
   void setBackdrop(const Backdrop& backdrop);
 
   platform::AlertPanel& alertPanel() override { return alerts_; }
