@@ -38,7 +38,7 @@ LineRead readLine(std::istream& in, std::string& text) {
 
 }  // namespace
 
-int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& out,
+int runScriptUi(const SessionOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err, bool echoCommands) {
   ScriptSession session(options);
   if (!session.isOpen()) return fail(err, options.command, session.openError());

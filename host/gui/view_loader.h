@@ -7,10 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "host/gui/qt_controls.h"
-#include "platform/installer_pane.h"
 
 namespace host::gui {
 
@@ -20,18 +18,20 @@ namespace host::gui {
 // its controls.
 class PaneForm {
  public:
-  // What the controls send: "installationChanged:" for the user's choice in the combo box,
-  // "browseBtnClick:" for a click on the button, each with its sender.
-  using ActionSink = std::function<void(std::string_view action, platform::Control& sender)>;
+  // What the person does in the form: chooses entry index of the list, or clicks Browse.
+  struct Actions {
+    std::function<void(long index)> chose;
+    std::function<void()> browseClicked;
+  };
 
   PaneForm() = default;
   ~PaneForm();
   PaneForm(const PaneForm&) = delete;
   PaneForm& operator=(const PaneForm&) = delete;
 
-  // Loads paneBundlePath/Contents/Resources/<className>.ui, which holds a QComboBox
-  // "uiCSInstallations", a QPushButton "uiBrowseBtn" and a QLineEdit or QLabel
-  // "mPathOfSelectedApp", and binds the controls to them. A one-line reason when it cannot.
+  // Loads paneBundlePath/Contents/Resources/<className>.ui, which holds a control for each outlet
+  // of the pane's view, by the outlet's name (outletName): a QComboBox, a QPushButton, and a
+  // QLineEdit or QLabel; and binds the controls to them. A one-line reason when it cannot.
   std::optional<std::string> load(const std::string& paneBundlePath, const std::string& className);
 
   // The form's top widget; null until loaded.
@@ -40,16 +40,16 @@ class PaneForm {
   QtButton& browseButton() { return browse_; }
   QtTextFieldCell& folderField() { return folder_; }
 
-  // From now on the controls' actions go to sink; only the user's choice counts, never the
+  // From now on what the person does goes to actions; only the person's choice counts, never the
   // pane's own selections.
-  void sendActionsTo(ActionSink sink) { sink_ = std::move(sink); }
+  void sendActionsTo(Actions actions) { actions_ = std::move(actions); }
 
  private:
   QPointer<QWidget> widget_;
   QtComboBox installations_;
   QtButton browse_;
   QtTextFieldCell folder_;
-  ActionSink sink_;
+  Actions actions_;
 };
 
 }  // namespace host::gui

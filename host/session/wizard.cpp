@@ -43,25 +43,26 @@ const std::string& Wizard::refreshPaneTitle() {
   return paneTitle_;
 }
 
-bool Wizard::goForward() {
+Wizard::Forward Wizard::goForward() {
   switch (step_) {
     case Step::kIntroduction:
       step_ = Step::kPane;
       refreshPaneTitle();
       pane_.didEnterPane(kForward);
-      return true;
+      return Forward::kMoved;
     case Step::kPane:
-      if (forwardWaitsForPass() || !pane_.shouldExitPane(kForward)) return false;
+      if (forwardWaitsForPass()) return Forward::kWaiting;
+      if (!pane_.shouldExitPane(kForward)) return Forward::kRefused;
       step_ = Step::kSummary;
       handedOff_ = true;
-      return true;
+      return Forward::kMoved;
     case Step::kSummary:
       step_ = Step::kFinished;
-      return true;
+      return Forward::kMoved;
     case Step::kFinished:
-      return false;
+      return Forward::kRefused;
   }
-  return false;
+  return Forward::kRefused;
 }
 
 int Wizard::endStatus() const {
@@ -70,12 +71,6 @@ int Wizard::endStatus() const {
 
 bool Wizard::forwardWaitsForPass() const {
   return step_ == Step::kPane && passUnderWay_ && passUnderWay_();
-}
-
-bool Wizard::goForwardWhenShown(const std::function<void()>& waitForPass) {
-  if (!forwardWaitsForPass()) return goForward();
-  waitForPass();
-  return false;
 }
 
 bool Wizard::goBack() {

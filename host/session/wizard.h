@@ -1,5 +1,5 @@
 // The installer's steps around the pane, independent of how they are shown: an introduction (where
-// the destination may change), the pane, and a summary. Every user interface drives one of these.
+// the destination may change), the pane, and a summary. The session drives one for every driver.
 #pragma once
 
 #include <functional>
@@ -34,25 +34,22 @@ class Wizard {
   // Asks the pane for its title again, as a host does when it rebuilds the step.
   const std::string& refreshPaneTitle();
 
+  // What Continue did: moved to the next step; waited, for the pass under way, on the pane's
+  // step; or was refused, by the pane or past the last step.
+  enum class Forward { kMoved, kWaiting, kRefused };
   // Continue. From the introduction it enters the pane; from the pane it leaves forward when the
-  // pane lets it; from the summary it finishes. False when the step stayed.
-  bool goForward();
-  // Whether leaving the pane forward must wait for the pass under way, which goForward refuses
-  // until it has ended: asked before, the pane would say nothing was found about copies it is
-  // about to list.
+  // pane lets it; from the summary it finishes. While a pass is under way the pane is not asked
+  // and the step stays (kWaiting): asked before the pass has ended, the pane would say nothing
+  // was found about copies it is about to list, and a person who is shown the list is to see it,
+  // with the entry the pass selected, and ask again, for the first entry may be a copy on another
+  // disk and nothing is handed off that the person has not been shown.
+  Forward goForward();
+  // Whether Continue on the pane's step now waits for the pass under way.
   bool forwardWaitsForPass() const;
   // The status of a run that ends now, short of a signal: finished once the summary was passed
   // or a forward exit from the pane made the hand-off, which stands whatever comes after it (back,
   // quit, a closed window); cancelled while nothing has been handed off.
   int endStatus() const;
-  // Continue, asked by a person who is shown the pane's list. Asked while a pass is under way it
-  // waits for the pass (waitForPass shows the wait and serves the run loop, until the pass has
-  // ended or, for a user interface that waits in its event loop, only begins the wait) and then
-  // stays on the pane, so that the list is shown with the entry the pass selected and the person
-  // asks again: the first entry may be a copy on another disk, and nothing is handed off that
-  // the person has not been shown. Else as goForward. False when the step stayed. The automation
-  // interface, which shows no list, waits and goes on with goForward.
-  bool goForwardWhenShown(const std::function<void()>& waitForPass);
   // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
   // it enters the pane again. False when the step stayed.
   bool goBack();

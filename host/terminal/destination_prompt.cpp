@@ -25,7 +25,7 @@ bool confirmRootVolume(const Backdrop& backdrop) {
 
 }  // namespace
 
-void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
+void askForDestination(Session& session, const Backdrop& backdrop) {
   for (;;) {
     LineWatch watch;
     watch.prompt = [](int) {
@@ -45,7 +45,7 @@ void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
     const Wizard::DestinationChoice choice =
         Wizard::findDestination(*typed == kNoDestination ? std::nullopt : typed);
     if (choice.isOwnVolume() && !confirmRootVolume(backdrop)) return;
-    const std::optional<std::string> problem = wizard.setDestination(choice);
+    const std::optional<std::string> problem = session.setDestination(choice);
     if (!problem) return;
     const std::string shown = shownText(*typed);
     printWrapped(refusedDestination(shown, *problem), {shown});

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Fails when an include of the program's sources points against docs/architecture.md's "Which file
 # may include what". A room includes itself and what it reaches along the arrows drawn there: the
-# drivers do not include one another, the session includes no driver or subcommand, and nothing
-# below the host includes it. Of platform/linux/ the pane, the finder and the portable platform
+# drivers do not include one another, the session includes no driver or subcommand and keeps its
+# pane host to itself, and nothing below the host includes it. Of platform/linux/ the pane, the finder and the portable platform
 # include nothing, and the host only the modules that the table there lists, from the rooms it
 # lists them for; the table names no module that is not there and no room that does not include
 # it, so that it says exactly what holds. platform/plugin_platform.h is for the plug-in's entry
@@ -52,6 +52,14 @@ if [ -f "$table" ]; then
 fi
 declare -A included=()  # module:room, for each Linux module a room of the host includes
 
+# The session's own headers: the drivers and the subcommands reach the pane through the session.
+session_private() {
+  case $1 in
+    host/session/pane_host.h | host/session/watched_metadata_queries.h) return 0 ;;
+  esac
+  return 1
+}
+
 # Sets why to the reason file, of room from, may not include header; empty when it may.
 judge() {
   local file=$1 from=$2 header=$3 to
@@ -62,6 +70,10 @@ judge() {
     if [ "$file" != pane/plugin_exports.cpp ] && [ "$from" != linux ]; then
       why="only the plug-in's entry points (pane/plugin_exports.cpp) take from the platform itself"
     fi
+    return
+  fi
+  if session_private "$header" && [ "$from" != session ]; then
+    why="the session's own: the $from room reaches the pane through the session"
     return
   fi
   [ "$from" = "$to" ] && return

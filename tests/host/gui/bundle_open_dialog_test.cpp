@@ -557,8 +557,7 @@ TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {
     dialog.openButton()->click();
     return dialog.result();
   });
-  panels.setStartFolder(root().toStdString());
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel(root().toStdString());
   ASSERT_EQ(panel->runModal(), platform::OpenPanel::kModalResponseOK);
   EXPECT_EQ(startedIn, shown);
   ASSERT_EQ(panel->URLs().size(), 1u);
@@ -664,8 +663,8 @@ TEST_F(OpenDialogTree, APanelGivesOneForAConfirmedChoiceAndItsPath) {
     dialog.openButton()->click();
     return dialog.result();
   });
-  panels.setStartFolder(at("Acme InDesign CC 2014").toStdString());
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel =
+      panels.openPanel(at("Acme InDesign CC 2014").toStdString());
   panel->setCanChooseFiles(true);
   panel->setAllowsMultipleSelection(false);
   panel->setCanChooseDirectories(false);
@@ -685,20 +684,19 @@ TEST_F(OpenDialogTree, APanelLeftWithoutAChoiceGivesNoneAndNoItems) {
     dialog.reject();
     return dialog.result();
   });
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel({});
   EXPECT_EQ(panel->runModal(), 0);
   EXPECT_THAT(panel->URLs(), IsEmpty());
 }
 
 TEST_F(OpenDialogTree, EscapeCancelsTheModalPanel) {
-  QtOpenPanels panels;
-  panels.setStartFolder(root().toStdString());
+  const QtOpenPanels panels;
   bool shown = false;
   testing::ModalAnswerer answerer([&](QWidget& dialog) {
     shown = qobject_cast<BundleOpenDialog*>(&dialog) != nullptr;
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel(root().toStdString());
   EXPECT_EQ(panel->runModal(), 0);
   EXPECT_TRUE(shown);
   EXPECT_EQ(answerer.answers(), 1);
