@@ -71,6 +71,19 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
 
 std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFolder,
                            const CSAppProfile& app) {
+  if (distrust == HandOffDistrust::kNoInstallation) {
+    return std::string("the folder holds no bundle with the identifier ") + app.appId;
+  }
+  if (distrust == HandOffDistrust::kUnsupportedVersion) {
+    const std::int64_t lowest = std::int64_t{app.versionSupported} * app.bundleVersionDivFactor;
+    return std::string("the folder's ") + app.appId + " has no version from " +
+           std::to_string(lowest) + " to " +
+           std::to_string(lowest + app.bundleVersionDivFactor - 1);
+  }
+  return distrustReason(distrust, faultyFolder);
+}
+
+std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFolder) {
   const std::string folder(faultyFolder);
   switch (distrust) {
     case HandOffDistrust::kVolumeNotFolder:
@@ -106,18 +119,13 @@ std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFold
     case HandOffDistrust::kPathTooManyLinks:
       return "the target's way passes through more than " +
              std::to_string(platform::kMostLinksOnTheWay) + " links";
-    case HandOffDistrust::kNoInstallation:
-      return std::string("the folder holds no bundle with the identifier ") + app.appId;
     case HandOffDistrust::kBundleOwner:
       return "the installation's bundle is owned by another user";
     case HandOffDistrust::kBundleWritable:
       return "the installation's bundle is writable by others";
-    case HandOffDistrust::kUnsupportedVersion: {
-      const std::int64_t lowest = std::int64_t{app.versionSupported} * app.bundleVersionDivFactor;
-      return std::string("the folder's ") + app.appId + " has no version from " +
-             std::to_string(lowest) + " to " +
-             std::to_string(lowest + app.bundleVersionDivFactor - 1);
-    }
+    case HandOffDistrust::kNoInstallation:
+    case HandOffDistrust::kUnsupportedVersion:
+      break;  // they name the application: the other overload words them
   }
   return "the hand-off link is not trusted";
 }

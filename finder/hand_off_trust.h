@@ -40,8 +40,10 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
                              const HandOffUsers& users);
 
 // The fixed English text of a distrust; faultyFolder names the folder of the folder faults, app
-// the application whose installation is missing.
+// the application whose installation the folder lacks.
 std::string distrustReason(platform::HandOffDistrust distrust, std::string_view faultyFolder,
                            const CSAppProfile& app);
+// The same for a distrust of the link or of the way to its target, which names no application.
+std::string distrustReason(platform::HandOffDistrust distrust, std::string_view faultyFolder);
 
 }  // namespace finder

@@ -83,14 +83,15 @@ finder::InstallationList ChoicePane::collectPass(
     const std::optional<platform::BundleFacts> bundle =
         platform().bundleReader.bundleWithPath(*path);
     if (!bundle) continue;
-    // The predicate has fixed the identifier; the result's own path is the bundle's.
+    // The predicate has fixed the identifier. The folder is the reader's, as browsing and the scan
+    // take it: a ".." in the result's path names what the system resolves it to.
     const platform::BundleFacts facts{.identifier = std::nullopt,
                                       .version = bundle->version,
                                       .packageType = bundle->packageType,
-                                      .bundlePath = *path};
+                                      .bundlePath = bundle->bundlePath};
     if (!finder::queryResultTest(facts, finder::builtInPane().app)) continue;
     pass.names.push_back(names.appendNext());
-    pass.folders.push_back(platform::installationFolder(*path));
+    pass.folders.push_back(platform::installationFolder(bundle->bundlePath));
   }
   return pass;
 }

@@ -53,13 +53,14 @@ bool ChoicePane::shouldExitPane(std::int32_t direction) {
 
   const std::optional<std::string> target = shared.valueForKey("PPATH");
   if (!target) return refuseHandOff();
-  const int made = fileSystem.replaceWithLink(*temporaryFolder, *target, className());
-  if (made == 0) {
+  const std::optional<platform::LinkFault> fault =
+      fileSystem.replaceWithLink(*temporaryFolder, *target, className());
+  if (!fault) {
     noteUserChoice();
     return true;
   }
   // The earlier entry could not be taken away: the line an unlink that failed would give.
-  if (made == platform::kEntryNotReplaced && earlierEntry) {
+  if (fault == platform::LinkFault::kEntryNotReplaced && earlierEntry) {
     platform().systemLog.log("unlink zaRivudu failed");
   }
   return refuseHandOff();
@@ -71,13 +72,12 @@ bool ChoicePane::refuseHandOff() {
   return false;
 }
 
-bool ChoicePane::setVisibilityForFile(const std::string& path, bool isDirectory,
-                                          bool isVisible) {
+bool ChoicePane::setVisibilityForFile(const std::string& path, bool isDirectory, bool isVisible) {
   return setVisibility(path, isDirectory, isVisible, nullptr);
 }
 
 bool ChoicePane::setVisibility(const std::string& path, bool isDirectory, bool isVisible,
-                                   const platform::OpenFolder* opened) {
+                               const platform::OpenFolder* opened) {
   platform::CatalogInfo& catalog = platform().catalogInfo;
   platform::SystemLog& log = platform().systemLog;
   const std::optional<platform::URL> url = catalog.createWithFileSystemPath(path, isDirectory);

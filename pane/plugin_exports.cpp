@@ -1,11 +1,8 @@
 // The entry points of the pane's shared library; see plugin_exports.h for the interface.
 #include "pane/plugin_exports.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,24 +11,9 @@
 #include "finder/display_name.h"
 #include "finder/profile.h"
 #include "pane/choice_pane.h"
-#include "platform/linux/disk_bundle_reader.h"
-#include "platform/linux/lproj_pane_bundle.h"
-#include "platform/linux/preferred_languages.h"
+#include "platform/plugin_platform.h"
 
 namespace {
-
-// The languages come from the process's own environment, read when the bundle is made.
-std::optional<std::string> environment(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-// The bundle folder around the library at libraryPath, which the bundle keeps in
-// Contents/Linux/.
-std::filesystem::path bundleHolding(const std::filesystem::path& libraryPath) {
-  return std::filesystem::absolute(libraryPath).parent_path().parent_path().parent_path();
-}
 
 char* copyString(const std::string& text) {
   char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -69,13 +51,9 @@ extern "C" {
 platform::InstallerPane* InstallerPaneCreate(const platform::PaneServices* services) {
   if (services == nullptr) return nullptr;
   try {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&InstallerPaneCreate), &info) == 0 ||
-        info.dli_fname == nullptr) {
-      return nullptr;
-    }
-    auto bundle = std::make_unique<platform::LprojPaneBundle>(
-        bundleHolding(info.dli_fname), platform::preferredLanguages(environment));
+    std::unique_ptr<const platform::PaneBundle> bundle =
+        platform::bundleForCode(reinterpret_cast<const void*>(&InstallerPaneCreate));
+    if (bundle == nullptr) return nullptr;
     return new ChoicePane(*services, std::move(bundle));
   } catch (...) {
     return nullptr;
@@ -97,8 +75,8 @@ CSStringList getBundles(const char* folder, CSStringList* names, std::int32_t de
     std::vector<std::string> nameList =
         names != nullptr ? toStrings(names->items, names->count) : std::vector<std::string>();
     const std::size_t known = nameList.size();
-    const platform::DiskBundleReader reader;
-    const std::vector<std::string> found = finder::getBundles(reader, folder, nameList, depth);
+    const std::vector<std::string> found =
+        finder::getBundles(*platform::diskBundleReader(), folder, nameList, depth);
     if (names != nullptr) append(*names, nameList, known);
     append(folders, found, 0);
   } catch (...) {

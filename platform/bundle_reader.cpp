@@ -12,4 +12,9 @@ std::string installationFolder(std::string_view bundlePath) {
   return parentPath(bundle);
 }
 
+bool isApplicationBundleName(std::string_view name) {
+  constexpr std::string_view kExtension = ".app";
+  return name.size() > kExtension.size() && name.ends_with(kExtension);
+}
+
 }  // namespace platform

@@ -38,4 +38,10 @@ class BundleReader {
 // gives the same text. Text only: a ".." that a reader left in bundlePath stays as written.
 std::string installationFolder(std::string_view bundlePath);
 
+// Whether a folder called name is an application bundle by its name alone: one that ends in ".app"
+// after at least one character, letter case counting as the file systems the reader reads count
+// it. The search tests such a folder and never looks inside it; the Browse dialog opens it like a
+// file.
+bool isApplicationBundleName(std::string_view name);
+
 }  // namespace platform

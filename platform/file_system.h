@@ -29,10 +29,9 @@ class ChosenFolders {
   virtual std::optional<FolderIdentity> chosenFolderAt(const std::string& path) const = 0;
 };
 
-// What replaceWithLink gives when it changed nothing: the new link could not be made, or it was
-// made but could not take the place of the entry at its name.
-inline constexpr int kLinkNotMade = -1;
-inline constexpr int kEntryNotReplaced = -2;
+// Why replaceWithLink changed nothing: the new link could not be made, or it was made but could
+// not take the place of the entry at its name.
+enum class LinkFault { kLinkNotMade, kEntryNotReplaced };
 
 // A folder the file system has opened: it stays the same folder whatever later happens at its path.
 class OpenFolder {
@@ -72,9 +71,9 @@ class FileSystem {
   // link is made under a temporary name beside it and renamed over whatever is at name, so name
   // holds the old entry or the new link, never neither. A folder at name is not replaced. Links
   // of the running user's left under such temporary names by a hand-off that was cut short are
-  // removed first. 0, or kLinkNotMade or kEntryNotReplaced with nothing changed.
-  virtual int replaceWithLink(OpenFolder& folder, const std::string& target,
-                              const std::string& name) = 0;
+  // removed first. None once the link is in place; else why not, with nothing changed.
+  virtual std::optional<LinkFault> replaceWithLink(OpenFolder& folder, const std::string& target,
+                                                   const std::string& name) = 0;
 
   // The user id the calls act as.
   virtual std::uint32_t runningUser() const = 0;

@@ -23,6 +23,11 @@ std::vector<std::string_view> pathComponents(std::string_view path) {
   return components;
 }
 
+bool isEntryName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::string_view lastComponent(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
 std::string parentPath(std::string_view path) {

@@ -22,6 +22,10 @@ std::string childPath(std::string_view folder, std::string_view name);
 // ".." kept, for each caller's own rule on them. The views point into path.
 std::vector<std::string_view> pathComponents(std::string_view path);
 
+// Whether name is one entry's own name inside a folder: not empty, not "." or "..", and holding no
+// slash or NUL byte, so that a path made with it never leads out of that folder.
+bool isEntryName(std::string_view name);
+
 // The path's last component; the whole path when it has no slash.
 std::string_view lastComponent(std::string_view path);
 

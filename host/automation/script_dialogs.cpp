@@ -40,8 +40,8 @@ std::vector<ShownAlert> RecordingAlertPanel::takeAlerts() {
   return taken;
 }
 
-std::unique_ptr<platform::OpenPanel> ScriptedOpenPanels::openPanel() {
-  return std::make_unique<ScriptedOpenPanel>(answer_);
+std::unique_ptr<platform::OpenPanel> ScriptParts::openPanel(const std::string& /*startFolder*/) {
+  return std::make_unique<ScriptedOpenPanel>(panelAnswer_);
 }
 
 }  // namespace host

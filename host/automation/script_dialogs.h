@@ -1,11 +1,14 @@
-// The alerts and the open panel of the automation interface: alerts are recorded and dismissed at
-// once, and the open panel gives the answer the script asked for.
+// The alerts and the open panel of the automation interface, and the parts it lends the pane:
+// alerts are recorded and dismissed at once, and the open panel gives the answer the script asked
+// for.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/session/driver_parts.h"
 #include "platform/alert_panel.h"
 #include "platform/open_panel.h"
 
@@ -34,14 +37,20 @@ class RecordingAlertPanel : public platform::AlertPanel {
   std::vector<ShownAlert> alerts_;
 };
 
-class ScriptedOpenPanels : public platform::OpenPanels {
+// The automation's parts: recorded alerts, open panels that give the script's answer, and the
+// pane's controls as models it reads back.
+class ScriptParts final : public ModelParts {
  public:
+  platform::AlertPanel& alertPanel() override { return alerts; }
+  // The panel gives the path as the script wrote it, wherever browsing starts.
+  std::unique_ptr<platform::OpenPanel> openPanel(const std::string& startFolder) override;
   // The next panel confirms path, or is cancelled when there is none.
-  void answerNext(std::optional<std::string> path) { answer_ = std::move(path); }
-  std::unique_ptr<platform::OpenPanel> openPanel() override;
+  void answerNextPanel(std::optional<std::string> path) { panelAnswer_ = std::move(path); }
+
+  RecordingAlertPanel alerts;
 
  private:
-  std::optional<std::string> answer_;
+  std::optional<std::string> panelAnswer_;
 };
 
 }  // namespace host

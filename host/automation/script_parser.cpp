@@ -1,7 +1,6 @@
 #include "host/automation/script_parser.h"
 
 #include <charconv>
-#include <limits>
 
 namespace host {
 namespace {
@@ -21,13 +20,15 @@ ScriptLine command(Kind kind, std::optional<std::string> argument = std::nullopt
 
 ScriptLine error(std::string message) { return ScriptError{std::move(message)}; }
 
-ScriptLine noArgument(Kind kind, std::string_view word,
-                      const std::optional<std::string_view>& arg) {
+// What follows a command's word: none, or everything after its space.
+using Argument = std::optional<std::string_view>;
+
+ScriptLine noArgument(Kind kind, std::string_view word, const Argument& arg) {
   if (arg) return error(std::string(word) + " takes no argument");
   return command(kind);
 }
 
-ScriptLine enter(Kind kind, std::string_view word, const std::optional<std::string_view>& arg) {
+ScriptLine enter(Kind kind, std::string_view word, const Argument& arg) {
   ScriptCommand parsed;
   parsed.kind = kind;
   if (!arg) return parsed;
@@ -36,21 +37,61 @@ ScriptLine enter(Kind kind, std::string_view word, const std::optional<std::stri
   return parsed;
 }
 
-ScriptLine choose(const std::optional<std::string_view>& arg) {
-  if (!arg || arg->empty()) return error("choose needs an entry number");
+ScriptLine entryNumber(Kind kind, std::string_view word, const Argument& arg) {
+  if (!arg || arg->empty()) return error(std::string(word) + " needs an entry number");
   long index = 0;
   const char* end = arg->data() + arg->size();
   const auto [stop, failure] = std::from_chars(arg->data(), end, index);
   if (failure == std::errc::result_out_of_range) return error("no such entry number");
   // from_chars takes a minus sign; an entry number has none.
   if (failure != std::errc() || stop != end || (*arg)[0] == '-') {
-    return error("choose needs an entry number");
+    return error(std::string(word) + " needs an entry number");
   }
   ScriptCommand parsed;
-  parsed.kind = Kind::kChoose;
+  parsed.kind = kind;
   parsed.index = index;
   return parsed;
 }
+
+// Typed text as it stands, none typed being the empty text.
+ScriptLine typedText(Kind kind, std::string_view /*word*/, const Argument& arg) {
+  return command(kind, std::string(arg.value_or("")));
+}
+
+// A path as it stands; none cancels the panel.
+ScriptLine panelAnswer(Kind kind, std::string_view word, const Argument& arg) {
+  if (!arg) return command(kind);
+  if (arg->empty()) return error(std::string(word) + " needs a path, or nothing to cancel");
+  return command(kind, std::string(*arg));
+}
+
+// A folder, or "none" for no target volume.
+ScriptLine destination(Kind kind, std::string_view word, const Argument& arg) {
+  if (!arg || arg->empty()) return error(std::string(word) + " needs a folder or \"none\"");
+  if (*arg == "none") return command(kind);
+  return command(kind, std::string(*arg));
+}
+
+struct Word {
+  std::string_view word;
+  Kind kind;
+  ScriptLine (*read)(Kind kind, std::string_view word, const Argument& arg);
+};
+
+constexpr Word kWords[] = {
+    {"title", Kind::kTitle, noArgument},
+    {"enter", Kind::kEnter, enter},
+    {"enter-nowait", Kind::kEnterNoWait, noArgument},
+    {"wait", Kind::kWait, noArgument},
+    {"choose", Kind::kChoose, entryNumber},
+    {"type", Kind::kType, typedText},
+    {"browse", Kind::kBrowse, panelAnswer},
+    {"forward", Kind::kForward, noArgument},
+    {"back", Kind::kBack, noArgument},
+    {"target", Kind::kTarget, destination},
+    {"state", Kind::kState, noArgument},
+    {"quit", Kind::kQuit, noArgument},
+};
 
 }  // namespace
 
@@ -60,29 +101,12 @@ ScriptLine parseScriptLine(std::string_view line) {
 
   const std::size_t space = line.find(' ');
   const std::string_view word = line.substr(0, space);
-  std::optional<std::string_view> arg;
+  Argument arg;
   if (space != std::string_view::npos) arg = line.substr(space + 1);
 
-  if (word == "title") return noArgument(Kind::kTitle, word, arg);
-  if (word == "enter") return enter(Kind::kEnter, word, arg);
-  if (word == "enter-nowait") return noArgument(Kind::kEnterNoWait, word, arg);
-  if (word == "wait") return noArgument(Kind::kWait, word, arg);
-  if (word == "choose") return choose(arg);
-  if (word == "type") return command(Kind::kType, std::string(arg.value_or("")));
-  if (word == "browse") {
-    if (!arg) return command(Kind::kBrowse);
-    if (arg->empty()) return error("browse needs a path, or nothing to cancel");
-    return command(Kind::kBrowse, std::string(*arg));
+  for (const Word& known : kWords) {
+    if (known.word == word) return known.read(known.kind, word, arg);
   }
-  if (word == "forward") return noArgument(Kind::kForward, word, arg);
-  if (word == "back") return noArgument(Kind::kBack, word, arg);
-  if (word == "target") {
-    if (!arg || arg->empty()) return error("target needs a folder or \"none\"");
-    if (*arg == "none") return command(Kind::kTarget);
-    return command(Kind::kTarget, std::string(*arg));
-  }
-  if (word == "state") return noArgument(Kind::kState, word, arg);
-  if (word == "quit") return noArgument(Kind::kQuit, word, arg);
   if (word.empty()) return error("a command begins with its name");
   return error("unknown command: " + std::string(word));
 }

@@ -10,7 +10,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using Kind = ScriptCommand::Kind;
-using Step = Wizard::Step;
+using Step = Session::Step;
 
 const char* stepName(Step step) {
   switch (step) {
@@ -29,7 +29,7 @@ const char* stepName(Step step) {
 }  // namespace
 
 int ScriptSession::endStatus() const {
-  return opened_.session ? opened_.session->wizard().endStatus() : kExitCancelled;
+  return opened_.session ? opened_.session->endStatus() : kExitCancelled;
 }
 
 ordered_json ScriptSession::tooLong(const std::string& start) {
@@ -54,49 +54,42 @@ ordered_json ScriptSession::answer(const std::string& line, bool& quit) {
 
 std::optional<std::string> ScriptSession::perform(const ScriptCommand& command,
                                                   ordered_json& result) {
-  PaneHost& host = opened_.session->host();
-  Wizard& wizard = opened_.session->wizard();
   switch (command.kind) {
     case Kind::kTitle:
-      result = wizard.refreshPaneTitle();
+      result = session().refreshPaneTitle();
       titled_ = true;
       break;
     case Kind::kEnter:
     case Kind::kEnterNoWait:
       if (std::optional<std::string> problem = enter(command.direction)) return problem;
-      if (command.kind == Kind::kEnter) host.waitWhileGathering();
+      if (command.kind == Kind::kEnter) session().waitWhileGathering();
       break;
     case Kind::kWait:
-      host.waitWhileGathering();
+      session().waitWhileGathering();
       break;
     case Kind::kChoose:
-      if (!controls_.comboBox.userChoose(command.index)) {
-        return "no entry " + std::to_string(command.index);
-      }
-      host.comboBoxAction();
+      if (!session().choose(command.index)) return "no entry " + std::to_string(command.index);
       break;
     case Kind::kType:
-      controls_.comboBox.userType(command.argument.value_or(""));
-      host.comboBoxAction();
+      session().type(command.argument.value_or(""));
       break;
     case Kind::kBrowse:
-      openPanels_.answerNext(command.argument);
-      host.browseButtonAction();
+      parts().answerNextPanel(command.argument);
+      session().browse();
       break;
     case Kind::kForward:
     case Kind::kBack:
-      if (wizard.step() != Step::kPane) {
-        return std::string("the pane is not shown: the step is ") + stepName(wizard.step());
+      if (session().step() != Step::kPane) {
+        return std::string("the pane is not shown: the step is ") + stepName(session().step());
       }
       if (command.kind == Kind::kBack) {
-        result = wizard.goBack();
+        result = session().goBack();
         break;
       }
-      if (wizard.forwardWaitsForPass()) host.waitWhileGathering();
-      result = wizard.goForward();
+      result = session().goForwardAfterPass() == Session::Forward::kMoved;
       break;
     case Kind::kTarget:
-      if (std::optional<std::string> problem = wizard.setDestination(command.argument)) {
+      if (std::optional<std::string> problem = session().setDestination(command.argument)) {
         return "target: " + *problem;
       }
       break;
@@ -108,52 +101,51 @@ std::optional<std::string> ScriptSession::perform(const ScriptCommand& command,
 }
 
 std::optional<std::string> ScriptSession::enter(std::int32_t direction) {
-  Wizard& wizard = opened_.session->wizard();
   const Step from = direction == 0 ? Step::kIntroduction : Step::kSummary;
-  if (wizard.step() != from) {
+  if (session().step() != from) {
     return std::string(direction == 0 ? "enter" : "enter back") + " comes from " + stepName(from) +
-           ", and the step is " + stepName(wizard.step());
+           ", and the step is " + stepName(session().step());
   }
   titled_ = true;
   if (direction == 0) {
-    wizard.goForward();
+    session().goForward();
   } else {
-    wizard.goBack();
+    session().goBack();
   }
   return std::nullopt;
 }
 
 ordered_json ScriptSession::state(const std::string& line, const std::optional<std::string>& error,
                                   const ordered_json& result) {
-  PaneHost& host = opened_.session->host();
-  const Wizard& wizard = opened_.session->wizard();
+  const ModelControls& controls = parts().controls;
+  const InstallationList list = session().list();
   ordered_json answer;
   answer["cmd"] = line;
   answer["ok"] = !error;
   if (error) answer["error"] = *error;
   answer["result"] = result;
-  answer["title"] = titled_ ? ordered_json(wizard.paneTitle()) : ordered_json(nullptr);
-  answer["browseTitle"] = orNull(controls_.button.title());
-  answer["items"] = controls_.comboBox.items();
-  answer["selected"] = controls_.comboBox.indexOfSelectedItem();
-  answer["folders"] = host.installationFolders();
-  answer["comboText"] = controls_.comboBox.stringValue();
-  answer["tooltip"] = orNull(controls_.comboBox.toolTip());
-  answer["pathText"] = controls_.pathCell.title();
-  answer["ppath"] = orNull(wizard.chosenFolder());
+  answer["title"] = titled_ ? ordered_json(session().paneTitle()) : ordered_json(nullptr);
+  answer["browseTitle"] = orNull(controls.button.title());
+  answer["items"] = list.names;
+  answer["selected"] = list.selected;
+  answer["folders"] = list.folders;
+  answer["comboText"] = controls.comboBox.stringValue();
+  answer["tooltip"] = orNull(controls.comboBox.toolTip());
+  answer["pathText"] = controls.pathCell.title();
+  answer["ppath"] = orNull(session().chosenFolder());
   // One reading, so that the link and the verdict are about the same link.
-  const finder::HandOffAnswer handOff = wizard.handOffAnswer();
+  const finder::HandOffAnswer handOff = session().handOffAnswer();
   answer["link"] = orNull(handOff.shownTarget);
   answer["resolve"] = handOffAnswerJson(handOff);
-  answer["gathering"] = host.gathering();
-  answer["queryStarts"] = host.queryStarts();
+  answer["gathering"] = session().progress().gathering;
+  answer["queryStarts"] = session().queryStarts();
   ordered_json alerts = ordered_json::array();
-  for (const ShownAlert& alert : alerts_.takeAlerts()) {
+  for (const ShownAlert& alert : parts().alerts.takeAlerts()) {
     alerts.push_back(
         {{"title", alert.title}, {"message", alert.message}, {"buttons", alert.buttons}});
   }
   answer["alerts"] = std::move(alerts);
-  answer["log"] = host.takeLogLines();
+  answer["log"] = session().takeLogLines();
   return answer;
 }
 

@@ -1,7 +1,6 @@
 #include "host/automation/script_ui.h"
 
 #include <istream>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
@@ -14,8 +13,6 @@
 
 namespace host {
 namespace {
-
-using nlohmann::ordered_json;
 
 enum class LineRead { kLine, kTooLong, kEnd };
 
@@ -39,17 +36,12 @@ LineRead readLine(std::istream& in, std::string& text) {
   return tooLong ? LineRead::kTooLong : LineRead::kLine;
 }
 
-std::string line(const ordered_json& answer) {
-  // Paths and typed text need not be UTF-8; such bytes are kept, and never end the run.
-  return jsonLine(answer);
-}
-
 }  // namespace
 
-int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& out,
+int runScriptUi(const SessionOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err, bool echoCommands) {
   ScriptSession session(options);
-  if (!session.opened()) return fail(err, options.command, session.openError());
+  if (!session.isOpen()) return fail(err, options.command, session.openError());
   const WatchInterruptions watch;
   std::string text;
   bool quit = false;
@@ -57,11 +49,12 @@ int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& 
        read = readLine(in, text)) {
     if (read == LineRead::kTooLong) {
       // Its start is enough for the person reading the answer to tell which line it was.
-      out << line(session.tooLong(text.substr(0, 64))) << std::endl;
+      out << jsonLine(session.tooLong(text.substr(0, 64))) << std::endl;
     } else if (!std::holds_alternative<BlankLine>(parseScriptLine(text))) {
       if (!text.empty() && text.back() == '\r') text.pop_back();
       if (echoCommands) out << "> " << text << '\n';
-      out << line(session.answer(text, quit)) << std::endl;
+      // Paths and typed text need not be UTF-8; such bytes are kept, and never end the run.
+      out << jsonLine(session.answer(text, quit)) << std::endl;
     }
     if (!out || quit) break;
   }

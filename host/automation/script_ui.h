@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 
-#include "host/session/pane_host.h"
+#include "host/session/session_options.h"
 
 namespace host {
 
@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 // program's exit code (host/exit_status.h): finished when the input ends or says quit on the
 // summary (after a forward the pane let through), cancelled when either comes before it, output
 // failed when an answer cannot be written, usage when the pane cannot be loaded, or the signal's.
-int runScriptUi(const PaneHostOptions& options, std::istream& in, std::ostream& out,
+int runScriptUi(const SessionOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err, bool echoCommands = false);
 
 }  // namespace host

@@ -7,19 +7,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "finder/profile.h"
 #include "finder/profile_names.h"
 #include "host/session/messages.h"
+#include "platform/file_system.h"
 #include "platform/linux/folder_tree.h"
-#include "platform/linux/posix_file_system.h"
+#include "platform/path.h"
 
 namespace host {
 namespace {
-
-namespace fs = std::filesystem;
 
 enum class PlistForm { kXml, kBinary };
 
@@ -48,23 +46,31 @@ struct PlistDeleter {
   void operator()(plist_t node) const { plist_free(node); }
 };
 
+// A bundle's name, as its folder is called without ".app".
+std::string bundleName(std::string_view bundle) {
+  std::string_view name = platform::lastComponent(bundle);
+  if (name.ends_with(".app")) name.remove_suffix(4);
+  return std::string(name);
+}
+
 // A new file at relative below the folder at, never written through a link.
-bool writeBytes(int at, const fs::path& relative, const char* bytes, std::size_t length) {
-  return platform::writeFileBelow(at, relative.string(), std::string_view(bytes, length));
+bool writeBytes(int at, const std::string& relative, const char* bytes, std::size_t length) {
+  return platform::writeFileBelow(at, relative, std::string_view(bytes, length));
 }
 
 // An application bundle as the platform lays it out, at relative below the folder at:
 // Contents/Info.plist and Contents/PkgInfo.
-bool writeApplication(int at, const fs::path& bundle, const AppSpec& app) {
+bool writeApplication(int at, const std::string& bundle, const AppSpec& app) {
   const std::unique_ptr<void, PlistDeleter> info(plist_new_dict());
   plist_dict_set_item(info.get(), "CFBundleIdentifier", plist_new_string(app.identifier.c_str()));
   plist_dict_set_item(info.get(), "CFBundleVersion", plist_new_string(app.version.c_str()));
   plist_dict_set_item(info.get(), "CFBundlePackageType", plist_new_string("APPL"));
-  plist_dict_set_item(info.get(), "CFBundleName", plist_new_string(bundle.stem().string().c_str()));
+  plist_dict_set_item(info.get(), "CFBundleName", plist_new_string(bundleName(bundle).c_str()));
   if (app.icon) {
     plist_dict_set_item(info.get(), "CFBundleIconFile", plist_new_string("Icon.ppm"));
     const std::string icon = demoIcon();
-    if (!writeBytes(at, bundle / "Contents" / "Resources" / "Icon.ppm", icon.data(), icon.size()))
+    if (!writeBytes(at, platform::childPath(bundle, "Contents/Resources/Icon.ppm"), icon.data(),
+                    icon.size()))
       return false;
   }
   char* bytes = nullptr;
@@ -72,15 +78,18 @@ bool writeApplication(int at, const fs::path& bundle, const AppSpec& app) {
   bool written = false;
   if (app.form == PlistForm::kXml) {
     plist_to_xml(info.get(), &bytes, &length);
-    written = bytes != nullptr && writeBytes(at, bundle / "Contents" / "Info.plist", bytes, length);
+    written = bytes != nullptr &&
+              writeBytes(at, platform::childPath(bundle, "Contents/Info.plist"), bytes, length);
     plist_to_xml_free(bytes);
   } else {
     plist_to_bin(info.get(), &bytes, &length);
-    written = bytes != nullptr && writeBytes(at, bundle / "Contents" / "Info.plist", bytes, length);
+    written = bytes != nullptr &&
+              writeBytes(at, platform::childPath(bundle, "Contents/Info.plist"), bytes, length);
     plist_to_bin_free(bytes);
   }
   constexpr char kPkgInfo[] = "APPL????";
-  return written && writeBytes(at, bundle / "Contents" / "PkgInfo", kPkgInfo, sizeof kPkgInfo - 1);
+  return written && writeBytes(at, platform::childPath(bundle, "Contents/PkgInfo"), kPkgInfo,
+                               sizeof kPkgInfo - 1);
 }
 
 // The versions the demo's copies carry, from the profile's version rule: the lowest and highest it
@@ -110,33 +119,35 @@ std::optional<DemoComputer> buildDemoComputer(std::string& error) {
     error = tr("cannot make a temporary folder for the demo");
     return std::nullopt;
   }
-  const fs::path root = folder->path();
-  const fs::path volume = fs::path("Volumes") / "Studio";
-  const fs::path applications = volume / "Applications";
+  const std::string root = folder->path();
+  const std::string volume = "Volumes/Studio";
+  const std::string applications = platform::childPath(volume, "Applications");
   // Every copy is named after the profile's target, so the demo shows any pane the same way.
   const finder::DemoNames& names = finder::kDemoNames;
   const std::string target = cCSAppDisplayName;
   const std::string vendor = names.vendor;
-  const fs::path supportedInFolder =
-      applications / (vendor + " " + target) / (vendor + " " + target + ".app");
-  const fs::path supportedDirect = applications / (target + " Reviewer.app");
-  const fs::path unsupportedVersion = applications / (vendor + " " + names.laterName + ".app");
-  const fs::path lookAlike = applications / (std::string(names.siblingName) + ".app");
-  const fs::path elsewhere = fs::path("Users") / "demo" / "Desktop" / (target + ".app");
+  const std::string supportedInFolder = platform::childPath(
+      platform::childPath(applications, vendor + " " + target), vendor + " " + target + ".app");
+  const std::string supportedDirect = platform::childPath(applications, target + " Reviewer.app");
+  const std::string unsupportedVersion =
+      platform::childPath(applications, vendor + " " + names.laterName + ".app");
+  const std::string lookAlike =
+      platform::childPath(applications, std::string(names.siblingName) + ".app");
+  const std::string elsewhere = platform::childPath("Users/demo/Desktop", target + ".app");
 
   DemoComputer demo;
-  demo.root = root.string();
-  demo.targetVolume = (root / volume).string();
-  demo.supportedInFolder = (root / supportedInFolder).string();
-  demo.supportedDirect = (root / supportedDirect).string();
-  demo.unsupportedVersion = (root / unsupportedVersion).string();
-  demo.lookAlike = (root / lookAlike).string();
-  demo.elsewhere = (root / elsewhere).string();
+  demo.root = root;
+  demo.targetVolume = platform::childPath(root, volume);
+  demo.supportedInFolder = platform::childPath(root, supportedInFolder);
+  demo.supportedDirect = platform::childPath(root, supportedDirect);
+  demo.unsupportedVersion = platform::childPath(root, unsupportedVersion);
+  demo.lookAlike = platform::childPath(root, lookAlike);
+  demo.elsewhere = platform::childPath(root, elsewhere);
   demo.folder = folder;
 
   // Both Info.plist forms occur on real computers; the reader must take either.
   const int at = folder->descriptor();
-  const platform::Descriptor volumeFolder = platform::makeFoldersBelow(at, volume.string(), 0777);
+  const platform::Descriptor volumeFolder = platform::makeFoldersBelow(at, volume, 0777);
   struct stat volumeStat {};
   const DemoVersions versions = demoVersions();
   const bool written =

@@ -10,11 +10,11 @@
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
 #include "host/commands/options.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/text.h"
 
@@ -72,9 +72,8 @@ int scanCommand(const Arguments& args) {
   const std::string& folder = args.operands.front();
   // The scan finds nothing in a folder that is not there, which would read as a folder without
   // copies.
-  std::string problem;
-  if (!canonicalFolder(folder, problem)) {
-    return fail("scan", jsonText(folder) + ": " + tr(problem.c_str()));
+  if (const std::optional<FolderRefusal> refusal = namedFolder(folder).refusal) {
+    return fail("scan", refusedFolderText(folder, *refusal));
   }
   // Within 32 bits: the option's range.
   const auto searchDepth =

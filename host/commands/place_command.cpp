@@ -14,6 +14,7 @@
 #include "host/commands/options.h"
 #include "host/commands/pane_option.h"
 #include "host/commands/person_option.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
@@ -77,28 +78,27 @@ std::string placingFailureText(const platform::PlacingFailure& failure) {
     case PlacingFault::kFolderRefused:
       break;
   }
-  return failure.refusal + ": " + path;
+  const std::string text = finder::distrustReason(failure.refusal, {}) + ": " + path;
+  // Whose folder it is, when that is why: the line names them.
+  return failure.refusal == platform::HandOffDistrust::kPathFolderOwner
+             ? text + ownerNote(failure.owner)
+             : text;
 }
 
 int refuse(const std::string& why) { return fail("place", why, kExitNotTrusted); }
-int refuse(const platform::PlacingFailure& failure, std::optional<uid_t> refusedOwner) {
-  const std::string text = placingFailureText(failure);
-  const bool forOwner = failure.fault == platform::PlacingFault::kFolderRefused && refusedOwner;
-  return refuse(forOwner ? text + ownerNote(*refusedOwner) : text);
-}
+int refuse(const platform::PlacingFailure& failure) { return refuse(placingFailureText(failure)); }
 
 int interrupted() { return fail("place", interruptionReason(), kExitSignalBase + interruption()); }
 
 // Puts the sources into the folder placing is in, after going down the rest of into; the status.
 int placeSources(platform::FolderPlacing& placing, const std::vector<std::string_view>& into,
-                 const std::vector<std::string>& sources,
-                 const std::optional<uid_t>& refusedOwner) {
+                 const std::vector<std::string>& sources) {
   for (const std::string_view name : into) {
-    if (!placing.enter(std::string(name))) return refuse(placing.failure(), refusedOwner);
+    if (!placing.enter(std::string(name))) return refuse(placing.failure());
   }
   for (const std::string& source : sources) {
     if (!placing.place(source)) {
-      refuse(placing.failure(), refusedOwner);
+      refuse(placing.failure());
       return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
     }
   }
@@ -121,8 +121,9 @@ int placeCommand(const Arguments& args) {
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const KeepingReader keeping(linkReader);
-  const finder::HandOffAnswer answer = finder::resolveHandOff(keeping, finder::volumePrefix(target),
-                                                              *pane, handOffUsers(person.account));
+  const finder::HandOffAnswer answer =
+      finder::resolveHandOff(keeping, finder::volumePrefix(namedVolume(target).path), *pane,
+                             handOffUsers(person.account));
   if (!answer.trusted()) return refuse(notTrustedText(answer));
 
   // Whoever writes trusts folders of root's and their own: root, or the person once it writes as
@@ -132,19 +133,15 @@ int placeCommand(const Arguments& args) {
                                              ? std::optional(person.account->uid)
                                              : std::nullopt;
   bool goingDown = true;
-  // Whose folder the placing refused, when it was for its owner: the line names them.
-  std::optional<uid_t> refusedOwner;
   platform::FolderPlacing placing(
       keeping.take(), *answer.folder,
-      {.folderFault = [&](uid_t owner, mode_t mode) -> std::optional<std::string> {
-         // On the way down from the checked folder root may pass the person's folders, to hand
-         // the writing over to them at the first.
-         const finder::HandOffUsers writers(::geteuid(), goingDown ? personUid : std::nullopt);
-         const std::optional<platform::HandOffDistrust> fault =
-             finder::handOffPathFolderFault(owner, mode, writers);
-         if (fault == platform::HandOffDistrust::kPathFolderOwner) refusedOwner = owner;
-         return fault ? std::optional(finder::distrustReason(*fault, {}, pane->app)) : std::nullopt;
-       },
+      {.folderFault =
+           [&](uid_t owner, mode_t mode) {
+             // On the way down from the checked folder root may pass the person's folders, to
+             // hand the writing over to them at the first.
+             const finder::HandOffUsers writers(::geteuid(), goingDown ? personUid : std::nullopt);
+             return finder::handOffPathFolderFault(owner, mode, writers);
+           },
        .placed =
            [&](const std::string& path) {
              std::cout << "placed " << jsonText(path);
@@ -154,7 +151,7 @@ int placeCommand(const Arguments& args) {
        .interrupted = [] { return interruption() != 0; }});
   // Every source is looked at before anything is written, so a wrong one places nothing.
   for (const std::string& source : sources) {
-    if (!placing.check(source)) return refuse(placing.failure(), refusedOwner);
+    if (!placing.check(source)) return refuse(placing.failure());
   }
   // A file size limit fails the write, to be cleaned up, rather than ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -165,12 +162,12 @@ int placeCommand(const Arguments& args) {
   if (into) rest = platform::pathComponents(*into);
   auto next = rest.begin();
   for (; next != rest.end() && (!personUid || placing.folderOwner() != personUid); ++next) {
-    if (!placing.enter(std::string(*next))) return refuse(placing.failure(), refusedOwner);
+    if (!placing.enter(std::string(*next))) return refuse(placing.failure());
   }
   const std::vector<std::string_view> below(next, rest.end());
   goingDown = false;
   if (!personUid || placing.folderOwner() != personUid)
-    return placeSources(placing, below, sources, refusedOwner);
+    return placeSources(placing, below, sources);
 
   // In the person's folder, what is made is made by the person: nothing they planted there can
   // lead a write anywhere they could not write themselves.
@@ -179,8 +176,8 @@ int placeCommand(const Arguments& args) {
         fill(tr("cannot write as %s: %s"), {jsonText(person.account->name), std::strerror(error)}));
   };
   const int status = platform::runAsAccount(
-      *person.account, [&] { return placeSources(placing, below, sources, refusedOwner); },
-      cannotWrite, interruption);
+      *person.account, [&] { return placeSources(placing, below, sources); }, cannotWrite,
+      interruption);
   if (status < 0) return cannotWrite(errno);
   // A signal to this process alone after the child's last rename: still no run that ended as asked.
   if (status == kExitFinished && interruption() != 0) return interrupted();

@@ -10,13 +10,13 @@
 #include "host/commands/options.h"
 #include "host/commands/pane_option.h"
 #include "host/commands/person_option.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
-#include "platform/linux/absolute_path.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/posix_hand_off_link_reader.h"
 
@@ -26,14 +26,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
-
-// The volume as one absolute path, so that the answer names the same place from any working
-// folder: canonical where it exists, else absolute as it reads.
-std::optional<std::string> absoluteVolume(const std::optional<std::string>& target) {
-  if (!target) return target;
-  if (std::optional<std::string> resolved = platform::canonicalPath(*target)) return resolved;
-  return platform::absolutePath(*target).value_or(*target);
-}
 
 }  // namespace
 
@@ -49,7 +41,7 @@ int resolveCommand(const Arguments& args) {
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const finder::HandOffAnswer answer =
-      finder::resolveHandOff(linkReader, finder::volumePrefix(absoluteVolume(target)), *pane,
+      finder::resolveHandOff(linkReader, finder::volumePrefix(namedVolume(target).path), *pane,
                              handOffUsers(person.account));
   if (!answer.trusted()) {
     fail("resolve", notTrustedText(answer), kExitNotTrusted);

@@ -4,11 +4,11 @@
 
 #include "host/commands/options.h"
 #include "host/commands/pane_option.h"
+#include "host/session/destination.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
-#include "host/session/target_volume.h"
 
 namespace host {
 
@@ -46,22 +46,22 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
       return std::nullopt;
     }
   }
-  std::string problem;
-  const auto notAFolder = [&](std::string_view option, const std::string& value) {
-    fail(command, std::string(option) + " " + jsonText(value) + ": " + tr(problem.c_str()));
+  const auto notAFolder = [&](std::string_view option, const std::string& value,
+                              const FolderRefusal& refusal) {
+    fail(command, std::string(option) + " " + refusedFolderText(value, refusal));
     return std::nullopt;
   };
-  if (const std::optional<std::string> target = args.value(kRunTarget)) {
-    // The pane sees the volume's folder as one canonical path, and never makes it.
-    options.host.target = canonicalFolder(*target, problem);
-    if (!options.host.target) return notAFolder(kRunTarget.name, *target);
-  }
+  // The pane sees the volume's folder as one canonical path, and never makes it.
+  const std::optional<std::string> target = args.value(kRunTarget);
+  NamedFolder volume = namedVolume(target);
+  if (volume.refusal) return notAFolder(kRunTarget.name, *target, *volume.refusal);
+  options.host.target = std::move(volume.folder);
   for (const std::string& value : args.values(kSearchRoot)) {
     // A search of nothing would look like a computer with no copies installed. The search
     // follows no link, not even at a root, so a root the user names through one is resolved here.
-    const std::optional<ChosenVolume> root = canonicalFolder(value, problem);
-    if (!root) return notAFolder(kSearchRoot.name, value);
-    options.host.searchRoots.push_back(root->path);
+    const NamedFolder root = namedFolder(value);
+    if (root.refusal) return notAFolder(kSearchRoot.name, value, *root.refusal);
+    options.host.searchRoots.push_back(root.folder->path);
   }
   if (options.host.searchRoots.empty()) options.host.searchRoots.push_back("/");
   return options;

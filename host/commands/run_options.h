@@ -8,12 +8,12 @@
 #include "host/commands/command_line.h"
 #include "host/commands/user_interfaces.h"
 #include "host/session/log_file.h"
-#include "host/session/pane_host.h"
+#include "host/session/session_options.h"
 
 namespace host {
 
 struct RunOptions {
-  PaneHostOptions host;
+  SessionOptions host;
   const UiEntry* ui = nullptr;  // never none once parsed
   bool keep = false;
   // --log FILE or "-": where the system log's lines go; none for the interface's own choice.

@@ -1,5 +1,6 @@
 // installpane strings: the pane's eight texts in the user's language.
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "host/automation/script_dialogs.h"
@@ -19,17 +20,14 @@ int stringsCommand(const Arguments& args) {
   const std::optional<ChosenPane> pane = chosenPane("strings", args);
   if (!pane) return kExitUsage;
   // The pane itself gives its texts; it is created as for a run, and never entered.
-  RecordingAlertPanel alerts;
-  ScriptedOpenPanels openPanels;
-  ModelControls controls;
   const Session::Opened opened = Session::open({.command = "strings",
                                                 .target = std::nullopt,
                                                 .bundlePath = pane->bundlePath,
                                                 .paneClass = pane->className},
-                                               controls.view(alerts, openPanels));
+                                               std::make_unique<ScriptParts>());
   if (!opened.session) return fail("strings", opened.error);
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
-  for (const auto& [key, text] : paneStrings(opened.session->host().pane())) texts[key] = text;
+  for (const auto& [key, text] : paneStrings(opened.session->pane())) texts[key] = text;
   std::cout << jsonLine(texts) << '\n';
   return kExitFinished;
 }

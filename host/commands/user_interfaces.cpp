@@ -10,13 +10,13 @@ namespace host {
 
 const std::vector<UiEntry>& userInterfaces() {
   static const std::vector<UiEntry> kInterfaces = {
-      {"terminal", [](const PaneHostOptions& options) { return runTerminalUi(options, std::cerr); },
+      {"terminal", [](const SessionOptions& options) { return runTerminalUi(options, std::cerr); },
        takeTerminalScreen},
       {"script",
-       [](const PaneHostOptions& options) {
+       [](const SessionOptions& options) {
          return runScriptUi(options, std::cin, std::cout, std::cerr);
        }},
-      {"gui", [](const PaneHostOptions& options) { return runGuiModule(options, std::cerr); }},
+      {"gui", [](const SessionOptions& options) { return runGuiModule(options, std::cerr); }},
   };
   return kInterfaces;
 }

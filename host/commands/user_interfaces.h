@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/session/pane_host.h"
+#include "host/session/session_options.h"
 
 namespace host {
 
 // The user interfaces by name; each runs the pane and gives the program's exit code.
-using UiRunner = std::function<int(const PaneHostOptions& options)>;
+using UiRunner = std::function<int(const SessionOptions& options)>;
 struct UiEntry {
   std::string name;
   UiRunner run;

@@ -36,6 +36,7 @@
 
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
+#include "platform/bundle_reader.h"
 #include "platform/linux/absolute_path.h"
 #include "platform/linux/folder_listing.h"
 #include "platform/linux/untrusted_file.h"
@@ -48,11 +49,6 @@ namespace {
 // image format's decoder may take more memory than the second bound on the way to the shown size.
 constexpr qint64 kLargestDecodedIconPixels = qint64{4096} * 4096;
 constexpr int kLargestDecodedIconMegabytes = 64;
-
-bool isFolder(const QByteArray& path) {
-  struct stat info {};
-  return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // Something is at path, be it only a link that leads nowhere, as the terminal's prompt judges it.
 bool somethingIsAt(const QByteArray& path) {
@@ -68,18 +64,16 @@ bool holdsTypedPath(const QLineEdit& location) {
 }  // namespace
 
 bool isApplicationBundle(const QByteArray& path) {
-  if (!isFolder(path)) return false;
-  if (path.toLower().endsWith(".app")) return true;
+  const std::string folder = path.toStdString();
+  if (!platform::isFolder(folder)) return false;
+  if (platform::isApplicationBundleName(platform::lastComponent(folder))) return true;
   struct stat info {};
-  return ::stat((path + "/Contents/Info.plist").constData(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(platform::childPath(folder, "Contents/Info.plist").c_str(), &info) == 0 &&
+         S_ISREG(info.st_mode);
 }
 
-bool isPlainFolder(const QByteArray& path) { return isFolder(path) && !isApplicationBundle(path); }
-
-bool isApplicationBundle(const QFileInfo& info) {
-  if (!info.isDir()) return false;
-  if (info.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive)) return true;
-  return QFileInfo(QDir(info.filePath()).filePath(QStringLiteral("Contents/Info.plist"))).isFile();
+bool isPlainFolder(const QByteArray& path) {
+  return platform::isFolder(path.toStdString()) && !isApplicationBundle(path);
 }
 
 QIcon bundleIcon(const QFileInfo& bundle, const QSize& shown) {
@@ -147,7 +141,7 @@ QIcon genericApplicationIcon() {
 }
 
 QIcon BundleOpenDialog::IconProvider::icon(const QFileInfo& info) const {
-  if (isApplicationBundle(info)) {
+  if (isApplicationBundle(QFile::encodeName(info.filePath()))) {
     const QString path = info.absoluteFilePath();
     if (const QIcon* known = bundleIcons_.object(path)) return *known;
     QIcon icon = bundleIcon(info, shown_);
@@ -170,7 +164,7 @@ void BundleOpenDialog::IconProvider::setShownSize(const QSize& size) {
 }
 
 QString BundleOpenDialog::IconProvider::type(const QFileInfo& info) const {
-  if (isApplicationBundle(info)) return uiText("Application");
+  if (isApplicationBundle(QFile::encodeName(info.filePath()))) return uiText("Application");
   return info.isDir() ? uiText("Folder") : uiText("Document");
 }
 
@@ -291,7 +285,7 @@ void BundleOpenDialog::setDirectory(const QByteArray& folder) {
 }
 
 void BundleOpenDialog::showFolder(const QByteArray& folder) {
-  if (!isFolder(folder)) return;
+  if (!platform::isFolder(folder.toStdString())) return;
   folderNative_ = folder;
   folder_ = QFile::decodeName(folder);
   notice_->hide();
@@ -315,9 +309,8 @@ void BundleOpenDialog::list() {
   std::vector<Entry> entries;
   const std::string folder = folderNative_.toStdString();
   for (const platform::FolderEntry& entry :
-       platform::folderEntriesAt(folder).value_or(std::vector<platform::FolderEntry>{})) {
-    // Hidden entries stay hidden, as in every file dialog.
-    if (entry.name.front() == '.') continue;
+       platform::folderEntriesAt(folder, platform::HiddenEntries::kLeftOut)
+           .value_or(std::vector<platform::FolderEntry>{})) {
     const QByteArray path = QByteArray::fromStdString(platform::childPath(folder, entry.name));
     struct stat info {};
     if (::stat(path.constData(), &info) != 0) continue;

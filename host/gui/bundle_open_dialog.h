@@ -23,8 +23,8 @@ class QTreeView;
 
 namespace host::gui {
 
-// A folder whose name ends in ".app", or that holds Contents/Info.plist.
-bool isApplicationBundle(const QFileInfo& info);
+// A folder named as an application bundle (platform::isApplicationBundleName), or that holds
+// Contents/Info.plist.
 bool isApplicationBundle(const QByteArray& path);
 // A folder that is no application bundle: opening it enters it.
 bool isPlainFolder(const QByteArray& path);

@@ -18,7 +18,7 @@
 
 namespace host {
 
-int runGuiModule(const PaneHostOptions& options, std::ostream& err) {
+int runGuiModule(const SessionOptions& options, std::ostream& err) {
   // Installed in a folder of its own: CPack would run ldconfig for a module directly below a
   // library folder, as if it were a library for others to link.
   const std::string path = programFile("installpane-gui.so", "window");

@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "host/session/pane_host.h"
+#include "host/session/session_options.h"
 
 namespace host {
 
@@ -11,11 +11,11 @@ namespace host {
 // gui::runGuiWizard(*options, std::cerr, interruptions) and gives its exit code. The module has
 // its own copy of the host's code, so the program's descriptor for signals is handed in.
 inline constexpr const char* kGuiModuleEntry = "installpaneRunGuiWizard";
-using GuiModuleEntry = int (*)(const PaneHostOptions* options, int interruptions);
+using GuiModuleEntry = int (*)(const SessionOptions* options, int interruptions);
 
 // Loads the installpane-gui.so that comes with the program and runs the wizard in its window; 2,
 // with one line on err, when the module cannot be loaded. A signal closes the window, and the run
 // ends with 128 and the signal's number.
-int runGuiModule(const PaneHostOptions& options, std::ostream& err);
+int runGuiModule(const SessionOptions& options, std::ostream& err);
 
 }  // namespace host

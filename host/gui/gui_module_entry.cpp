@@ -6,7 +6,7 @@
 #include "host/gui/gui_wizard.h"
 
 extern "C" __attribute__((visibility("default"))) int installpaneRunGuiWizard(
-    const host::PaneHostOptions* options, int interruptions) {
+    const host::SessionOptions* options, int interruptions) {
   return host::gui::runGuiWizard(*options, std::cerr, interruptions);
 }
 

@@ -16,7 +16,6 @@
 #include <optional>
 #include <ostream>
 
-#include "host/session/browse_paths.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/interruption.h"
@@ -104,9 +103,12 @@ class RuntimeFolder {
 
 }  // namespace
 
-GuiWizard::GuiWizard(QtOpenPanel::Runner runner) : openPanels_(nullptr, std::move(runner)) {}
+void GuiParts::setWindow(QWidget* window) {
+  alerts_.setParent(window);
+  openPanels_.setParent(window);
+}
 
-GuiWizard::Opened GuiWizard::open(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
+GuiWizard::Opened GuiWizard::open(const SessionOptions& options, QtOpenPanel::Runner runner) {
   Opened opened = openPane(options, std::move(runner));
   if (opened.gui) {
     if (std::optional<std::string> problem = opened.gui->openWindow()) return {nullptr, *problem};
@@ -114,51 +116,50 @@ GuiWizard::Opened GuiWizard::open(const PaneHostOptions& options, QtOpenPanel::R
   return opened;
 }
 
-GuiWizard::Opened GuiWizard::openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner) {
-  std::unique_ptr<GuiWizard> gui(new GuiWizard(std::move(runner)));
-  Session::Opened opened =
-      Session::open(options, {gui->alerts_, gui->openPanels_, gui->form_.installations(),
-                              gui->form_.browseButton(), gui->form_.folderField()});
+GuiWizard::Opened GuiWizard::openPane(const SessionOptions& options, QtOpenPanel::Runner runner) {
+  Session::Opened opened = Session::open(options, std::make_unique<GuiParts>(std::move(runner)));
   if (!opened.session) return {nullptr, opened.error};
+  std::unique_ptr<GuiWizard> gui(new GuiWizard);
   gui->session_ = std::move(opened.session);
   gui->bundlePath_ = options.bundlePath;
   return {std::move(gui), {}};
 }
 
 std::optional<std::string> GuiWizard::openWindow() {
-  if (std::optional<std::string> problem = form_.load(bundlePath_, host().paneProfile())) {
+  PaneForm& form = parts().form;
+  if (std::optional<std::string> problem = form.load(bundlePath_, session().paneProfile())) {
     return *problem;
   }
-  form_.sendActionsTo([this](std::string_view action, platform::Control&) {
-    if (action == "installationChanged:") host().comboBoxAction();
-    if (action == "browseBtnClick:") host().browseButtonAction();
-    showPaneState();
-  });
+  form.sendActionsTo({.chose =
+                          [this](long index) {
+                            session().choose(index);
+                            showPaneState();
+                          },
+                      .browseClicked =
+                          [this] {
+                            session().browse();
+                            showPaneState();
+                          }});
 
   // Otherwise the direction stays as Qt set it.
   if (rightToLeft()) QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-  wizard().refreshPaneTitle();
-  window_ = std::make_unique<WizardWindow>(wizard(), *form_.widget());
-  alerts_.setParent(window_.get());
-  openPanels_.setParent(window_.get());
+  session().refreshPaneTitle();
+  window_ = std::make_unique<WizardWindow>(session(), *form.widget());
+  parts().setWindow(window_.get());
 
+  // Entering the pane may have started a pass.
   QObject::connect(window_.get(), &WizardWindow::stepChanged, window_.get(),
-                   [this](Wizard::Step step) {
-                     if (step == Wizard::Step::kPane) {
-                       openPanels_.setStartFolder(browseStartFolder(wizard().destination()));
-                     }
-                     // Entering the pane may have started a pass.
-                     showPaneState();
-                   });
+                   [this] { showPaneState(); });
   // The count of folders grows on the search's threads; the bar shows it a few times a second.
   progress_ = std::make_unique<QTimer>();
   QObject::connect(progress_.get(), &QTimer::timeout, window_.get(), [this] {
-    if (host().gathering()) window_->setGathering(true, host().foldersSearched());
+    const SearchProgress progress = session().progress();
+    if (progress.gathering) window_->showProgress(progress);
   });
   progress_->start(150);
   // The search hands its finish to the host's run loop from its own threads; Qt's event loop
   // wakes for it, so the pane hears of it on this thread.
-  if (const int wake = host().wakeDescriptor(); wake >= 0) {
+  if (const int wake = session().wakeDescriptor(); wake >= 0) {
     wake_ = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
     QObject::connect(wake_.get(), &QSocketNotifier::activated, window_.get(),
                      [this] { serveRunLoop(); });
@@ -174,18 +175,17 @@ GuiWizard::~GuiWizard() {
   wake_.reset();
   poll_.reset();
   progress_.reset();
-  alerts_.setParent(nullptr);
-  openPanels_.setParent(nullptr);
+  if (session_) parts().setWindow(nullptr);
 }
 
 void GuiWizard::serveRunLoop() {
-  host().runPending();
+  session().runPending();
   showPaneState();
 }
 
 void GuiWizard::showPaneState() {
-  form_.installations().showFolders(host().installationFolders());
-  window_->setGathering(host().gathering(), host().foldersSearched());
+  parts().form.installations().showFolders(session().list().folders);
+  window_->showProgress(session().progress());
 }
 
 bool GuiWizard::run(int interruptions) {
@@ -218,7 +218,7 @@ bool GuiWizard::run(int interruptions) {
   return done;
 }
 
-int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interruptions) {
+int runGuiWizard(const SessionOptions& options, std::ostream& err, int interruptions) {
   const Display display = QApplication::instance() ? Display::kThere : displayState();
   if (display == Display::kNone) {
     return fail(err, options.command,
@@ -244,9 +244,9 @@ int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interrup
   const bool finished = !problem && opened.gui->run(interruptions);
   // As the terminal does, the window leaves word of where the installation goes on.
   if (finished)
-    std::cout << platform::visiblyEscaped(opened.gui->wizard().closingLine()) << std::endl;
+    std::cout << platform::visiblyEscaped(opened.gui->session().closingLine()) << std::endl;
   // A window closed after the hand-off leaves it standing.
-  const int status = opened.gui->wizard().endStatus();
+  const int status = opened.gui->session().endStatus();
   // The window and the pane go before the application object.
   opened.gui.reset();
   QCoreApplication::removeTranslator(&qtTexts);

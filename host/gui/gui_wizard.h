@@ -17,33 +17,55 @@
 
 namespace host::gui {
 
-// The pane loaded by the host, its view description, the wizard and the window, wired together:
-// the window's dialogs are the pane's, the host's run loop is served from Qt's event loop, and the
-// window shows while a discovery pass gathers.
+// The window's parts: its message boxes and open dialogs, shown over the window, and the pane's
+// form, whose controls the pane is handed.
+class GuiParts final : public DriverParts {
+ public:
+  explicit GuiParts(QtOpenPanel::Runner runner) : openPanels_(nullptr, std::move(runner)) {}
+  // What the dialogs are shown over; none for no window.
+  void setWindow(QWidget* window);
+
+  platform::AlertPanel& alertPanel() override { return alerts_; }
+  std::unique_ptr<platform::OpenPanel> openPanel(const std::string& startFolder) override {
+    return openPanels_.openPanel(startFolder);
+  }
+  platform::ComboBox& comboBox() override { return form.installations(); }
+  platform::Button& browseButton() override { return form.browseButton(); }
+  platform::TextFieldCell& pathCell() override { return form.folderField(); }
+
+  PaneForm form;
+
+ private:
+  QtAlertPanel alerts_;
+  QtOpenPanels openPanels_;
+};
+
+// The session opened with the window's parts, its view description, and the window, wired
+// together: the host's run loop is served from Qt's event loop, and the window shows while a
+// discovery pass gathers.
 class GuiWizard {
  public:
   struct Opened {
     std::unique_ptr<GuiWizard> gui;  // none on failure
     std::string error;               // what is wrong, for the failure line
   };
-  // Loads the pane bundle and creates the pane with the window's dialogs, then the pane's view
-  // description, and only then has the wizard ask the pane for its title. Open panels
-  // run their dialogs through runner when one is given. Needs a QApplication.
-  static Opened open(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+  // Loads the pane bundle and creates the pane with the window's parts, then the pane's view
+  // description, and only then asks the pane for its title. Open panels run their dialogs through
+  // runner when one is given. Needs a QApplication.
+  static Opened open(const SessionOptions& options, QtOpenPanel::Runner runner = {});
 
   // The two halves of open: the pane alone, which needs no QApplication yet, so that a bundle
   // that cannot be loaded is told before Qt starts; then its view and the window.
-  static Opened openPane(const PaneHostOptions& options, QtOpenPanel::Runner runner = {});
+  static Opened openPane(const SessionOptions& options, QtOpenPanel::Runner runner = {});
   std::optional<std::string> openWindow();
 
   ~GuiWizard();
   GuiWizard(const GuiWizard&) = delete;
   GuiWizard& operator=(const GuiWizard&) = delete;
 
-  PaneHost& host() { return session_->host(); }
-  Wizard& wizard() { return session_->wizard(); }
+  Session& session() { return *session_; }
   WizardWindow& window() { return *window_; }
-  PaneForm& form() { return form_; }
+  PaneForm& form() { return parts().form; }
 
   // Shows the window and runs Qt's event loop until the wizard has passed its last step (true),
   // the user closed the window, or interruptions (a descriptor, -1 for none) became readable
@@ -51,17 +73,13 @@ class GuiWizard {
   bool run(int interruptions = -1);
 
  private:
-  explicit GuiWizard(QtOpenPanel::Runner runner);
+  GuiWizard() = default;
+  GuiParts& parts() { return session_->parts<GuiParts>(); }
   // Runs what the host's run loop holds, and shows whether a pass is still gathering.
   void serveRunLoop();
   // Shows what the pane's list and the search are now: each entry's folder, the pass's progress.
   void showPaneState();
 
-  // The host's services refer to the dialogs and the pane to the controls, so they are declared
-  // first and go last.
-  QtAlertPanel alerts_;
-  QtOpenPanels openPanels_;
-  PaneForm form_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<WizardWindow> window_;
   std::unique_ptr<QSocketNotifier> wake_;
@@ -73,6 +91,6 @@ class GuiWizard {
 // Runs the wizard in a window: 0 when the user finishes, 3 when they close it or a signal comes
 // (interruptions readable), 2 with a one-line message on err when there is no display or the pane
 // or its view cannot be loaded. Makes the QApplication when there is none.
-int runGuiWizard(const PaneHostOptions& options, std::ostream& err, int interruptions = -1);
+int runGuiWizard(const SessionOptions& options, std::ostream& err, int interruptions = -1);
 
 }  // namespace host::gui

@@ -29,8 +29,8 @@ std::vector<platform::URL> QtOpenPanel::URLs() const {
 QtOpenPanels::QtOpenPanels(QWidget* parent, QtOpenPanel::Runner runner)
     : parent_(parent), runner_(std::move(runner)) {}
 
-std::unique_ptr<platform::OpenPanel> QtOpenPanels::openPanel() {
-  return std::make_unique<QtOpenPanel>(parent_, startFolder_, runner_);
+std::unique_ptr<platform::OpenPanel> QtOpenPanels::openPanel(const std::string& startFolder) const {
+  return std::make_unique<QtOpenPanel>(parent_, QByteArray::fromStdString(startFolder), runner_);
 }
 
 }  // namespace host::gui

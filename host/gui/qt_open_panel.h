@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "host/gui/bundle_open_dialog.h"
 #include "platform/open_panel.h"
@@ -36,23 +37,20 @@ class QtOpenPanel : public platform::OpenPanel {
   QList<QByteArray> chosen_;
 };
 
-class QtOpenPanels : public platform::OpenPanels {
+// The window's open panels, each over its parent.
+class QtOpenPanels {
  public:
   // Without a runner each panel runs its dialog with exec().
   explicit QtOpenPanels(QWidget* parent = nullptr, QtOpenPanel::Runner runner = {});
 
   void setParent(QWidget* parent) { parent_ = parent; }
-  // Where the next panels open; empty for the home folder.
-  void setStartFolder(const std::string& folder) {
-    startFolder_ = QByteArray::fromStdString(folder);
-  }
 
-  std::unique_ptr<platform::OpenPanel> openPanel() override;
+  // A panel that opens in startFolder; empty for the home folder.
+  std::unique_ptr<platform::OpenPanel> openPanel(const std::string& startFolder) const;
 
  private:
   QPointer<QWidget> parent_;
   QtOpenPanel::Runner runner_;
-  QByteArray startFolder_;
 };
 
 }  // namespace host::gui

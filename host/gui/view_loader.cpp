@@ -14,17 +14,22 @@
 #include "host/gui/installation_item_delegate.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
+#include "host/session/pane_view.h"
 
 namespace host::gui {
 namespace {
 
-constexpr char kInstallations[] = "uiCSInstallations";
-constexpr char kBrowse[] = "uiBrowseBtn";
-constexpr char kFolder[] = "mPathOfSelectedApp";
+// The view's control for outlet, of the kind Widget.
+template <class Widget>
+Widget* control(const QWidget& view, PaneOutlet outlet) {
+  const std::string_view name = outletName(outlet);
+  return view.findChild<Widget*>(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
 
-std::string missing(const QString& path, const char* kind, const char* name) {
+std::string missing(const QString& path, const char* kind, PaneOutlet outlet) {
   return fill(tr("the view description %s has no %s named %s"),
-              {jsonText(path.toStdString()), kind, name});
+              {jsonText(path.toStdString()), kind, std::string(outletName(outlet))});
 }
 
 // The form's texts (its labels and tooltips) are translated in the wizard's catalogue, where
@@ -69,13 +74,13 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
                 {jsonText(path.toStdString()), loader.errorString().toStdString()});
   }
 
-  auto* installations = widget->findChild<QComboBox*>(kInstallations);
-  if (!installations) return missing(path, "QComboBox", kInstallations);
-  auto* browse = widget->findChild<QPushButton*>(kBrowse);
-  if (!browse) return missing(path, "QPushButton", kBrowse);
-  auto* line = widget->findChild<QLineEdit*>(kFolder);
-  auto* label = widget->findChild<QLabel*>(kFolder);
-  if (!line && !label) return missing(path, "QLineEdit or QLabel", kFolder);
+  auto* installations = control<QComboBox>(*widget, PaneOutlet::kInstallations);
+  if (!installations) return missing(path, "QComboBox", PaneOutlet::kInstallations);
+  auto* browse = control<QPushButton>(*widget, PaneOutlet::kBrowseButton);
+  if (!browse) return missing(path, "QPushButton", PaneOutlet::kBrowseButton);
+  auto* line = control<QLineEdit>(*widget, PaneOutlet::kSelectedFolder);
+  auto* label = control<QLabel>(*widget, PaneOutlet::kSelectedFolder);
+  if (!line && !label) return missing(path, "QLineEdit or QLabel", PaneOutlet::kSelectedFolder);
   // A label's text holds the pane's display name, read from its bundle: shown as it is, never as
   // markup that Qt would guess it to be.
   for (QLabel* text : widget->findChildren<QLabel*>()) text->setTextFormat(Qt::PlainText);
@@ -88,12 +93,12 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   } else {
     folder_.bind(*label);
   }
-  // activated is the user's choice alone; the pane's own selections do not emit it.
-  QObject::connect(installations, &QComboBox::activated, installations, [this] {
-    if (sink_) sink_("installationChanged:", installations_);
+  // activated is the person's choice alone; the pane's own selections do not emit it.
+  QObject::connect(installations, &QComboBox::activated, installations, [this](int index) {
+    if (actions_.chose) actions_.chose(index);
   });
   QObject::connect(browse, &QPushButton::clicked, browse, [this] {
-    if (sink_) sink_("browseBtnClick:", browse_);
+    if (actions_.browseClicked) actions_.browseClicked();
   });
   delete widget_;
   widget_ = widget.release();

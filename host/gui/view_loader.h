@@ -7,11 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "finder/profile.h"
 #include "host/gui/qt_controls.h"
-#include "platform/installer_pane.h"
 
 namespace host::gui {
 
@@ -21,18 +19,20 @@ namespace host::gui {
 // its controls.
 class PaneForm {
  public:
-  // What the controls send: "installationChanged:" for the user's choice in the combo box,
-  // "browseBtnClick:" for a click on the button, each with its sender.
-  using ActionSink = std::function<void(std::string_view action, platform::Control& sender)>;
+  // What the person does in the form: chooses entry index of the list, or clicks Browse.
+  struct Actions {
+    std::function<void(long index)> chose;
+    std::function<void()> browseClicked;
+  };
 
   PaneForm() = default;
   ~PaneForm();
   PaneForm(const PaneForm&) = delete;
   PaneForm& operator=(const PaneForm&) = delete;
 
-  // Loads paneBundlePath/Contents/Resources/<class>.ui of pane, which holds a QComboBox
-  // "uiCSInstallations", a QPushButton "uiBrowseBtn" and a QLineEdit or QLabel
-  // "mPathOfSelectedApp", and binds the controls to them; its texts name pane's target. A one-line
+  // Loads paneBundlePath/Contents/Resources/<class>.ui of pane, which holds a control for each
+  // outlet of the pane's view, by the outlet's name (outletName): a QComboBox, a QPushButton, and a
+  // QLineEdit or QLabel; and binds the controls to them; its texts name pane's target. A one-line
   // reason when it cannot.
   std::optional<std::string> load(const std::string& paneBundlePath,
                                   const finder::PaneProfile& pane);
@@ -43,16 +43,16 @@ class PaneForm {
   QtButton& browseButton() { return browse_; }
   QtTextFieldCell& folderField() { return folder_; }
 
-  // From now on the controls' actions go to sink; only the user's choice counts, never the
+  // From now on what the person does goes to actions; only the person's choice counts, never the
   // pane's own selections.
-  void sendActionsTo(ActionSink sink) { sink_ = std::move(sink); }
+  void sendActionsTo(Actions actions) { actions_ = std::move(actions); }
 
  private:
   QPointer<QWidget> widget_;
   QtComboBox installations_;
   QtButton browse_;
   QtTextFieldCell folder_;
-  ActionSink sink_;
+  Actions actions_;
 };
 
 }  // namespace host::gui

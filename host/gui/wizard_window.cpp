@@ -17,7 +17,7 @@
 #include "host/gui/bundle_open_dialog.h"
 #include "host/gui/qt_controls.h"
 #include "host/gui/ui_text.h"
-#include "host/session/browse_paths.h"
+#include "host/session/destination.h"
 #include "host/session/messages.h"
 
 namespace host::gui {
@@ -58,8 +58,8 @@ void setFieldText(QLineEdit& field, const QString& text, FieldText kind = FieldT
 
 }  // namespace
 
-WizardWindow::WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent)
-    : QWidget(parent), wizard_(wizard), paneView_(&paneView) {
+WizardWindow::WizardWindow(Session& session, QWidget& paneView, QWidget* parent)
+    : QWidget(parent), session_(session), paneView_(&paneView) {
   setWindowTitle(uiText("Installer"));
 
   pages_ = new QStackedWidget;
@@ -150,7 +150,7 @@ QWidget* WizardWindow::makeIntroduction() {
   destination_ = new QLineEdit;
   destination_->setAccessibleName(uiText("Destination"));
   destination_->setPlaceholderText(uiText("This computer's own volume"));
-  destination_->setText(shownName(wizard_.destination().value_or(std::string())));
+  destination_->setText(shownName(session_.destination().value_or(std::string())));
   auto* choose = new QPushButton(uiText("Choose…"));
   choose->setObjectName(QStringLiteral("chooseDestination"));
   choose->setAccessibleDescription(uiText("Choose the destination volume's folder"));
@@ -207,7 +207,7 @@ QWidget* WizardWindow::makeSummary() {
   auto* page = new QWidget;
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  for (const Wizard::SummaryRow& row : wizard_.summary()) {
+  for (const Wizard::SummaryRow& row : session_.summary()) {
     const QString label = QString::fromStdString(row.label);
     // The field is named by its label, without the colon a reader needs no telling of.
     QString name = label.trimmed();
@@ -231,15 +231,13 @@ QLabel* WizardWindow::stepLabel(Wizard::Step step) const {
   return steps_[static_cast<std::size_t>(pageOf(step))];
 }
 
-void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
+void WizardWindow::showProgress(const SearchProgress& progress) {
+  const bool gathering = progress.gathering;
   gathering_ = gathering;
   activity_->setVisible(gathering);
   if (gathering) {
-    const QString count =
-        QString::fromUtf8(host::trn("%d folder looked at", "%d folders looked at",
-                                    static_cast<unsigned long>(foldersLookedAt)))
-            .replace(QLatin1String("%d"),
-                     QLocale().toString(static_cast<qulonglong>(foldersLookedAt)));
+    const QString count = QString::fromStdString(progress.countText(
+        QLocale().toString(static_cast<qulonglong>(progress.foldersLookedAt)).toStdString()));
     const QString doing = waitingToContinue_
                               ? QString::fromUtf8(host::tr("Waiting for the search to finish…"))
                               : uiText("Looking for installations…");
@@ -253,22 +251,22 @@ void WizardWindow::setGathering(bool gathering, std::uint64_t foldersLookedAt) {
 }
 
 void WizardWindow::goForward() {
-  if (wizard_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
-  bool waits = false;
-  const bool moved = wizard_.goForwardWhenShown([this, &waits] {
-    // Waits in the event loop, for setGathering to end.
-    waits = waitingToContinue_ = true;
+  if (session_.step() == Wizard::Step::kIntroduction && !applyDestination()) return;
+  const Session::Forward forward = session_.goForward();
+  if (forward == Session::Forward::kWaiting) {
+    // Waits in the event loop, for showProgress to end.
+    waitingToContinue_ = true;
     continue_->setEnabled(false);
-  });
-  if (waits) return;
-  if (wizard_.step() == Wizard::Step::kFinished) {
+    return;
+  }
+  if (session_.step() == Wizard::Step::kFinished) {
     done_ = true;
     emit finished();
     close();
     return;
   }
   showStep();
-  if (moved) emit stepChanged(wizard_.step());
+  if (forward == Session::Forward::kMoved) emit stepChanged(session_.step());
 }
 
 void WizardWindow::goBack() {
@@ -276,9 +274,9 @@ void WizardWindow::goBack() {
     waitingToContinue_ = false;
     continue_->setEnabled(true);
   }
-  if (wizard_.goBack()) {
+  if (session_.goBack()) {
     showStep();
-    emit stepChanged(wizard_.step());
+    emit stepChanged(session_.step());
   }
 }
 
@@ -308,15 +306,15 @@ bool WizardWindow::applyDestination() {
     destination_->setFocus();
     return false;
   }
-  const std::optional<std::string> problem = wizard_.setDestination(choice);
+  const std::optional<std::string> problem = session_.setDestination(choice);
   if (!problem) return true;
   // The user stays on the introduction to choose again, told of the path as the field reads it.
   const std::string typed =
       host::destinationPath(destination_->text().toStdString()).value_or(std::string());
-  QMessageBox::warning(this, uiText("Destination"),
-                       QString::fromStdString(host::refusedDestination(
-                           isolatedPath(shownName(typed), layoutDirection()).toStdString(),
-                           *problem)));
+  QMessageBox::warning(
+      this, uiText("Destination"),
+      QString::fromStdString(host::refusedDestination(
+          isolatedPath(shownName(typed), layoutDirection()).toStdString(), *problem)));
   destination_->setFocus();
   return false;
 }
@@ -335,10 +333,10 @@ bool WizardWindow::confirmOwnVolume() {
 }
 
 void WizardWindow::showStep() {
-  const Wizard::Step step = wizard_.step();
+  const Wizard::Step step = session_.step();
   const int current = pageOf(step);
   const std::array<QString, kStepCount> names = {
-      uiText("Introduction"), QString::fromStdString(drawnPaneText(wizard_.paneTitle())),
+      uiText("Introduction"), QString::fromStdString(drawnPaneText(session_.paneTitle())),
       uiText("Summary")};
   for (int i = 0; i < kStepCount; ++i) {
     QLabel& label = *steps_[static_cast<std::size_t>(i)];
@@ -356,15 +354,15 @@ void WizardWindow::showStep() {
     label.setAccessibleDescription(isCurrent ? uiText("current step") : QString());
   }
 
-  const QString stepTitle = QString::fromStdString(drawnPaneText(wizard_.stepTitle()));
+  const QString stepTitle = QString::fromStdString(drawnPaneText(session_.stepTitle()));
   title_->setText(stepTitle);
   // TRANSLATORS: the window's title; %1 is the step's title.
   setWindowTitle(uiText("Installer – %1").arg(stepTitle));
   if (step == Wizard::Step::kIntroduction) {
-    destination_->setText(shownName(wizard_.destination().value_or(std::string())));
+    destination_->setText(shownName(session_.destination().value_or(std::string())));
   }
   if (step == Wizard::Step::kSummary) {
-    const std::vector<Wizard::SummaryRow> rows = wizard_.summary();
+    const std::vector<Wizard::SummaryRow> rows = session_.summary();
     for (std::size_t i = 0; i < rows.size() && i < summaryFields_.size(); ++i) {
       const bool path = rows[i].kind == Wizard::SummaryRow::Kind::kPath;
       setFieldText(*summaryFields_[i],

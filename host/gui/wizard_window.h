@@ -1,14 +1,13 @@
-// The installer's desktop window around a host::Wizard: the steps on the left, the step's title on
-// top, its view in the middle, Go Back and Continue at the bottom.
+// The installer's desktop window around a host::Session: the steps on the left, the step's title
+// on top, its view in the middle, Go Back and Continue at the bottom.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <cstdint>
 #include <vector>
 
-#include "host/session/wizard.h"
+#include "host/session/session.h"
 
 class QBoxLayout;
 class QLabel;
@@ -24,13 +23,12 @@ class WizardWindow : public QWidget {
 
  public:
   // paneView is the pane's loaded view; the window shows it on the pane's step but does not own it.
-  WizardWindow(Wizard& wizard, QWidget& paneView, QWidget* parent = nullptr);
+  WizardWindow(Session& session, QWidget& paneView, QWidget* parent = nullptr);
   ~WizardWindow() override;
 
-  // The host says whether a discovery pass is gathering and how many folders it has looked at;
-  // the pane's step then shows that it is still looking. A Continue that waited for the pass
-  // goes on when it ends.
-  void setGathering(bool gathering, std::uint64_t foldersLookedAt = 0);
+  // Whether a discovery pass is gathering and how many folders it has looked at; the pane's step
+  // then shows that it is still looking. A Continue that waited for the pass goes on when it ends.
+  void showProgress(const SearchProgress& progress);
   bool isGathering() const { return gathering_; }
   // Continue was clicked while the pass gathered; the pane is asked once the pass has ended.
   bool isWaitingToContinue() const { return waitingToContinue_; }
@@ -42,7 +40,7 @@ class WizardWindow : public QWidget {
   QLabel* titleLabel() const { return title_; }
   QLabel* stepLabel(Wizard::Step step) const;
   QWidget* activityIndicator() const { return activity_; }
-  // The summary's fields, in the order of the wizard's rows.
+  // The summary's fields, in the order of the session's rows.
   QLineEdit* chosenFolderField() const { return summaryFields_.at(0); }
   QLineEdit* linkPathField() const { return summaryFields_.at(1); }
   QLineEdit* linkTargetField() const { return summaryFields_.at(2); }
@@ -81,7 +79,7 @@ class WizardWindow : public QWidget {
   void showStep();
   void focusFirstControl(QWidget& page);
 
-  Wizard& wizard_;
+  Session& session_;
   QPointer<QWidget> paneView_;
   std::array<QLabel*, 3> steps_{};
   QLabel* title_ = nullptr;

@@ -1,25 +1,15 @@
 #include "host/session/browse_paths.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 #include "finder/hand_off_location.h"
-#include "platform/linux/absolute_path.h"
+#include "host/session/destination.h"
 #include "platform/linux/folder_listing.h"
 #include "platform/path.h"
 #include "platform/text.h"
 
 namespace host {
 namespace {
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // Typed text read as the path it names. A backslash that begins one of the escapes the terminal
 // shows a name with (platform::visiblyEscaped) stands for what it escapes, so that a name typed or
@@ -105,36 +95,14 @@ std::string typedRest(std::string_view whole, std::size_t from, Quoting quoting,
   return out;
 }
 
-// path with a leading "~" read as the home folder, when there is one.
-std::string withHome(std::string path) {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0' && (path == "~" || path.starts_with("~/"))) {
-    path.replace(0, 1, home);
-  }
-  return path;
-}
-
-std::string workingFolder() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  return cwd ? std::string(cwd.get()) : std::string("/");
-}
-
 // path, read from typed text, as the pane should see it: a leading "~" read as the home folder,
 // taken from startFolder (or the working folder when that is empty) when relative, and made
 // absolute and normal.
 std::string resolvedPath(std::string path, const std::string& startFolder) {
-  path = withHome(std::move(path));
+  path = withHomeFolder(std::move(path));
   if (path.empty()) return path;
-  if (path.front() != '/') {
-    path = platform::childPath(startFolder.empty() ? workingFolder() : startFolder, path);
-  }
-  return platform::absolutePath(path).value_or(path);
-}
-
-// Whether a name that begins to be typed as partial is listed: hidden entries only when asked for.
-bool completes(const std::string& name, const std::string& partial) {
-  if (name.front() == '.' && !partial.starts_with('.')) return false;
-  return name.starts_with(partial);
+  if (path.front() != '/' && !startFolder.empty()) path = platform::childPath(startFolder, path);
+  return absoluteName(path);
 }
 
 // Where the longest start every name shares ends, not inside a character of valid UTF-8.
@@ -164,7 +132,7 @@ std::string_view trimmed(std::string_view text) {
 std::string browseStartFolder(const std::optional<std::string>& destination) {
   const std::string volume = finder::volumePrefix(destination);
   const std::string applications = volume + "/Applications";
-  if (isFolder(applications)) return applications;
+  if (platform::isFolder(applications)) return applications;
   return volume;
 }
 
@@ -172,10 +140,8 @@ std::string browsedPath(std::string_view typed, const std::string& startFolder, 
   return resolvedPath(readTyped(trimmed(typed), quoting).path, startFolder);
 }
 
-std::optional<std::string> destinationPath(std::string_view typed) {
-  const std::string_view text = trimmed(typed);
-  if (text.empty()) return std::nullopt;
-  return withHome(readTyped(text, Quoting::kAsTyped).path);
+std::string typedPath(std::string_view typed, Quoting quoting) {
+  return readTyped(typed, quoting).path;
 }
 
 PathCompletion completePath(std::string_view typed, const std::string& startFolder,
@@ -187,15 +153,19 @@ PathCompletion completePath(std::string_view typed, const std::string& startFold
   const std::size_t slash = read.path.rfind('/');
   const std::string typedFolder = slash == std::string::npos ? "" : read.path.substr(0, slash + 1);
   const std::string partial = read.path.substr(typedFolder.size());
-  const std::string folder = typedFolder.empty()
-                                 ? (startFolder.empty() ? workingFolder() : startFolder)
-                                 : resolvedPath(typedFolder, startFolder);
+  const std::string folder =
+      typedFolder.empty() ? (startFolder.empty() ? workingFolder().value_or("") : startFolder)
+                          : resolvedPath(typedFolder, startFolder);
 
+  // Hidden entries only when asked for.
+  const platform::HiddenEntries hidden = platform::isHiddenName(partial)
+                                             ? platform::HiddenEntries::kKept
+                                             : platform::HiddenEntries::kLeftOut;
   std::vector<std::string> names;
   for (platform::FolderEntry& entry :
-       platform::folderEntriesAt(folder).value_or(std::vector<platform::FolderEntry>{})) {
-    if (!completes(entry.name, partial)) continue;
-    const bool folderEntry = isFolder(platform::childPath(folder, entry.name));
+       platform::folderEntriesAt(folder, hidden).value_or(std::vector<platform::FolderEntry>{})) {
+    if (!entry.name.starts_with(partial)) continue;
+    const bool folderEntry = platform::isFolder(platform::childPath(folder, entry.name));
     names.push_back(std::move(entry.name) + (folderEntry ? "/" : ""));
   }
   if (names.empty()) return {};

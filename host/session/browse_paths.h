@@ -25,16 +25,17 @@ enum class Quoting { kShellWord, kAsTyped };
 std::string_view trimmed(std::string_view text);
 
 // A typed path as the pane should see it: trimmed, read as quoting says, a leading "~" read as the
-// home folder, taken from startFolder (or the working folder when that is empty) when relative,
+// home folder (destination.h), taken from startFolder (or the working folder when that is empty)
+// when relative,
 // and made absolute and normal by the one path rule (platform/path.h), each ".." resolved as the
 // system resolves it, so that the folder it names is the one that really holds what it names.
 // Empty for empty input.
 std::string browsedPath(std::string_view typed, const std::string& startFolder,
                         Quoting quoting = Quoting::kShellWord);
 
-// A destination as typed: trimmed, read as it stands, a leading "~" read as the home folder; none
-// when blank. The wizard makes it canonical.
-std::optional<std::string> destinationPath(std::string_view typed);
+// Typed text read as the path it names, as quoting says, and nothing more: not trimmed, no "~"
+// read, relative as typed.
+std::string typedPath(std::string_view typed, Quoting quoting);
 
 // What Tab does to typed text that names a path. The entries of its folder whose names begin with
 // the name being typed (hidden ones only when that begins with a dot) complete it as far as they

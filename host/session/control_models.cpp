@@ -21,15 +21,4 @@ void ComboBoxModel::selectItemAtIndex(long index) {
   text_ = items_[static_cast<std::size_t>(index)];
 }
 
-bool ComboBoxModel::userChoose(long index) {
-  if (index < 0 || index >= numberOfItems()) return false;
-  selectItemAtIndex(index);
-  return true;
-}
-
-void ComboBoxModel::userType(const std::string& text) {
-  text_ = text;
-  selected_ = -1;
-}
-
 }  // namespace host

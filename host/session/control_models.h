@@ -1,5 +1,5 @@
-// The pane's controls as plain state, for the user interfaces that draw them themselves: the
-// terminal wizard and the automation interface.
+// The pane's controls as plain state, for the drivers that draw them themselves: the terminal
+// wizard and the automation interface. What the person does reaches them through the session.
 #pragma once
 
 #include <optional>
@@ -22,12 +22,6 @@ class ComboBoxModel : public platform::ComboBox {
   void selectItemAtIndex(long index) override;
   long indexOfSelectedItem() const override { return selected_; }
   void setToolTip(const std::optional<std::string>& toolTip) override { toolTip_ = toolTip; }
-
-  // What the user does; the caller then sends the combo box's action.
-  // False when there is no item at index.
-  bool userChoose(long index);
-  // Typed text matches no item as far as the control is concerned: nothing stays selected.
-  void userType(const std::string& text);
 
   bool selectable() const { return selectable_; }
   const std::string& stringValue() const { return text_; }

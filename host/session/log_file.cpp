@@ -1,7 +1,6 @@
 #include "host/session/log_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "finder/hand_off_location.h"
+#include "host/session/destination.h"
 #include "host/session/messages.h"
 #include "platform/linux/append_file.h"
 #include "platform/linux/descriptor.h"
@@ -47,22 +47,9 @@ class DescriptorBuffer : public std::streambuf {
   int descriptor_;
 };
 
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-  if (const passwd* entry = ::getpwuid(::geteuid());
-      entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
-    return entry->pw_dir;
-  }
-  return {};
-}
-
-std::string currentFolder() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  return cwd ? std::string(cwd.get()) : std::string(".");
-}
-
-// The file opened, or why not in the user's words.
-int opened(platform::AppendOpening opening, std::string& problem) {
+// The descriptor of the file opened, taken over; -1 where it was refused, with problem saying why
+// in the user's words.
+int takeOpenedFile(platform::AppendOpening opening, std::string& problem) {
   using platform::AppendRefusal;
   switch (opening.refusal) {
     case AppendRefusal::kNone:
@@ -111,8 +98,8 @@ std::string defaultLogPath() {
   std::string state;
   if (const char* given = std::getenv("XDG_STATE_HOME"); given != nullptr && given[0] == '/') {
     state = given;
-  } else if (const std::string home = homeFolder(); !home.empty()) {
-    state = home + "/.local/state";
+  } else if (const std::optional<std::string> home = homeFolder()) {
+    state = platform::childPath(*home, ".local/state");
   } else {
     return {};
   }
@@ -125,10 +112,10 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
   const std::string path = chosen ? *chosen : defaultLogPath();
   std::string problem = tr("no home folder is known");
   if (!path.empty()) {
-    descriptor_ = opened(chosen ? platform::openToAppend(AT_FDCWD, path)
-                                : platform::openInPrivateFolder(platform::parentPath(path),
-                                                                kFileName, trustedOnTheWay),
-                         problem);
+    descriptor_ = takeOpenedFile(chosen ? platform::openToAppend(AT_FDCWD, path)
+                                        : platform::openInPrivateFolder(platform::parentPath(path),
+                                                                        kFileName, trustedOnTheWay),
+                                 problem);
   }
   if (descriptor_ < 0 && interactive) {
     problem_ = fill(tr("the log cannot be written to %s (%s); its lines are shown on the screen"),
@@ -144,7 +131,7 @@ RunLog::RunLog(const std::optional<std::string>& chosen, bool interactive) {
     return;
   }
   // Said to the user wherever the run was started from.
-  path_ = path.starts_with('/') ? path : currentFolder() + "/" + path;
+  path_ = absoluteName(path);
   buffer_ = std::make_unique<DescriptorBuffer>(descriptor_);
   stream_ = std::make_unique<std::ostream>(buffer_.get());
 }

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/lproj_pane_bundle.h"
-#include "platform/linux/preferred_languages.h"
+#include "platform/path.h"
+#include "platform/preferred_languages.h"
 
 // The C library's count of catalogue changes; gettext's manual has programs that change LANGUAGE
 // raise it, so that translations found before are looked up again.
@@ -59,10 +59,11 @@ std::string fill(const char* text, std::initializer_list<std::string_view> value
 }
 
 std::string catalogueFolder(const std::string& programPath) {
-  const std::filesystem::path beside = std::filesystem::path(programPath).parent_path();
+  const std::string beside = platform::parentPath(programPath);
+  const std::string built = platform::childPath(beside, "locale");
   std::error_code error;
-  if (std::filesystem::is_directory(beside / "locale", error)) return (beside / "locale").string();
-  return (beside.parent_path() / "share" / "locale").string();
+  if (std::filesystem::is_directory(built, error)) return built;
+  return platform::childPath(platform::parentPath(beside), "share/locale");
 }
 
 std::string catalogueName(const std::string& languageFolder) {

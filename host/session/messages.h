@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/preferred_languages.h"
+#include "platform/preferred_languages.h"
 
 namespace host {
 

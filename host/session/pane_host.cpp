@@ -6,7 +6,6 @@
 #include "host/session/interruption.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "host/session/watched_metadata_queries.h"
 #include "platform/linux/disk_bundle_reader.h"
 #include "platform/linux/event_run_loop.h"
@@ -21,13 +20,6 @@
 namespace host {
 namespace {
 
-// The names by which the pane's view connects its controls and actions.
-constexpr char kComboBoxOutlet[] = "uiCSInstallations";
-constexpr char kBrowseButtonOutlet[] = "uiBrowseBtn";
-constexpr char kPathCellOutlet[] = "mPathOfSelectedApp";
-constexpr char kComboBoxAction[] = "installationChanged:";
-constexpr char kBrowseButtonAction[] = "browseBtnClick:";
-
 // The lines go where the run chose, and are kept for the automation interface's answers.
 platform::StderrSystemLog::Options collectingLog(std::ostream* stream) {
   platform::StderrSystemLog::Options options;
@@ -39,7 +31,7 @@ platform::StderrSystemLog::Options collectingLog(std::ostream* stream) {
 }  // namespace
 
 struct PaneHost::Services {
-  Services(const PaneHostOptions& options, HostSection& section, const PaneView& view)
+  Services(const SessionOptions& options, HostSection& section, const PaneView& view)
       : search(options.searchRoots, bundleReader, runLoop, searchCenter),
         watchedSearch(search, searchCenter, paneCenter),
         fileSystem(&section.installerState()),
@@ -64,7 +56,7 @@ struct PaneHost::Services {
   platform::PaneServices paneServices;
 };
 
-PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& view) {
+PaneHost::Opened PaneHost::open(const SessionOptions& options, const PaneView& view) {
   PanePluginLoad load = loadPanePlugin(options.bundlePath, options.paneClass);
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
@@ -73,15 +65,15 @@ PaneHost::Opened PaneHost::open(const PaneHostOptions& options, const PaneView& 
   };
   if (!host->pane_) return {nullptr, broken(tr("its library made no pane of its principal class"))};
   platform::InstallerPane& pane = *host->pane_;
-  if (!pane.connectOutlet(kComboBoxOutlet, view.comboBox) ||
-      !pane.connectOutlet(kBrowseButtonOutlet, view.browseButton) ||
-      !pane.connectOutlet(kPathCellOutlet, view.pathCell)) {
+  if (!pane.connectOutlet(outletName(PaneOutlet::kInstallations), view.comboBox) ||
+      !pane.connectOutlet(outletName(PaneOutlet::kBrowseButton), view.browseButton) ||
+      !pane.connectOutlet(outletName(PaneOutlet::kSelectedFolder), view.pathCell)) {
     return {nullptr, broken(tr("its pane lacks an outlet of its view"))};
   }
   return {std::move(host), {}};
 }
 
-PaneHost::PaneHost(std::unique_ptr<PanePlugin> plugin, const PaneHostOptions& options,
+PaneHost::PaneHost(std::unique_ptr<PanePlugin> plugin, const SessionOptions& options,
                    const PaneView& view)
     : plugin_(std::move(plugin)),
       section_(options.target),
@@ -94,16 +86,24 @@ PaneHost::~PaneHost() {
   services_.reset();
 }
 
-void PaneHost::comboBoxAction() { pane_->sendAction(kComboBoxAction, view_.comboBox); }
+void PaneHost::send(PaneAction action) {
+  switch (action) {
+    case PaneAction::kInstallationChanged:
+      pane_->sendAction(actionName(action), view_.comboBox);
+      return;
+    case PaneAction::kBrowseClicked:
+      pane_->sendAction(actionName(action), view_.browseButton);
+      return;
+  }
+}
 
-void PaneHost::browseButtonAction() { pane_->sendAction(kBrowseButtonAction, view_.browseButton); }
-
-void PaneHost::waitWhileGathering() {
-  // However long the search takes, a script waits for its answer; a signal ends the wait at once.
-  while (gathering() && interruption() == 0) {
+void PaneHost::serveRunLoopWhile(const std::function<bool()>& waiting, int tickMilliseconds,
+                                 const std::function<void()>& eachTick) {
+  // A signal ends the wait at once.
+  while (waiting() && interruption() == 0) {
+    if (eachTick) eachTick();
     pollfd ready[2] = {{wakeDescriptor(), POLLIN, 0}, {interruptionDescriptor(), POLLIN, 0}};
-    // Without a wake descriptor the loop is looked at every few milliseconds.
-    ::poll(ready, 2, wakeDescriptor() >= 0 ? 1000 : 10);
+    ::poll(ready, 2, tickMilliseconds);
     runPending();
   }
 }

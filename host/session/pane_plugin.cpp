@@ -12,6 +12,7 @@
 #include "host/session/program_files.h"
 #include "pane/plugin_exports.h"
 #include "platform/linux/untrusted_file.h"
+#include "platform/path.h"
 #include "platform/text.h"
 
 namespace host {
@@ -84,12 +85,11 @@ std::optional<PaneInfo> readPaneInfo(const std::string& bundlePath,
     error = bundleProblem(bundlePath, why);
     return std::nullopt;
   };
-  const std::filesystem::path bundle(bundlePath);
   std::error_code notThere;
-  if (!std::filesystem::is_directory(bundle, notThere)) return wrong(tr("no such bundle"));
+  if (!std::filesystem::is_directory(bundlePath, notThere)) return wrong(tr("no such bundle"));
 
   const std::optional<std::string> bytes = platform::readUntrustedFile(
-      (bundle / "Contents" / "Info.plist").string(), platform::kMaxInfoPlistBytes);
+      platform::childPath(bundlePath, "Contents/Info.plist"), platform::kMaxInfoPlistBytes);
   if (!bytes) return wrong(tr("no Contents/Info.plist"));
   const std::optional<platform::InfoStrings> info = platform::parseInfoDictionary(*bytes);
   if (!info) return wrong(tr("Contents/Info.plist is not a property list dictionary"));
@@ -130,8 +130,8 @@ PanePluginLoad loadPanePlugin(const std::string& bundlePath,
   std::optional<PaneInfo> info = readPaneInfo(bundlePath, className, error);
   if (!info) return {nullptr, error};
 
-  const std::filesystem::path library =
-      std::filesystem::path(bundlePath) / "Contents" / "Linux" / info->executable;
+  const std::string library =
+      platform::childPath(platform::childPath(bundlePath, "Contents/Linux"), info->executable);
   // Local binding keeps the pane's copies of shared code from standing in for the host's.
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {

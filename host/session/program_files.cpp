@@ -20,7 +20,7 @@ std::string programPath() {
 std::vector<std::string> programFileFolders(const std::string& installedIn) {
   const std::string self = programPath();
   if (self == "installpane") return {};
-  const std::string folder = std::filesystem::path(self).parent_path().native();
+  const std::string folder = platform::parentPath(self);
   // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
   std::string installed = platform::childPath(folder, INSTALLPANE_MODULES_FROM_PROGRAM);
   if (!installedIn.empty()) installed = platform::childPath(installed, installedIn);

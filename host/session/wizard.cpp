@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "finder/hand_off_location.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "platform/text.h"
 
 namespace host {
@@ -44,25 +44,26 @@ const std::string& Wizard::refreshPaneTitle() {
   return paneTitle_;
 }
 
-bool Wizard::goForward() {
+Wizard::Forward Wizard::goForward() {
   switch (step_) {
     case Step::kIntroduction:
       step_ = Step::kPane;
       refreshPaneTitle();
       pane_.didEnterPane(kForward);
-      return true;
+      return Forward::kMoved;
     case Step::kPane:
-      if (forwardWaitsForPass() || !pane_.shouldExitPane(kForward)) return false;
+      if (forwardWaitsForPass()) return Forward::kWaiting;
+      if (!pane_.shouldExitPane(kForward)) return Forward::kRefused;
       step_ = Step::kSummary;
       handedOff_ = true;
-      return true;
+      return Forward::kMoved;
     case Step::kSummary:
       step_ = Step::kFinished;
-      return true;
+      return Forward::kMoved;
     case Step::kFinished:
-      return false;
+      return Forward::kRefused;
   }
-  return false;
+  return Forward::kRefused;
 }
 
 int Wizard::endStatus() const {
@@ -71,12 +72,6 @@ int Wizard::endStatus() const {
 
 bool Wizard::forwardWaitsForPass() const {
   return step_ == Step::kPane && passUnderWay_ && passUnderWay_();
-}
-
-bool Wizard::goForwardWhenShown(const std::function<void()>& waitForPass) {
-  if (!forwardWaitsForPass()) return goForward();
-  waitForPass();
-  return false;
 }
 
 bool Wizard::goBack() {
@@ -99,11 +94,9 @@ bool Wizard::goBack() {
 
 Wizard::DestinationChoice Wizard::findDestination(
     const std::optional<std::string>& targetVolumePath) {
-  if (!targetVolumePath) return {};
-  std::string problem;
-  std::optional<ChosenVolume> folder = canonicalFolder(*targetVolumePath, problem);
-  if (!folder) return {std::nullopt, problem};
-  return {std::move(folder), std::nullopt};
+  NamedFolder volume = namedVolume(targetVolumePath);
+  if (volume.refusal) return {std::nullopt, refusalReason(*volume.refusal)};
+  return {std::move(volume.folder), std::nullopt};
 }
 
 std::optional<std::string> Wizard::setDestination(std::optional<std::string> targetVolumePath) {
@@ -136,8 +129,8 @@ std::string Wizard::closingLine() const {
                 : std::string(tr("The installation goes on without a folder."));
 }
 
-std::string Wizard::handOffLinkPath() const {
-  return host::handOffLinkPath(destination(), pane_.className());
+std::string Wizard::linkPathOnDestination() const {
+  return finder::handOffLinkPath(finder::volumePrefix(destination()), pane_.className());
 }
 
 finder::HandOffAnswer Wizard::handOffAnswer() const {
@@ -157,19 +150,12 @@ std::vector<Wizard::SummaryRow> Wizard::summary() const {
   const finder::HandOffAnswer handOff = handOffAnswer();
   return {
       path(tr("Chosen folder:"), chosenFolder(), tr("(none)")),
-      {tr("Hand-off link:"), handOffLinkPath(), Kind::kPath},
+      {tr("Hand-off link:"), linkPathOnDestination(), Kind::kPath},
       path(tr("Points to:"), handOff.shownTarget, tr("(no link)")),
       {tr("Checked by resolve:"), trustVerdict(handOff), Kind::kVerdict},
       path(tr("Log file:"), logPath_.empty() ? std::nullopt : std::optional(logPath_),
            logOnScreen_ ? tr("(none: its lines are shown on the screen)") : tr("(standard error)")),
   };
-}
-
-std::string refusedDestination(const std::string& shownDestination, const std::string& problem) {
-  // The wizard's reasons are English for the automation interface; a person reads them translated.
-  // TRANSLATORS: %1$s is the destination as typed, a path; %2$s why it is refused, such as "there
-  // is no such folder" or "that is not a folder".
-  return fill(tr("%1$s cannot be the destination: %2$s."), {shownDestination, tr(problem.c_str())});
 }
 
 std::string trustVerdict(const finder::HandOffAnswer& answer) {

@@ -1,5 +1,5 @@
 // The installer's steps around the pane, independent of how they are shown: an introduction (where
-// the destination may change), the pane, and a summary. Every user interface drives one of these.
+// the destination may change), the pane, and a summary. The session drives one for every driver.
 #pragma once
 
 #include <functional>
@@ -35,31 +35,28 @@ class Wizard {
   // Asks the pane for its title again, as a host does when it rebuilds the step.
   const std::string& refreshPaneTitle();
 
+  // What Continue did: moved to the next step; waited, for the pass under way, on the pane's
+  // step; or was refused, by the pane or past the last step.
+  enum class Forward { kMoved, kWaiting, kRefused };
   // Continue. From the introduction it enters the pane; from the pane it leaves forward when the
-  // pane lets it; from the summary it finishes. False when the step stayed.
-  bool goForward();
-  // Whether leaving the pane forward must wait for the pass under way, which goForward refuses
-  // until it has ended: asked before, the pane would say nothing was found about copies it is
-  // about to list.
+  // pane lets it; from the summary it finishes. While a pass is under way the pane is not asked
+  // and the step stays (kWaiting): asked before the pass has ended, the pane would say nothing
+  // was found about copies it is about to list, and a person who is shown the list is to see it,
+  // with the entry the pass selected, and ask again, for the first entry may be a copy on another
+  // disk and nothing is handed off that the person has not been shown.
+  Forward goForward();
+  // Whether Continue on the pane's step now waits for the pass under way.
   bool forwardWaitsForPass() const;
   // The status of a run that ends now, short of a signal: finished once the summary was passed
   // or a forward exit from the pane made the hand-off, which stands whatever comes after it (back,
   // quit, a closed window); cancelled while nothing has been handed off.
   int endStatus() const;
-  // Continue, asked by a person who is shown the pane's list. Asked while a pass is under way it
-  // waits for the pass (waitForPass shows the wait and serves the run loop, until the pass has
-  // ended or, for a user interface that waits in its event loop, only begins the wait) and then
-  // stays on the pane, so that the list is shown with the entry the pass selected and the person
-  // asks again: the first entry may be a copy on another disk, and nothing is handed off that
-  // the person has not been shown. Else as goForward. False when the step stayed. The automation
-  // interface, which shows no list, waits and goes on with goForward.
-  bool goForwardWhenShown(const std::function<void()>& waitForPass);
   // Go Back. From the pane it returns to the introduction when the pane lets it; from the summary
   // it enters the pane again. False when the step stayed.
   bool goBack();
 
   // A destination the user gave, found as the wizard takes it: the canonical folder of a path
-  // (canonicalFolder), none for none; or, where no folder is, the few words that say why.
+  // (namedVolume), none for none; or, where no folder is, the few words that say why.
   struct DestinationChoice {
     std::optional<ChosenVolume> folder;
     std::optional<std::string> problem;
@@ -71,7 +68,7 @@ class Wizard {
   static DestinationChoice findDestination(const std::optional<std::string>& targetVolumePath);
 
   // Only on the introduction, as an installer offers it. A path becomes the canonical path of its
-  // folder (canonicalFolder); where none is, or on another step, the destination stays and the
+  // folder (namedVolume); where none is, or on another step, the destination stays and the
   // answer is a few words that say why.
   std::optional<std::string> setDestination(std::optional<std::string> targetVolumePath);
   // The same for a destination found before: a user interface that asked about it takes the very
@@ -84,7 +81,8 @@ class Wizard {
   // The line every user interface leaves behind once the summary is passed: where the installation
   // goes on, in the user's language.
   std::string closingLine() const;
-  std::string handOffLinkPath() const;
+  // Where the pane leaves its hand-off link on the destination.
+  std::string linkPathOnDestination() const;
   // Whether the rest of the installation can trust the hand-off link, as installpane resolve
   // answers, and where the link points, trusted or not.
   finder::HandOffAnswer handOffAnswer() const;
@@ -119,10 +117,6 @@ std::string ownVolumeWarning();
 // The summary's one line on an answer of resolve in the user's language: "trusted", or "not
 // trusted: " and the reason.
 std::string trustVerdict(const finder::HandOffAnswer& answer);
-
-// The sentence every user interface shows for a destination that setDestination refused, in the
-// user's language: the destination as typed, shown as the interface shows paths, and the reason.
-std::string refusedDestination(const std::string& shownDestination, const std::string& problem);
 
 // The most characters of a pane's text (its title, its button's, an alert's) that a user interface
 // drawing it shows: the texts come from the bundle's table, which may hold megabytes, and laying

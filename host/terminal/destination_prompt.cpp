@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/session/browse_paths.h"
+#include "host/session/destination.h"
 #include "host/session/messages.h"
 #include "host/terminal/line_editor.h"
 #include "host/terminal/step_screens.h"
@@ -17,14 +18,14 @@ constexpr std::string_view kNoDestination = "none";
 
 bool confirmRootVolume(const Backdrop& backdrop) {
   // TRANSLATORS: %s is the sentence that says where the plug-in would go.
-  const std::optional<std::string> answer = readTerminalLine(
-      fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ", backdrop);
+  const std::optional<std::string> answer =
+      readTerminalLine(fill(tr("%s Type y to confirm:"), {ownVolumeWarning()}) + " ", backdrop);
   return answer && trimmed(*answer) == "y";
 }
 
 }  // namespace
 
-void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
+void askForDestination(Session& session, const Backdrop& backdrop) {
   for (;;) {
     LineWatch watch;
     watch.prompt = [](int) {
@@ -44,10 +45,10 @@ void askForDestination(Wizard& wizard, const Backdrop& backdrop) {
     const Wizard::DestinationChoice choice =
         Wizard::findDestination(*typed == kNoDestination ? std::nullopt : typed);
     if (choice.isOwnVolume() && !confirmRootVolume(backdrop)) return;
-    const std::optional<std::string> problem = wizard.setDestination(choice);
+    const std::optional<std::string> problem = session.setDestination(choice);
     if (!problem) return;
     const std::string shown = shownText(*typed);
-    say(refusedDestination(shown, *problem), {shown});
+    printWrapped(refusedDestination(shown, *problem), {shown});
   }
 }
 

@@ -13,15 +13,12 @@ namespace host {
 // How often the spinner turns.
 inline constexpr int kSpinnerMilliseconds = 120;
 
-// Whether the pane's step is shown while a pass gathers: its list is about to be replaced.
-bool searching(const Session& session);
-
-// The prompt of a line: the pass's progress while the pane's step searches, with room left on the
-// row for a key typed meanwhile.
+// The prompt of a line: the pass's progress while the pane's step searches (Session::forwardWaits),
+// with room left on the row for a key typed meanwhile.
 std::string searchPrompt(const Session& session, int tick);
 
-// Shows the progress in place on its row for as long as the wizard holds forward back for the pass
-// under way, serving the run loop meanwhile, and then takes it off the row. The keys typed
+// Shows the progress in place on its row for as long as the session holds Continue back for the
+// pass under way, serving the run loop meanwhile, and then takes it off the row. The keys typed
 // meanwhile are dropped: typed before the list was shown, they must not act on it.
 void waitForSearch(Session& session);
 

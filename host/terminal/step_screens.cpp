@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "host/session/messages.h"
-#include "host/session/wizard.h"
-#include "host/terminal/search_progress.h"
 
 namespace host {
 namespace {
@@ -23,7 +21,7 @@ void append(std::vector<std::string>& lines, const std::vector<std::string>& mor
 
 }  // namespace
 
-void say(std::string_view text, const std::vector<std::string>& paths) {
+void printWrapped(std::string_view text, const std::vector<std::string>& paths) {
   print(wrapText(text, terminalColumns(), paths));
 }
 
@@ -67,7 +65,7 @@ void showLogNotice(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const std::size_t columns = terminalColumns();
   std::cout << '\n';
-  say(tr("Log (its file could not be opened):"));
+  printWrapped(tr("Log (its file could not be opened):"));
   for (const std::string& line : lines) {
     for (const std::string& row : wrapText("  " + shownText(line), columns))
       std::cout << row << '\n';
@@ -78,12 +76,12 @@ void StepScreens::show() {
   std::vector<std::string> lines{""};
   for (const std::string& line : titleLines()) lines.push_back(style_.bold(line));
   showedSearch_ = false;
-  switch (session_.wizard().step()) {
+  switch (session_.step()) {
     case Step::kIntroduction:
       append(lines, introductionLines());
       break;
     case Step::kPane:
-      showedSearch_ = searching(session_);
+      showedSearch_ = session_.forwardWaits();
       append(lines, paneLines());
       break;
     case Step::kSummary:
@@ -103,11 +101,12 @@ void StepScreens::erase(std::size_t rowsBelow) const {
   std::cout << "\033[J";
 }
 
-bool StepScreens::turnPage(std::string_view line) { return pages_.turn(line, shownCount()); }
+bool StepScreens::turnPage(std::string_view line) {
+  return pages_.turn(line, shownCount(session_.list().names.size()));
+}
 
 std::vector<std::string> StepScreens::titleLines() const {
-  return wrapText("== " + shownText(drawnPaneText(session_.wizard().stepTitle())) + " ",
-                  terminalColumns());
+  return wrapText("== " + shownText(drawnPaneText(session_.stepTitle())) + " ", terminalColumns());
 }
 
 std::vector<std::string> StepScreens::hintLines(const std::vector<KeyHint>& keys) const {
@@ -119,7 +118,7 @@ std::vector<std::string> StepScreens::hintLines(const std::vector<KeyHint>& keys
 
 std::vector<std::string> StepScreens::introductionLines() const {
   const std::size_t columns = terminalColumns();
-  const std::optional<std::string> destination = session_.wizard().destination();
+  const std::optional<std::string> destination = session_.destination();
   std::vector<std::string> lines = wrapText(
       tr("This step asks into which installed copy of the application the plug-in goes."), columns);
   if (destination) {
@@ -139,19 +138,19 @@ std::vector<std::string> StepScreens::introductionLines() const {
 
 // The entry's line: its number, its name and, in what the name leaves of the line, its folder,
 // which tells copies of one name apart.
-std::string StepScreens::entryLine(std::size_t i, const std::vector<std::string>& folders) const {
+std::string StepScreens::entryLine(std::size_t i, const InstallationList& list) const {
   const std::size_t columns = terminalColumns();
   const std::string number = std::to_string(i + 1) + ") ";
   const std::size_t room =
       columns > 2 + displayWidth(number) ? columns - 2 - displayWidth(number) : 1;
-  std::string entry = number + elideMiddle(shownText(controls_.comboBox.items()[i]), room);
-  if (i < folders.size()) {
+  std::string entry = number + elideMiddle(shownText(list.names[i]), room);
+  if (i < list.folders.size()) {
     const std::string separator = " — ";
     const std::size_t used = 2 + displayWidth(entry) + displayWidth(separator);
     if (used + 8 <= columns)
-      entry += separator + elideMiddle(shownText(folders[i]), columns - used - 1);
+      entry += separator + elideMiddle(shownText(list.folders[i]), columns - used - 1);
   }
-  const bool selected = static_cast<long>(i) == controls_.comboBox.indexOfSelectedItem();
+  const bool selected = static_cast<long>(i) == list.selected;
   return selected ? "> " + style_.accent(entry) : "  " + entry;
 }
 
@@ -172,18 +171,19 @@ std::vector<KeyHint> StepScreens::paneKeys(std::size_t count, bool paged) const 
   return keys;
 }
 
-std::size_t StepScreens::shownCount() const {
+std::size_t StepScreens::shownCount(std::size_t count) const {
   // While the pass gathers the list is about to be replaced; saying it is empty would mislead.
-  return searching(session_) ? 0 : controls_.comboBox.items().size();
+  return session_.forwardWaits() ? 0 : count;
 }
 
 // One screen: a long list shows a page of it, with the chosen entry on top when it is on another.
 // The chosen folder's whole path is on it, broken only after its slashes.
 std::vector<std::string> StepScreens::paneLines() {
   const std::size_t columns = terminalColumns();
-  const std::size_t count = shownCount();
+  const InstallationList list = session_.list();
+  const std::size_t count = shownCount(list.names.size());
   std::vector<std::string> above;
-  if (searching(session_)) {
+  if (session_.forwardWaits()) {
     above = wrapText(
         std::string("  ") + tr("Searching… the list follows when the search has finished."),
         columns);
@@ -197,7 +197,7 @@ std::vector<std::string> StepScreens::paneLines() {
   // The rest of the screen: the blank line and the title above, the folder, a blank line, the
   // hints and the prompt below.
   const std::size_t rows = terminalRows();
-  pages_.layOut(count, controls_.comboBox.indexOfSelectedItem(), [&](bool paged) {
+  pages_.layOut(count, list.selected, [&](bool paged) {
     const std::size_t used = 1 + titleLines().size() + above.size() + folderLines.size() + 1 +
                              hintLines(paneKeys(count, paged)).size() + 1 +
                              (paged ? 2 : 0);  // the page's line and the chosen entry
@@ -205,11 +205,9 @@ std::vector<std::string> StepScreens::paneLines() {
   });
 
   std::vector<std::string> lines = above;
-  const std::vector<std::string> folders = session_.host().installationFolders();
   if (const std::optional<std::size_t> chosen = pages_.chosenElsewhere())
-    lines.push_back(entryLine(*chosen, folders));
-  for (std::size_t i = pages_.first(); i < pages_.end(); ++i)
-    lines.push_back(entryLine(i, folders));
+    lines.push_back(entryLine(*chosen, list));
+  for (std::size_t i = pages_.first(); i < pages_.end(); ++i) lines.push_back(entryLine(i, list));
   if (pages_.paged()) {
     // TRANSLATORS: which entries of a long list are shown: "Entries 21 to 40 of 10000".
     lines.push_back(elideMiddle("  " + fill(tr("Entries %s to %s of %s"),
@@ -225,7 +223,7 @@ std::vector<std::string> StepScreens::paneLines() {
 
 // Each path whole, beside its label when it fits there, else on lines of its own.
 std::vector<std::string> StepScreens::summaryLines() const {
-  const std::vector<Wizard::SummaryRow> rows = session_.wizard().summary();
+  const std::vector<Wizard::SummaryRow> rows = session_.summary();
   std::vector<std::string> texts;
   for (const Wizard::SummaryRow& row : rows) texts.push_back(row.label);
   const std::vector<std::string> labels = alignedLabels(texts);

@@ -12,7 +12,7 @@
 namespace host {
 
 // Prose, wrapped at the terminal's width now; paths are the paths in it (wrapText).
-void say(std::string_view text, const std::vector<std::string>& paths = {});
+void printWrapped(std::string_view text, const std::vector<std::string>& paths = {});
 
 // The keys of step, each with what it does there: only those the step answers to.
 void showKeyHelp(const TerminalStyle& style, Wizard::Step step);
@@ -22,7 +22,7 @@ void showLogNotice(const std::vector<std::string>& lines);
 
 class StepScreens {
  public:
-  // Both must outlive the screens.
+  // Both must outlive the screens; controls are the ones the session lent the pane.
   StepScreens(const TerminalStyle& style, const Session& session, const ModelControls& controls)
       : style_(style), session_(session), controls_(controls) {}
 
@@ -43,10 +43,10 @@ class StepScreens {
   std::vector<std::string> titleLines() const;
   std::vector<std::string> hintLines(const std::vector<KeyHint>& keys) const;
   std::vector<std::string> introductionLines() const;
-  std::string entryLine(std::size_t i, const std::vector<std::string>& folders) const;
+  std::string entryLine(std::size_t i, const InstallationList& list) const;
   std::vector<KeyHint> paneKeys(std::size_t count, bool paged) const;
-  // The entries the list shows now: none while the pass gathers.
-  std::size_t shownCount() const;
+  // The entries the list shows now, of count: none while the pass gathers.
+  std::size_t shownCount(std::size_t count) const;
   std::vector<std::string> paneLines();
   std::vector<std::string> summaryLines() const;
 

@@ -97,8 +97,13 @@ int TerminalAlertPanel::runAlertPanel(const std::string& title, const std::strin
   return 1;
 }
 
-std::unique_ptr<platform::OpenPanel> TerminalOpenPanels::openPanel() {
-  return std::make_unique<TerminalOpenPanel>(startFolder_, backdrop_);
+void TerminalParts::setBackdrop(const Backdrop& backdrop) {
+  alerts_.setBackdrop(backdrop);
+  backdrop_ = backdrop;
+}
+
+std::unique_ptr<platform::OpenPanel> TerminalParts::openPanel(const std::string& startFolder) {
+  return std::make_unique<TerminalOpenPanel>(startFolder, backdrop_);
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// The alerts and open panel of the terminal wizard. They are modal: they read their own line and
-// return when the user has answered.
+// The alerts and open panel of the terminal wizard, and the parts it lends the pane. The dialogs
+// are modal: they read their own line and return when the user has answered.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/session/driver_parts.h"
 #include "host/terminal/terminal_text.h"
 #include "platform/alert_panel.h"
 #include "platform/open_panel.h"
@@ -33,16 +34,21 @@ class TerminalAlertPanel : public platform::AlertPanel {
   Backdrop backdrop_;
 };
 
-// Asks for the path of an application bundle, from the start folder set last; an empty answer
-// cancels.
-class TerminalOpenPanels : public platform::OpenPanels {
+// The terminal's parts: its alerts and open panels, drawn over the step, and the pane's controls
+// as the models its screens draw.
+class TerminalParts final : public ModelParts {
  public:
-  void setStartFolder(std::string folder) { startFolder_ = std::move(folder); }
-  void setBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
-  std::unique_ptr<platform::OpenPanel> openPanel() override;
+  explicit TerminalParts(const TerminalStyle& style) : alerts_(style) {}
+  // What the dialogs are drawn over.
+  void setBackdrop(const Backdrop& backdrop);
+
+  platform::AlertPanel& alertPanel() override { return alerts_; }
+  // Asks for the path of an application bundle, relative paths taken from startFolder; an empty
+  // answer cancels.
+  std::unique_ptr<platform::OpenPanel> openPanel(const std::string& startFolder) override;
 
  private:
-  std::string startFolder_;
+  TerminalAlertPanel alerts_;
   Backdrop backdrop_;
 };
 

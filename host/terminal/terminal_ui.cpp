@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,52 +31,50 @@
 namespace host {
 namespace {
 
-using Step = Wizard::Step;
+using Step = Session::Step;
 
 // The wizard at the terminal: reads the keys of each step and carries them out, showing the step
 // again after each.
 class TerminalWizard {
  public:
-  TerminalWizard(const PaneHostOptions& options, const TerminalStyle& style)
+  TerminalWizard(const SessionOptions& options, const TerminalStyle& style)
       : style_(style),
-        alerts_(style),
-        opened_(Session::open(options, controls_.view(alerts_, openPanels_))),
+        opened_(Session::open(options, std::make_unique<TerminalParts>(style))),
         logOnScreen_(options.logOnScreen) {
     if (!opened_.session) return;
-    opened_.session->wizard().refreshPaneTitle();
-    screens_.emplace(style_, *opened_.session, controls_);
+    session().refreshPaneTitle();
+    TerminalParts& parts = session().parts<TerminalParts>();
+    screens_.emplace(style_, session(), parts.controls);
     // A dialog is drawn again over its step.
-    alerts_.setBackdrop([this] { screens_->show(); });
-    openPanels_.setBackdrop([this] { screens_->show(); });
+    parts.setBackdrop([this] { screens_->show(); });
   }
 
   const std::string& openError() const { return opened_.error; }
-  bool opened() const { return opened_.session != nullptr; }
+  bool isOpen() const { return opened_.session != nullptr; }
 
   // The program's exit code: the wizard's when it ends (q or the end of input) or the signal's.
   int run() {
     screens_->show();
-    while (wizard().step() != Step::kFinished) {
+    while (session().step() != Step::kFinished) {
       const std::optional<std::string> line = nextLine();
       if (interruption()) return kExitSignalBase + interruption();
-      if (!line) return wizard().endStatus();
+      if (!line) return session().endStatus();
       // A line typed into the search's step goes with it: the step is drawn again in its place.
       if (screens_->showedSearch()) {
         eraseLastLine();
         screens_->erase();
       }
-      if (!handle(std::string(trimmed(*line)))) return wizard().endStatus();
+      if (!handle(std::string(trimmed(*line)))) return session().endStatus();
     }
-    const std::optional<std::string> folder = wizard().chosenFolder();
-    say(shownText(wizard().closingLine()),
+    const std::optional<std::string> folder = session().chosenFolder();
+    printWrapped(
+        shownText(session().closingLine()),
         folder ? std::vector<std::string>{shownText(*folder)} : std::vector<std::string>{});
     return kExitFinished;
   }
 
  private:
   Session& session() { return *opened_.session; }
-  PaneHost& host() { return opened_.session->host(); }
-  Wizard& wizard() { return opened_.session->wizard(); }
 
   // The next line the user enters; meanwhile the run loop runs, the pane's step searching is
   // replaced by the list when the discovery pass ends, and the step is drawn again on a resize or
@@ -83,11 +82,11 @@ class TerminalWizard {
   std::optional<std::string> nextLine() {
     LineWatch watch;
     watch.prompt = [this](int tick) { return searchPrompt(session(), tick); };
-    watch.wakeDescriptor = host().wakeDescriptor();
+    watch.wakeDescriptor = session().wakeDescriptor();
     watch.onWake = [this] {
-      const bool wasSearching = searching(session());
-      host().runPending();
-      if (wasSearching && !searching(session())) {
+      const bool wasSearching = session().forwardWaits();
+      session().runPending();
+      if (wasSearching && !session().forwardWaits()) {
         printAboveInput([this] {
           screens_->erase();
           // Typed before the list was shown, they must not act on it.
@@ -98,7 +97,7 @@ class TerminalWizard {
     };
     watch.redraw = [this] { screens_->show(); };
     watch.tickMilliseconds = kSpinnerMilliseconds;
-    watch.keepTicking = [this] { return searching(session()); };
+    watch.keepTicking = [this] { return session().forwardWaits(); };
     return readTerminalLine(watch);
   }
 
@@ -106,39 +105,38 @@ class TerminalWizard {
   bool handle(const std::string& line) {
     if (line == "q") return false;
     if (line == "?" || line == "h" || line == "help") {
-      showKeyHelp(style_, wizard().step());
+      showKeyHelp(style_, session().step());
       screens_->show();
       return true;
     }
-    switch (wizard().step()) {
+    switch (session().step()) {
       case Step::kIntroduction:
         if (line == "c") {
-          wizard().goForward();
-          openPanels_.setStartFolder(browseStartFolder(wizard().destination()));
+          session().goForward();
         } else if (line == "d") {
-          askForDestination(wizard(), [this] { screens_->show(); });
+          askForDestination(session(), [this] { screens_->show(); });
         } else {
           return unknown(line);
         }
         break;
       case Step::kPane:
         if (line == "c") {
-          wizard().goForwardWhenShown([this] { waitForSearch(session()); });
+          if (session().goForward() == Session::Forward::kWaiting) waitForSearch(session());
         } else if (line == "g") {
-          wizard().goBack();
+          session().goBack();
         } else if (line == "b") {
-          host().browseButtonAction();
+          session().browse();
         } else if (!screens_->turnPage(line) && !choose(line)) {
           return unknown(line);
         }
         break;
       case Step::kSummary:
         if (line == "c") {
-          wizard().goForward();
+          session().goForward();
           return true;
         }
         if (line != "g") return unknown(line);
-        wizard().goBack();
+        session().goBack();
         break;
       case Step::kFinished:
         return false;
@@ -154,18 +152,14 @@ class TerminalWizard {
         line.find_first_not_of("0123456789") != std::string::npos) {
       return false;
     }
-    const long number = std::stol(line);
-    if (!controls_.comboBox.userChoose(number - 1)) {
-      say(fill(tr("No entry %s."), {line}));
-      return true;
-    }
-    host().comboBoxAction();
+    if (!session().choose(std::stol(line) - 1)) printWrapped(fill(tr("No entry %s."), {line}));
     return true;
   }
 
   bool unknown(const std::string& line) {
     if (!line.empty())
-      say(fill(tr("\"%s\" is not a key of this step; ? shows its keys."), {shownText(line)}));
+      printWrapped(
+          fill(tr("\"%s\" is not a key of this step; ? shows its keys."), {shownText(line)}));
     screens_->show();
     return true;
   }
@@ -173,14 +167,11 @@ class TerminalWizard {
   // The log's lines since the last notice, when they are the screen's to show: its file could not
   // be opened, and on standard error they would come in the middle of a step.
   void showLog() {
-    const std::vector<std::string> lines = host().takeLogLines();
+    const std::vector<std::string> lines = session().takeLogLines();
     if (logOnScreen_) showLogNotice(lines);
   }
 
   TerminalStyle style_;
-  TerminalAlertPanel alerts_;
-  TerminalOpenPanels openPanels_;
-  ModelControls controls_;
   Session::Opened opened_;
   bool logOnScreen_;
   std::optional<StepScreens> screens_;  // once the session is open
@@ -230,13 +221,13 @@ std::optional<std::string> takeTerminalScreen() {
   return std::nullopt;
 }
 
-int runTerminalUi(const PaneHostOptions& options, std::ostream& err) {
+int runTerminalUi(const SessionOptions& options, std::ostream& err) {
   if (const std::optional<std::string> why = takeTerminalScreen())
     return fail(err, options.command, *why);
   // The terminal's character set decides how readline takes multibyte input.
   std::setlocale(LC_CTYPE, "");
   TerminalWizard wizard(options, TerminalStyle::forStandardOutput());
-  if (!wizard.opened()) return fail(err, options.command, wizard.openError());
+  if (!wizard.isOpen()) return fail(err, options.command, wizard.openError());
   // Fully buffered, so that a step shows only with its prompt, once libedit holds the terminal.
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/session/pane_host.h"
+#include "host/session/session_options.h"
 
 namespace host {
 
@@ -20,6 +20,6 @@ std::optional<std::string> takeTerminalScreen();
 // cannot. The program's exit code (host/exit_status.h):
 // finished at the end of the summary, cancelled when the user quits or input ends before it,
 // usage when the pane cannot be loaded, or the signal's.
-int runTerminalUi(const PaneHostOptions& options, std::ostream& err);
+int runTerminalUi(const SessionOptions& options, std::ostream& err);
 
 }  // namespace host

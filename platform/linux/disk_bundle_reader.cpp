@@ -166,8 +166,7 @@ std::vector<BundleFacts> DiskBundleReader::bundlesFromDirectory(const std::strin
   if (!opened.valid()) return {};
   std::vector<std::string> names;
   for (const FolderEntry& entry :
-       folderEntries(opened.get()).value_or(std::vector<FolderEntry>{})) {
-    if (entry.name.front() == '.') continue;
+       folderEntries(opened.get(), HiddenEntries::kLeftOut).value_or(std::vector<FolderEntry>{})) {
     if (entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN)
       names.push_back(entry.name);
   }

@@ -12,9 +12,7 @@ namespace platform {
 
 EventRunLoop::EventRunLoop() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-EventRunLoop::~EventRunLoop() {
-  if (wakeFd_ >= 0) close(wakeFd_);
-}
+EventRunLoop::~EventRunLoop() = default;
 
 void EventRunLoop::perform(std::function<void()> task) {
   if (!task) return;
@@ -64,16 +62,16 @@ bool EventRunLoop::runUntil(const std::function<bool()>& done, std::chrono::mill
 }
 
 void EventRunLoop::signalLocked() {
-  if (wakeFd_ < 0) return;
+  if (!wakeFd_.valid()) return;
   const std::uint64_t one = 1;
   // The counter cannot overflow: it is only ever raised from zero.
-  [[maybe_unused]] const auto written = write(wakeFd_, &one, sizeof one);
+  [[maybe_unused]] const auto written = write(wakeFd_.get(), &one, sizeof one);
 }
 
 void EventRunLoop::drainLocked() {
-  if (wakeFd_ < 0) return;
+  if (!wakeFd_.valid()) return;
   std::uint64_t count;
-  [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+  [[maybe_unused]] const auto read = ::read(wakeFd_.get(), &count, sizeof count);
 }
 
 }  // namespace platform

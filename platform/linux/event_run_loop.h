@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/linux/descriptor.h"
 #include "platform/run_loop.h"
 
 namespace platform {
@@ -33,7 +34,7 @@ class EventRunLoop : public RunLoop {
 
   // Readable exactly while tasks are pending: poll it beside other descriptors, then call
   // runOnce(). -1 when the system gave no descriptor; the loop still works without one.
-  int wakeFd() const { return wakeFd_; }
+  int wakeFd() const { return wakeFd_.get(); }
 
  private:
   void signalLocked();
@@ -42,7 +43,7 @@ class EventRunLoop : public RunLoop {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<std::function<void()>> tasks_;
-  int wakeFd_ = -1;
+  Descriptor wakeFd_;
 };
 
 }  // namespace platform

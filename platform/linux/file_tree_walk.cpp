@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/bundle_reader.h"
 #include "platform/linux/absolute_path.h"
 #include "platform/path.h"
 
@@ -49,10 +50,6 @@ bool isPseudoFileSystem(std::int64_t type) {
 // Mount points of pseudo file systems that cannot be told from an ordinary tmpfs by type.
 bool isPseudoByName(const std::string& path) {
   return path == "/proc" || path == "/sys" || path == "/dev" || path == "/run";
-}
-
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() > tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 // The entry's type without following it; DT_UNKNOWN when it cannot be told.
@@ -183,11 +180,7 @@ FileTreeWalk::FileTreeWalk(const std::vector<std::string>& roots, Visit candidat
   }
 }
 
-FileTreeWalk::~FileTreeWalk() {
-  for (const Start& start : starts_) {
-    if (start.fd >= 0) close(start.fd);
-  }
-}
+FileTreeWalk::~FileTreeWalk() = default;
 
 std::uint32_t FileTreeWalk::addStart(std::string path, bool isRoot, bool parentTested) {
   const auto index = static_cast<std::uint32_t>(starts_.size());
@@ -213,7 +206,7 @@ void FileTreeWalk::work() {
       candidates.clear();
       const Start& start = starts_[folder.start];
       if (folder.isCandidate ||
-          (folder.isStart && start.isRoot && endsWith(lastComponent(folder.path), ".app"))) {
+          (folder.isStart && start.isRoot && isApplicationBundleName(lastComponent(folder.path)))) {
         candidates.push_back(folder.path);
       } else {
         read(folder, buffer.get(), children, bundles, candidates);
@@ -242,10 +235,7 @@ bool FileTreeWalk::take(std::vector<Folder>& hand) {
   std::unique_lock lock(mutex_);
   for (const Folder& folder : hand) {
     Start& start = starts_[folder.start];
-    if (!folder.isCandidate && --start.users == 0 && start.fd >= 0) {
-      close(start.fd);
-      start.fd = -1;
-    }
+    if (!folder.isCandidate && --start.users == 0) start.folder = Descriptor();
   }
   busy_ -= static_cast<unsigned>(hand.size());
   hand.clear();
@@ -349,11 +339,11 @@ void FileTreeWalk::putOff(PutOff folder) {
 
 // A start is opened by its path, which holds no link; the folders below it relative to it and on
 // its mount. acrossMount tells that the folder is on another mount.
-int FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
+Descriptor FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   acrossMount = false;
   const Start& start = starts_[folder.start];
-  const int base = folder.isStart ? AT_FDCWD : start.fd;
+  const int base = folder.isStart ? AT_FDCWD : start.folder.get();
   const char* path =
       folder.isStart ? folder.path.c_str() : folder.path.c_str() + start.relativeStart;
   if (!noOpenat2_.load(std::memory_order_relaxed)) {
@@ -361,46 +351,41 @@ int FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
     how.flags = kFlags;
     how.resolve = RESOLVE_NO_SYMLINKS | (folder.isStart ? 0 : RESOLVE_NO_XDEV);
     const long fd = syscall(SYS_openat2, base, path, &how, sizeof how);
-    if (fd >= 0) return static_cast<int>(fd);
+    if (fd >= 0) return Descriptor(static_cast<int>(fd));
     if (errno == EXDEV) {
       acrossMount = true;
-      return -1;
+      return Descriptor();
     }
-    if (errno != ENOSYS && errno != EPERM && errno != E2BIG) return -1;
+    if (errno != ENOSYS && errno != EPERM && errno != E2BIG) return Descriptor();
     // Kernels before 5.6, and sandboxes that refuse the call.
     noOpenat2_ = true;
   }
-  return openat(base, path, kFlags);
+  return Descriptor(openat(base, path, kFlags));
 }
 
-// The folder opened, or -1 when it is not to be read now: a pseudo file system, a start swapped
+// The folder opened, or none when it is not to be read now: a pseudo file system, a start swapped
 // since it was chosen, or a folder across a mount or shown by some start too, which is put off.
-int FileTreeWalk::openForReading(const Folder& folder) {
+Descriptor FileTreeWalk::openForReading(const Folder& folder) {
   const Start& start = starts_[folder.start];
   bool acrossMount = false;
-  const int fd = open(folder, acrossMount);
+  Descriptor opened = open(folder, acrossMount);
   if (acrossMount) putOff(PutOff{folder.path, {}, false, folder.parentTested});
-  if (fd < 0) return -1;
+  if (!opened.valid()) return opened;
   struct stat status;
-  if (fstat(fd, &status) != 0) {
-    close(fd);
-    return -1;
-  }
+  if (fstat(opened.get(), &status) != 0) return Descriptor();
   const Identity identity{status.st_dev, status.st_ino};
   if (folder.isStart) {
     struct statfs fileSystem;
     if (!(identity == start.identity) ||
-        (fstatfs(fd, &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type))) {
-      close(fd);
-      return -1;
+        (fstatfs(opened.get(), &fileSystem) == 0 && isPseudoFileSystem(fileSystem.f_type))) {
+      return Descriptor();
     }
   } else if (status.st_dev != start.identity.device || watched_.contains(identity)) {
     // Across a mount without openat2 to tell, or a folder some start or mount shows too.
-    close(fd);
+    opened = Descriptor();
     putOff(PutOff{folder.path, identity, true, folder.parentTested});
-    return -1;
   }
-  return fd;
+  return opened;
 }
 
 // Reads the entries of the folder open at fd into children and bundles, and tells what it holds
@@ -424,7 +409,7 @@ FileTreeWalk::Listing FileTreeWalk::list(int fd, const Folder& folder, char* buf
         continue;
       }
       if (type != DT_DIR) continue;
-      const bool bundle = endsWith(name, ".app");
+      const bool bundle = isApplicationBundleName(name);
       std::unique_ptr<Batch>& batch = bundle ? bundles : children;
       if (!batch) {
         batch = std::make_unique<Batch>();
@@ -445,16 +430,16 @@ FileTreeWalk::Listing FileTreeWalk::list(int fd, const Folder& folder, char* buf
 void FileTreeWalk::read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
                         std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates) {
   if (isPseudoByName(folder.path)) return;
-  const int fd = openForReading(folder);
-  if (fd < 0) return;
+  Descriptor opened = openForReading(folder);
+  if (!opened.valid()) return;
   if (entered_) entered_(folder.path);
 
-  const Listing listing = list(fd, folder, buffer, children, bundles);
+  const Listing listing = list(opened.get(), folder, buffer, children, bundles);
   Start& start = starts_[folder.start];
   if (folder.isStart && children) {
-    start.fd = fd;  // published to the children's readers by give()
+    start.folder = std::move(opened);  // published to the children's readers by give()
   } else {
-    close(fd);
+    opened = Descriptor();
   }
 
   if (!listing.hasInfoPlist) return;

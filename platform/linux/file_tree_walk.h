@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/linux/descriptor.h"
+
 namespace platform {
 
 // Where the walk goes:
@@ -83,7 +85,7 @@ class FileTreeWalk {
     bool known = false;  // identity read yet
     bool isRoot = false;
     bool parentTested = false;
-    int fd = -1;
+    Descriptor folder;   // while folders below it are read
     unsigned users = 0;  // folders below it still to read or being read, and its own reading
   };
   // The subfolders of one folder still to read, or its application bundles still to report.
@@ -124,10 +126,10 @@ class FileTreeWalk {
 
   void read(const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
             std::unique_ptr<Batch>& bundles, std::vector<std::string>& candidates);
-  int openForReading(const Folder& folder);
+  Descriptor openForReading(const Folder& folder);
   Listing list(int fd, const Folder& folder, char* buffer, std::unique_ptr<Batch>& children,
                std::unique_ptr<Batch>& bundles);
-  int open(const Folder& folder, bool& acrossMount);
+  Descriptor open(const Folder& folder, bool& acrossMount);
   std::uint32_t addStart(std::string path, bool isRoot, bool parentTested);
 
   Visit candidate_;

@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,19 +20,21 @@ struct FolderCloser {
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> folderEntries(int folder) {
-  const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (readable < 0) return std::nullopt;
-  const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(readable));
-  if (!dir) {
-    ::close(readable);
-    return std::nullopt;
-  }
+bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
+
+std::optional<std::vector<FolderEntry>> folderEntries(int folder, HiddenEntries hidden) {
+  Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!readable.valid()) return std::nullopt;
+  const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(readable.get()));
+  if (!dir) return std::nullopt;
+  // The listing closes it now.
+  readable.release();
   std::vector<FolderEntry> entries;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-      entries.push_back({entry->d_name, entry->d_type});
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && (hidden == HiddenEntries::kKept || !isHiddenName(name)))
+      entries.push_back({std::string(name), entry->d_type});
     errno = 0;
   }
   if (errno != 0) return std::nullopt;
@@ -42,10 +44,16 @@ std::optional<std::vector<FolderEntry>> folderEntries(int folder) {
   return entries;
 }
 
-std::optional<std::vector<FolderEntry>> folderEntriesAt(const std::string& path) {
+std::optional<std::vector<FolderEntry>> folderEntriesAt(const std::string& path,
+                                                        HiddenEntries hidden) {
   const Descriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder.valid()) return std::nullopt;
-  return folderEntries(folder.get());
+  return folderEntries(folder.get(), hidden);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace platform

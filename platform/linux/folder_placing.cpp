@@ -26,7 +26,7 @@ FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingC
     : folder_(std::move(folder)), folderPath_(std::move(folderPath)), calls_(std::move(calls)) {}
 
 bool FolderPlacing::fail(PlacingFault fault, const std::string& path, int error) {
-  failure_ = {fault, path, error, {}};
+  failure_ = {.fault = fault, .path = path, .error = error};
   return false;
 }
 
@@ -103,7 +103,8 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
     if (!into.valid()) return false;
     calls_.placed(path);
   }
-  const std::optional<std::vector<FolderEntry>> entries = folderEntries(source.get());
+  const std::optional<std::vector<FolderEntry>> entries =
+      folderEntries(source.get(), HiddenEntries::kKept);
   if (!entries) return fail(PlacingFault::kUnreadable, sourcePath, errno);
   for (const FolderEntry& entry : *entries) {
     if (!placeEntry(source.get(), entry.name, childPath(sourcePath, entry.name), into.get(), path,
@@ -218,9 +219,11 @@ Descriptor FolderPlacing::folderBelow(int folder, const std::string& path, const
     fail(PlacingFault::kNotMade, path, errno);
     return Descriptor();
   }
-  if (std::optional<std::string> fault = calls_.folderFault(there.st_uid, there.st_mode)) {
+  if (const std::optional<HandOffDistrust> fault =
+          calls_.folderFault(there.st_uid, there.st_mode)) {
     fail(PlacingFault::kFolderRefused, path);
-    failure_.refusal = std::move(*fault);
+    failure_.refusal = *fault;
+    failure_.owner = there.st_uid;
     return Descriptor();
   }
   return below;

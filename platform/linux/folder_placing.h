@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/hand_off_link_reader.h"
 #include "platform/linux/descriptor.h"
 
 namespace platform {
@@ -27,8 +28,9 @@ inline constexpr mode_t kPlacedProgramMode = 0755;
 
 // What the placing asks of its caller.
 struct PlacingCalls {
-  // Why an existing folder of owner and mode is not to be placed into; none when it may be.
-  std::function<std::optional<std::string>(uid_t owner, mode_t mode)> folderFault;
+  // Why an existing folder of owner and mode is not to be placed into, by the rule of the target's
+  // way (kPathFolderOwner or kPathFolderWritable); none when it may be.
+  std::function<std::optional<HandOffDistrust>(uid_t owner, mode_t mode)> folderFault;
   // Told the path of each entry once it is in place, and of each folder made on the way.
   std::function<void(const std::string& path)> placed;
   // Whether to stop, asked between the pieces of a copy.
@@ -49,13 +51,15 @@ enum class PlacingFault {
   kInterrupted,       // the file was not written, for a signal came
   kNotMade,           // the folder cannot be made: error
   kUnopenable,        // the folder cannot be opened: error
-  kFolderRefused,     // the folder is there, and folderFault refuses it: refusal
+  kFolderRefused,     // the folder is there, and folderFault refuses it: refusal, owner
 };
 struct PlacingFailure {
   PlacingFault fault = PlacingFault::kUnreadable;
-  std::string path;     // the entry at fault
-  int error = 0;        // errno, where the fault has one
-  std::string refusal;  // folderFault's words
+  std::string path;  // the entry at fault
+  int error = 0;     // errno, where the fault has one
+  // For kFolderRefused: what folderFault said of the folder, and whose folder it is.
+  HandOffDistrust refusal = HandOffDistrust::kPathFolderWritable;
+  uid_t owner = 0;
 };
 
 class FolderPlacing {

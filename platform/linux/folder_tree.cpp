@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/absolute_path.h"
@@ -49,7 +50,7 @@ bool writeFileBelow(int at, std::string_view relative, std::string_view bytes) {
 }
 
 int removeContents(int at) {
-  const std::optional<std::vector<FolderEntry>> entries = folderEntries(at);
+  const std::optional<std::vector<FolderEntry>> entries = folderEntries(at, HiddenEntries::kKept);
   if (!entries) return errno;
   int failure = 0;
   for (const FolderEntry& entry : *entries) {
@@ -71,7 +72,8 @@ int removeContents(int at) {
 
 void removeLeftOvers(int folder, std::string_view prefix, std::size_t digits, mode_t kind,
                      uid_t user) {
-  for (const FolderEntry& entry : folderEntries(folder).value_or(std::vector<FolderEntry>{})) {
+  for (const FolderEntry& entry :
+       folderEntries(folder, HiddenEntries::kKept).value_or(std::vector<FolderEntry>{})) {
     if (!isTemporaryName(entry.name, prefix, digits)) continue;
     struct stat st {};
     if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -99,7 +101,7 @@ std::unique_ptr<TemporaryFolder> TemporaryFolder::make(const std::string& prefix
   }
   Descriptor folder = openFolderBelow(temporary, made->name_);
   if (!folder.valid()) return nullptr;
-  made->folder_ = std::make_unique<PosixFolder>(folder.release());
+  made->folder_ = std::make_unique<PosixFolder>(std::move(folder));
   if (made->folder_->owner() != ::geteuid() || made->folder_->mode() != 0700) return nullptr;
   made->path_ = childPath(*canonical, made->name_);
   return made;

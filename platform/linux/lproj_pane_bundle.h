@@ -8,15 +8,9 @@
 
 #include "platform/linux/strings_file.h"
 #include "platform/pane_bundle.h"
+#include "platform/preferred_languages.h"
 
 namespace platform {
-
-// The language folder names to try for a list of preferred languages, best first: each
-// language's own form without its encoding or modifier, then with a hyphen for the underscore,
-// then the language alone ("pt_BR.UTF-8" gives "pt_BR", "pt-BR", "pt"); English last. Chinese
-// adds its script's folder before the language ("zh_TW" gives "zh-Hant", "zh_CN" and "zh"
-// "zh-Hans"), Norwegian and Nynorsk add "nb", any Portuguese "pt-BR".
-std::vector<std::string> languageFolderCandidates(const std::vector<std::string>& preferred);
 
 class LprojPaneBundle : public PaneBundle {
  public:

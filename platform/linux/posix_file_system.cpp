@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/descriptor.h"
@@ -41,40 +42,33 @@ std::string temporaryPrefix(std::string_view name) {
 
 }  // namespace
 
-PosixFolder::PosixFolder(int fd) : fd_(fd) { reread(); }
+PosixFolder::PosixFolder(Descriptor folder) : folder_(std::move(folder)) { reread(); }
 
 void PosixFolder::reread() {
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) {
+  if (::fstat(folder_.get(), &st) == 0) {
     owner_ = st.st_uid;
     mode_ = st.st_mode & 07777;
     identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   }
 }
 
-int PosixFolder::openForReading() const {
-  return ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+Descriptor PosixFolder::openForReading() const {
+  return Descriptor(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
-
-PosixFolder::~PosixFolder() { ::close(fd_); }
 
 std::unique_ptr<PosixFolder> openFolderWithoutLinks(const std::string& path) {
   if (path.empty() || path.front() != '/' || holdsNul(path)) return nullptr;
-  int at = ::open("/", kFolderFlags);
+  Descriptor at(::open("/", kFolderFlags));
   for (const std::string_view component : pathComponents(path)) {
-    if (at < 0) break;
+    if (!at.valid()) break;
     if (component == ".") continue;
     // A path without links needs no "..", and one after a link would leave the folder named.
-    if (component == "..") {
-      ::close(at);
-      return nullptr;
-    }
-    const int next = ::openat(at, std::string(component).c_str(), kFolderFlags);
-    ::close(at);
-    at = next;
+    if (component == "..") return nullptr;
+    at = Descriptor(::openat(at.get(), std::string(component).c_str(), kFolderFlags));
   }
-  if (at < 0) return nullptr;
-  return std::make_unique<PosixFolder>(at);
+  if (!at.valid()) return nullptr;
+  return std::make_unique<PosixFolder>(std::move(at));
 }
 
 std::unique_ptr<OpenFolder> PosixFileSystem::openFolder(const std::string& path) {
@@ -101,25 +95,25 @@ std::unique_ptr<OpenFolder> PosixFileSystem::openFolderIn(OpenFolder& parent,
   bool made = false;
   const int parentFd = descriptorOf(parent);
   if (parentFd < 0 || !plainName(name)) return nullptr;
-  int fd = ::openat(parentFd, name.c_str(), kFolderFlags);
-  if (fd < 0 && errno == ENOENT) {
+  Descriptor opened(::openat(parentFd, name.c_str(), kFolderFlags));
+  if (!opened.valid() && errno == ENOENT) {
     if (::mkdirat(parentFd, name.c_str(), 0700) == 0) {
       made = true;
     } else if (errno != EEXIST) {
       return nullptr;
     }
-    fd = ::openat(parentFd, name.c_str(), kFolderFlags);
+    opened = Descriptor(::openat(parentFd, name.c_str(), kFolderFlags));
   }
   // A link at name gives ELOOP, a file ENOTDIR: both refused here.
-  if (fd < 0) return nullptr;
-  auto folder = std::make_unique<PosixFolder>(fd);
+  if (!opened.valid()) return nullptr;
+  auto folder = std::make_unique<PosixFolder>(std::move(opened));
   // Only a folder made here that is still this process's gets its mode; one put in its place
   // meanwhile stays as it is, for the caller to judge.
   if (made && folder->owner() == ::geteuid()) {
-    const int readable = folder->openForReading();
-    const bool changed = readable >= 0 && ::fchmod(readable, static_cast<mode_t>(mode)) == 0;
-    if (readable >= 0) ::close(readable);
-    if (!changed) return nullptr;
+    const Descriptor readable = folder->openForReading();
+    if (!readable.valid() || ::fchmod(readable.get(), static_cast<mode_t>(mode)) != 0) {
+      return nullptr;
+    }
     folder->reread();
   }
   return folder;
@@ -144,12 +138,13 @@ bool PosixFileSystem::holdsNonFolder(OpenFolder& folder, std::string_view relati
   return false;
 }
 
-int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& target,
-                                     const std::string& name) {
+std::optional<LinkFault> PosixFileSystem::replaceWithLink(OpenFolder& folder,
+                                                          const std::string& target,
+                                                          const std::string& name) {
   const int fd = descriptorOf(folder);
   if (fd < 0 || !plainName(name) || holdsNul(target)) {
     errno = EINVAL;
-    return kLinkNotMade;
+    return LinkFault::kLinkNotMade;
   }
   // Links a hand-off cut short left, of the user's it acts for.
   removeLeftOvers(fd, temporaryPrefix(name), kRandomDigits, S_IFLNK, user_);
@@ -157,15 +152,15 @@ int PosixFileSystem::replaceWithLink(OpenFolder& folder, const std::string& targ
   for (int attempt = 0;; ++attempt) {
     temporary = temporaryName(temporaryPrefix(name), kRandomDigits);
     if (::symlinkat(target.c_str(), fd, temporary.c_str()) == 0) break;
-    if (errno != EEXIST || attempt == 8) return kLinkNotMade;
+    if (errno != EEXIST || attempt == 8) return LinkFault::kLinkNotMade;
   }
   if (::renameat(fd, temporary.c_str(), fd, name.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(fd, temporary.c_str(), 0);
     errno = error;
-    return kEntryNotReplaced;
+    return LinkFault::kEntryNotReplaced;
   }
-  return 0;
+  return std::nullopt;
 }
 
 bool PosixFileSystem::isTemporaryName(std::string_view name, std::string_view linkName) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/linux/descriptor.h"
 
 namespace platform {
 
@@ -16,24 +17,22 @@ namespace platform {
 // so that a folder the running user may enter and write but not list works as well.
 class PosixFolder : public OpenFolder {
  public:
-  // Takes over fd, an open folder; its owner, mode and identity are read now.
-  explicit PosixFolder(int fd);
-  ~PosixFolder() override;
-  PosixFolder(const PosixFolder&) = delete;
-  PosixFolder& operator=(const PosixFolder&) = delete;
+  // Takes over folder, open; its owner, mode and identity are read now.
+  explicit PosixFolder(Descriptor folder);
 
-  int descriptor() const { return fd_; }
+  int descriptor() const { return folder_.get(); }
   std::uint32_t owner() const override { return owner_; }
   std::uint32_t mode() const override { return mode_; }
   const FolderIdentity& identity() const { return identity_; }
   // Reads owner and mode again, after a change made through the descriptor.
   void reread();
   // A new descriptor on this same folder, open for reading, for the calls a search-only one does
-  // not allow (listing, attributes, modes); -1 with errno set when the folder may not be read.
-  int openForReading() const;
+  // not allow (listing, attributes, modes); invalid, with errno set, when the folder may not be
+  // read.
+  Descriptor openForReading() const;
 
  private:
-  int fd_;
+  Descriptor folder_;
   std::uint32_t owner_ = 0;
   std::uint32_t mode_ = 0;
   FolderIdentity identity_;
@@ -58,8 +57,8 @@ class PosixFileSystem : public FileSystem {
   bool holdsNonFolder(OpenFolder& folder, std::string_view relativePath) override;
   // The temporary name is hidden and random; a name someone else took is passed over. Left-over
   // temporary links, the user's only, are looked for only where the folder may be listed.
-  int replaceWithLink(OpenFolder& folder, const std::string& target,
-                      const std::string& name) override;
+  std::optional<LinkFault> replaceWithLink(OpenFolder& folder, const std::string& target,
+                                           const std::string& name) override;
   std::uint32_t runningUser() const override;
 
   // Whether name is one of the temporary names replaceWithLink gives a link called linkName.

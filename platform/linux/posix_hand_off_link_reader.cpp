@@ -27,8 +27,8 @@ constexpr int kPassedFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // leaves them out, in byte order. Symbolic links are not subfolders here.
 std::vector<std::string> subfolderNames(int folder) {
   std::vector<std::string> names;
-  for (const FolderEntry& entry : folderEntries(folder).value_or(std::vector<FolderEntry>{})) {
-    if (entry.name.front() == '.') continue;
+  for (const FolderEntry& entry :
+       folderEntries(folder, HiddenEntries::kLeftOut).value_or(std::vector<FolderEntry>{})) {
     if (entry.type == DT_DIR || entry.type == DT_UNKNOWN) names.push_back(entry.name);
   }
   return names;

@@ -7,15 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/linux/descriptor.h"
+
 namespace platform {
-namespace {
-
-struct FileCloser {
-  int fd;
-  ~FileCloser() { ::close(fd); }
-};
-
-}  // namespace
 
 FileStamp stampOf(const struct stat& info) {
   return {.found = true,
@@ -35,12 +29,12 @@ std::optional<Unread> readUntrustedFile(const std::string& path, const FileStamp
   if (!S_ISREG(seen.mode) || path.find('\0') != std::string::npos) return Unread::kNotReadable;
   const int flags =
       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == LastLink::kRefuse ? O_NOFOLLOW : 0);
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
+  const Descriptor file(::open(path.c_str(), flags));
+  const int fd = file.get();
+  if (!file.valid()) {
     steady = false;
     return Unread::kNotReadable;
   }
-  const FileCloser closer{fd};
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     steady = false;

@@ -14,7 +14,8 @@ namespace {
 
 std::optional<UserAccount> account(const passwd* entry) {
   if (!entry) return std::nullopt;
-  return UserAccount{entry->pw_uid, entry->pw_gid, entry->pw_name};
+  return UserAccount{entry->pw_uid, entry->pw_gid, entry->pw_name,
+                     entry->pw_dir != nullptr ? entry->pw_dir : ""};
 }
 
 // The buffer the reentrant lookups need, as large as the system suggests.

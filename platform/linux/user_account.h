@@ -15,6 +15,7 @@ struct UserAccount {
   uid_t uid = 0;
   gid_t gid = 0;
   std::string name;
+  std::string home;  // as the database gives it, which may be empty or relative
 };
 
 // The account of name, or of the number name is when no account has that name (as chown(1) reads

@@ -76,38 +76,25 @@ int descriptorOf(const FSRef& ref) {
 
 // An open folder is held for searching only; its attributes are reached through a descriptor of
 // the same folder opened for reading.
-class ReadableFolder {
- public:
-  explicit ReadableFolder(const FSRef& ref) {
-    if (const auto* folder = dynamic_cast<const PosixFolder*>(ref.folder)) {
-      fd_ = folder->openForReading();
-    }
-  }
-  ~ReadableFolder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadableFolder(const ReadableFolder&) = delete;
-  ReadableFolder& operator=(const ReadableFolder&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
+Descriptor readableFolder(const FSRef& ref) {
+  const auto* folder = dynamic_cast<const PosixFolder*>(ref.folder);
+  return folder ? folder->openForReading() : Descriptor();
+}
 
 ssize_t readAttribute(const FSRef& ref, void* bytes, std::size_t size) {
   if (descriptorOf(ref) >= 0) {
-    const ReadableFolder folder(ref);
-    if (folder.fd() < 0) return -1;
-    return ::fgetxattr(folder.fd(), attributeNameFor(folder.fd()).c_str(), bytes, size);
+    const Descriptor folder = readableFolder(ref);
+    if (!folder.valid()) return -1;
+    return ::fgetxattr(folder.get(), attributeNameFor(folder.get()).c_str(), bytes, size);
   }
   return ::lgetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes, size);
 }
 
 int writeAttribute(const FSRef& ref, const void* bytes, std::size_t size) {
   if (descriptorOf(ref) >= 0) {
-    const ReadableFolder folder(ref);
-    if (folder.fd() < 0) return -1;
-    return ::fsetxattr(folder.fd(), attributeNameFor(folder.fd()).c_str(), bytes, size, 0);
+    const Descriptor folder = readableFolder(ref);
+    if (!folder.valid()) return -1;
+    return ::fsetxattr(folder.get(), attributeNameFor(folder.get()).c_str(), bytes, size, 0);
   }
   return ::lsetxattr(ref.path.c_str(), attributeNameFor(ref.path).c_str(), bytes, size, 0);
 }

@@ -23,6 +23,7 @@
 #include "tests/host/installpane_process.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/process_run.h"
 #include "tests/support/target.h"
 #include "tests/support/volume_walk.h"
@@ -37,24 +38,12 @@ using Strings = std::vector<std::string>;
 
 const std::string kLink = "private/tmp/" + profile::className();
 
-std::optional<std::string> linkAt(const std::string& path) {
-  std::array<char, 4096> target{};
-  const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-  if (length < 0) return std::nullopt;
-  return std::string(target.data(), static_cast<std::size_t>(length));
-}
-
-bool isRealFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The hand-off link on the volume: only in real folders, where the pane puts it.
 std::optional<std::string> handOffOn(const std::string& volume) {
-  if (!isRealFolder(volume + "/private") || !isRealFolder(volume + "/private/tmp")) {
+  if (!tests::isRealFolder(volume + "/private") || !tests::isRealFolder(volume + "/private/tmp")) {
     return std::nullopt;
   }
-  return linkAt(volume + "/" + kLink);
+  return tests::linkTarget(volume + "/" + kLink);
 }
 
 Answer asAnswer(const std::optional<std::string>& text) {
@@ -267,7 +256,9 @@ const std::vector<AttackCase> kAttacks = {
        ASSERT_EQ(::symlink("/Killed", (t.volume() + "/" + kLeftOverLink).c_str()), 0);
      },
      true,
-     [](HandOffAttack& t) { EXPECT_EQ(linkAt(t.volume() + "/" + kLeftOverLink), std::nullopt); }},
+     [](HandOffAttack& t) {
+       EXPECT_EQ(tests::linkTarget(t.volume() + "/" + kLeftOverLink), std::nullopt);
+     }},
     {"AnEarlierLinkIsReplaced",
      [](HandOffAttack& t) {
        t.makeFolder("volume/private", 0755);
@@ -311,7 +302,7 @@ TEST_P(Attack, NothingOutsideTheVolumeNothingThroughALinkAndTheAnswerIsTheDisk) 
                   path == kLeftOverLink)
           << path;
     }
-    EXPECT_EQ(linkAt(linkPath()), applications());
+    EXPECT_EQ(tests::linkTarget(linkPath()), applications());
     EXPECT_EQ(left["alerts"], Answer::array());
   } else {
     // A refused hand-off writes nothing, but may have hidden a private folder it trusts.
@@ -367,7 +358,7 @@ TEST_F(HandOffAttack, SwappingTheTemporaryFolderForALinkDuringHandOffsNeverWrite
   for (const Answer& answer : answers) handedOff += answer["result"] == true;
   EXPECT_EQ(volume_walk::changedPaths(outsideBefore, volume_walk::walk(outside())), Strings{});
   // Whichever name the real folder has now, it holds the link at most: no temporary name is left.
-  const std::string real = linkAt(privateFolder + "/tmp") ? "swap" : "tmp";
+  const std::string real = tests::linkTarget(privateFolder + "/tmp") ? "swap" : "tmp";
   Strings names;
   for (const auto& entry : std::filesystem::directory_iterator(privateFolder + "/" + real)) {
     names.push_back(entry.path().filename().string());
@@ -404,7 +395,7 @@ TEST_F(HandOffAttack, AFullVolumeKeepsTheOldLink) {
 
   const Answer left = run({"enter", "choose 1", "forward"}, "", full).back();
   const Strings changed = volume_walk::changedPaths(before, volume_walk::walk(full));
-  const std::optional<std::string> onDisk = linkAt(full + "/" + kLink);
+  const std::optional<std::string> onDisk = tests::linkTarget(full + "/" + kLink);
   ::umount2(full.c_str(), MNT_DETACH);
 
   EXPECT_EQ(left["result"], false);
@@ -451,7 +442,7 @@ TEST_F(HandOffAttack, TargetsAreCanonicalFoldersOrRefused) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1]["result"], true);
     EXPECT_EQ(answers[1]["link"], applications());
-    EXPECT_EQ(linkAt(linkPath()), applications());
+    EXPECT_EQ(tests::linkTarget(linkPath()), applications());
     ::unlink(linkPath().c_str());
   }
 }
@@ -473,7 +464,7 @@ TEST_F(HandOffAttack, TheWizardDecidesWhenAndWhereTheHandOffGoes) {
   EXPECT_EQ(moved[1]["ok"], false) << "the target changes only on the introduction";
   EXPECT_EQ(moved[2]["result"], true);
   EXPECT_EQ(moved[2]["link"], applications());
-  EXPECT_EQ(linkAt(linkPath()), applications());
+  EXPECT_EQ(tests::linkTarget(linkPath()), applications());
   EXPECT_FALSE(std::filesystem::exists(tree.path("s/other/private")));
 }
 
@@ -497,7 +488,7 @@ TEST_F(HandOffAttack, ALateFinishLeavesPPATHAndTheLinkAgreeing) {
   EXPECT_EQ(finished["selected"], 1);
   EXPECT_EQ(finished["ppath"], second);
   EXPECT_EQ(finished["link"], second);
-  EXPECT_EQ(linkAt(linkPath()), second);
+  EXPECT_EQ(tests::linkTarget(linkPath()), second);
 }
 
 // installpane run --ui script with a conversation: each command is sent once the answer to the one
@@ -507,7 +498,7 @@ class Conversation {
   explicit Conversation(const Strings& args) : program_(INSTALLPANE_PATH, withRun(args)) {}
 
   // The answer to command; null when the program gave none in five seconds.
-  Answer say(const std::string& command) {
+  Answer ask(const std::string& command) {
     if (!program_.send(command + "\n")) return nullptr;
     const std::optional<std::string> answer = program_.nextLine(std::chrono::seconds(5));
     return answer ? Answer::parse(*answer, nullptr, false) : Answer(nullptr);
@@ -533,10 +524,10 @@ TEST_F(HandOffAttack, AVolumeSwappedAfterItWasChosenGetsNoHandOff) {
   const std::string moved = tree.path("s/volume-moved");
 
   Conversation program({"--target", volume(), "--search-root", tree.path("s/search")});
-  ASSERT_EQ(program.say("enter")["ok"], true);
+  ASSERT_EQ(program.ask("enter")["ok"], true);
   ASSERT_EQ(::rename(volume().c_str(), moved.c_str()), 0);
   ASSERT_EQ(::symlink((outside() + "/root-only").c_str(), volume().c_str()), 0);
-  const Answer left = program.say("forward");
+  const Answer left = program.ask("forward");
 
   EXPECT_EQ(left["result"], false);
   EXPECT_EQ(left["log"], Answer(Strings{"unlink zaRivudu failed", "symlink zaRivudu failed"}));

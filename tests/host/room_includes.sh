@@ -1,12 +1,17 @@
 #!/bin/bash
-# Fails when an include of the program's sources points against the rooms drawn in the README's
-# "How it is built": a room includes itself and what it reaches along the arrows. The drivers do
-# not include one another, the session includes no driver or subcommand, and nothing below the
-# host includes it.
+# Fails when an include of the program's sources points against docs/architecture.md's "Which file
+# may include what". A room includes itself and what it reaches along the arrows drawn there: the
+# drivers do not include one another, the session includes no driver or subcommand and keeps its
+# pane host to itself, and nothing below the host includes it. Of platform/linux/ the pane, the finder and the portable platform
+# include nothing, and the host only the modules that the table there lists, from the rooms it
+# lists them for; the table names no module that is not there and no room that does not include
+# it, so that it says exactly what holds. platform/plugin_platform.h is for the plug-in's entry
+# points alone. The pane, the finder and the portable platform include no system header.
 # usage: room_includes.sh ROOT
 set -u
 root=${1:?usage: room_includes.sh ROOT}
 cd "$root" || exit 2
+table=docs/architecture.md
 
 # Sets room to the room of the path $1.
 room_of() {
@@ -20,30 +25,92 @@ room_of() {
     host/*) room=none ;;
     pane/*) room=pane ;;
     finder/*) room=finder ;;
+    platform/linux/*) room=linux ;;
     platform/*) room=platform ;;
     *) room=outside ;;
   esac
 }
 
-# What each room may include besides itself.
-may_include() {
-  local from=$1 header=$2 to
+# The table's rows: "| `platform/linux/NAME.h` | ... | `host/ROOM/`, ... |", the rooms in the last
+# cell. linux_rooms[module] holds the rooms, each between spaces.
+declare -A linux_rooms=()
+if [ -f "$table" ]; then
+  while IFS= read -r row; do
+    [[ $row =~ ^\|[[:space:]]*\`(platform/linux/[^\`]+)\` ]] || continue
+    module=${BASH_REMATCH[1]}
+    cell=${row%"${row##*[![:space:]]}"}
+    cell=${cell%|}
+    cell=${cell##*|}
+    rooms=' '
+    while [[ $cell =~ \`(host/[^\`]*)\`(.*) ]]; do
+      room_of "${BASH_REMATCH[1]}"
+      rooms+="$room "
+      cell=${BASH_REMATCH[2]}
+    done
+    linux_rooms[$module]=$rooms
+  done <"$table"
+fi
+declare -A included=()  # module:room, for each Linux module a room of the host includes
+
+# The session's own headers: the drivers and the subcommands reach the pane through the session.
+session_private() {
+  case $1 in
+    host/session/pane_host.h | host/session/watched_metadata_queries.h) return 0 ;;
+  esac
+  return 1
+}
+
+# Sets why to the reason file, of room from, may not include header; empty when it may.
+judge() {
+  local file=$1 from=$2 header=$3 to
+  why=
   room_of "$header"
   to=$room
-  [ "$from" = "$to" ] && return 0
+  if [ "$header" = platform/plugin_platform.h ]; then
+    if [ "$file" != pane/plugin_exports.cpp ] && [ "$from" != linux ]; then
+      why="only the plug-in's entry points (pane/plugin_exports.cpp) take from the platform itself"
+    fi
+    return
+  fi
+  if session_private "$header" && [ "$from" != session ]; then
+    why="the session's own: the $from room reaches the pane through the session"
+    return
+  fi
+  [ "$from" = "$to" ] && return
   case $from:$to in
-    main:commands | main:terminal | main:automation | main:window | main:session) return 0 ;;
-    commands:terminal | commands:automation | commands:window | commands:session) return 0 ;;
-    terminal:session | automation:session | window:session) return 0 ;;
-    pane:finder | pane:platform | finder:platform) return 0 ;;
+    main:commands | main:terminal | main:automation | main:window | main:session) return ;;
+    commands:terminal | commands:automation | commands:window | commands:session) return ;;
+    terminal:session | automation:session | window:session) return ;;
+    pane:finder | pane:platform | finder:platform | linux:platform) return ;;
   esac
   case $from in
     main | commands | terminal | automation | window | session)
-      if [ "$to" = finder ] || [ "$to" = platform ]; then return 0; fi
+      if [ "$to" = finder ] || [ "$to" = platform ]; then return; fi
       # Of the pane, the host knows only the C interface its plug-in loader opens.
-      if [ "$from" = session ] && [ "$header" = pane/plugin_exports.h ]; then return 0; fi
+      if [ "$from" = session ] && [ "$header" = pane/plugin_exports.h ]; then return; fi
+      if [ "$to" = linux ]; then
+        if [[ ${linux_rooms[$header]:-} == *" $from "* ]]; then
+          included[$header:$from]=1
+        else
+          why="$table does not list it for the $from room"
+        fi
+        return
+      fi
       ;;
   esac
+  why="$from includes $to"
+}
+
+# Whether <header> is one the pane, the finder and the portable platform may include: the C++
+# standard library's, but for what reaches the file system or starts threads, and in the portable
+# platform ICU's.
+portable_header() {
+  local from=$1 header=$2
+  case $header in
+    filesystem | fstream | thread | future) return 1 ;;
+  esac
+  [[ $header =~ ^[a-z_]+$ ]] && return 0
+  [ "$from" = platform ] && [[ $header =~ ^unicode/[a-z0-9_]+\.h$ ]] && return 0
   return 1
 }
 
@@ -76,13 +143,16 @@ while IFS= read -r -d '' file; do
         if [ $quoted = 1 ]; then
           echo "$file: $header: not named from the tree's root"
           faults=$((faults + 1))
+        elif [[ $from =~ ^(pane|finder|platform)$ ]] && ! portable_header "$from" "$header"; then
+          echo "$file: <$header>: reaches the system, which only platform/linux/ and the host may"
+          faults=$((faults + 1))
         fi
         continue
         ;;
     esac
-    if ! may_include "$from" "$header"; then
-      room_of "$header"
-      echo "$file: $from includes $room ($header)"
+    judge "$file" "$from" "$header"
+    if [ -n "$why" ]; then
+      echo "$file: $header: $why"
       faults=$((faults + 1))
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file")
@@ -94,4 +164,19 @@ if [ "$files" -eq 0 ]; then
   echo "no sources under $root"
   exit 1
 fi
+
+# The table says no more than holds.
+for module in "${!linux_rooms[@]}"; do
+  if [ ! -f "$module" ]; then
+    echo "$table: $module is not there"
+    faults=$((faults + 1))
+    continue
+  fi
+  for listed in ${linux_rooms[$module]}; do
+    if [ -z "${included[$module:$listed]:-}" ]; then
+      echo "$table: the $listed room does not include $module"
+      faults=$((faults + 1))
+    fi
+  done
+done
 [ "$faults" -eq 0 ]

@@ -132,6 +132,19 @@ TEST(DiscoveryCases, JudgesEachResultByVersionAndTypeAlone) {
   }
 }
 
+// The reader resolves a result's "..", as the system does, after a link to the parent of where it
+// leads (here lnk leads to /Other/Deep); the folder listed, and handed over, is the reader's.
+TEST_F(Discovery, EachFolderIsTheOneTheReaderFindsTheBundleIn) {
+  reader.bundles["/Volumes/Data/lnk/../X.app"] = application("/Other/X.app");
+  reader.bundles["/Volumes/Data/Apps/./Y.app/"] = application("/Volumes/Data/Apps/Y.app");
+  queries.find({"/Volumes/Data/lnk/../X.app", "/Volumes/Data/Apps/./Y.app/"});
+  enter("/Volumes/Data");
+  finishGathering();
+  EXPECT_THAT(*pane->mBundles, ElementsAre("/Other", "/Volumes/Data/Apps"));
+  EXPECT_EQ(ppath(), "/Other");
+  EXPECT_EQ(cell.title, "/Other");
+}
+
 TEST_F(Discovery, AResultWithoutAPathIsPassedOver) {
   reader.add(application("/B/X.app"));
   queries.find({"/B/X.app"});

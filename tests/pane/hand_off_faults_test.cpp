@@ -25,6 +25,7 @@
 #include "tests/pane/doubles/faulty_platform.h"
 #include "tests/pane/doubles/pane_fixture.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/target.h"
 #include "tests/support/volume_walk.h"
 
@@ -54,13 +55,6 @@ void expectInvisibleBitOnly(const std::string& privateFolder,
       hidden ? std::optional<std::uint16_t>(flagsBefore.value_or(0) | platform::kIsInvisible)
              : flagsBefore;
   EXPECT_EQ(finderFlags(privateFolder), expected);
-}
-
-std::optional<std::string> linkTarget(const std::string& path) {
-  std::array<char, 4096> target{};
-  const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-  if (length < 0) return std::nullopt;
-  return std::string(target.data(), static_cast<std::size_t>(length));
 }
 
 bool keepsUserAttributes(const std::string& folder) {
@@ -317,7 +311,7 @@ TEST_P(InjectedFaultTest, EachFailingCallGivesItsOutcomeAndChangesOnlyTheLink) {
   EXPECT_EQ(p.pane->shouldExitPane(0), c.result);
   EXPECT_THAT(p.log.lines, ElementsAreArray(withPrivateFolder(c.lines, privateFolder)));
   EXPECT_THAT(p.alerts.shown, c.result ? std::vector<Alert>{} : std::vector<Alert>{kLinkFailed});
-  const std::optional<std::string> target = linkTarget(volume / kLink);
+  const std::optional<std::string> target = tests::linkTarget(volume / kLink);
   if (c.linked) {
     EXPECT_EQ(target, volume / kInstallation);
   } else if (c.earlierRun) {
@@ -504,7 +498,7 @@ TEST_P(VolumeFaultTest, TheVolumesRefusalGivesItsOutcomeAndChangesOnlyTheLink) {
   }
   const std::string privateFolder = volume / "private";
   const std::optional<std::uint16_t> flagsBefore = finderFlags(privateFolder);
-  const std::optional<std::string> targetBefore = linkTarget(volume / kLink);
+  const std::optional<std::string> targetBefore = tests::linkTarget(volume / kLink);
   const volume_walk::Walk before = volume_walk::walk(volume.path());
 
   RealVolumePane p;
@@ -513,7 +507,7 @@ TEST_P(VolumeFaultTest, TheVolumesRefusalGivesItsOutcomeAndChangesOnlyTheLink) {
   EXPECT_EQ(p.pane->shouldExitPane(0), c.result);
   EXPECT_THAT(p.log.lines, ElementsAreArray(withPrivateFolder(c.lines, privateFolder)));
   EXPECT_THAT(p.alerts.shown, c.result ? std::vector<Alert>{} : std::vector<Alert>{kLinkFailed});
-  EXPECT_EQ(linkTarget(volume / kLink),
+  EXPECT_EQ(tests::linkTarget(volume / kLink),
             c.linked ? std::optional<std::string>(volume / c.installationFolder) : targetBefore);
   expectInvisibleBitOnly(privateFolder, flagsBefore, c.hidden);
   EXPECT_THAT(unexpectedChanges(before, volume_walk::walk(volume.path())), IsEmpty());
@@ -603,7 +597,7 @@ TEST(HandOffObstacles, WhatStandsInTheWayGivesItsOutcome) {
     const volume_walk::Walk after = volume_walk::walk(volume.path());
     EXPECT_THAT(unexpectedChanges(before, after), IsEmpty());
     if (c.result) {
-      EXPECT_EQ(linkTarget(volume / kLink), volume / kInstallation);
+      EXPECT_EQ(tests::linkTarget(volume / kLink), volume / kInstallation);
     } else {
       // The link path is the one entry the walk lets change: here it must not have.
       const auto entryAt = [](const volume_walk::Walk& walk) {
@@ -628,8 +622,8 @@ TEST(HandOffLeftOvers, TheNextHandOffRemovesATemporaryLinkAKilledOneLeft) {
   RealVolumePane p;
   p.discover(volume.path(), volume / kInstallation);
   EXPECT_TRUE(p.pane->shouldExitPane(0));
-  EXPECT_EQ(linkTarget(volume / kLink), volume / kInstallation);
-  EXPECT_FALSE(linkTarget(left));
+  EXPECT_EQ(tests::linkTarget(volume / kLink), volume / kInstallation);
+  EXPECT_FALSE(tests::linkTarget(left));
   EXPECT_EQ(scratch::readFile(volume / ("private/tmp/." + profile::className() + ".aaaaaaaaaaaa")),
             "not a link");
   EXPECT_EQ(scratch::readFile(volume / "private/tmp/other"), "someone else's");

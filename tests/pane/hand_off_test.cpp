@@ -132,24 +132,26 @@ TEST(LeavingForward, AVolumeWithoutAnEarlierLinkLogsTheUnlinkLineAndSucceeds) {
 // a link that cannot be made at all gives the second only.
 TEST(LeavingForward, AnEarlierEntryThatCannotBeReplacedGivesBothLines) {
   struct Case {
-    int replaced;
+    platform::LinkFault fault;
     bool earlierEntry;
     std::vector<std::string> lines;
   };
   const std::string unlinkLine = "unlink zaRivudu failed";
   const std::string symlinkLine = "symlink zaRivudu failed";
   const std::vector<Case> cases = {
-      {platform::kEntryNotReplaced, true, {unlinkLine, symlinkLine}},
-      {platform::kEntryNotReplaced, false, {unlinkLine, symlinkLine}},
-      {platform::kLinkNotMade, true, {symlinkLine}},
-      {platform::kLinkNotMade, false, {unlinkLine, symlinkLine}},
+      {platform::LinkFault::kEntryNotReplaced, true, {unlinkLine, symlinkLine}},
+      {platform::LinkFault::kEntryNotReplaced, false, {unlinkLine, symlinkLine}},
+      {platform::LinkFault::kLinkNotMade, true, {symlinkLine}},
+      {platform::LinkFault::kLinkNotMade, false, {unlinkLine, symlinkLine}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.replaced) + (c.earlierEntry ? " over a link" : " alone"));
+    SCOPED_TRACE(
+        std::string(c.fault == platform::LinkFault::kLinkNotMade ? "not made" : "not replaced") +
+        (c.earlierEntry ? " over a link" : " alone"));
     PaneFixture f;
     f.discover({"/A/InDesign.app"});
     if (c.earlierEntry) f.fileSystem.links[profile::linkTail()] = "/Old";
-    f.fileSystem.replaceResult = c.replaced;
+    f.fileSystem.replaceFault = c.fault;
     EXPECT_FALSE(f.pane->shouldExitPane(0));
     EXPECT_THAT(f.log.lines, ::testing::ElementsAreArray(c.lines));
     EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));
@@ -161,7 +163,7 @@ TEST(LeavingForward, ALinkThatCannotBeMadeKeepsTheUserOnThePaneAndTheOldLink) {
   f.discover({"/A/InDesign.app", "/B/InDesign.app"});
   f.userChooses(1);
   f.fileSystem.links[profile::linkTail()] = "/Old";
-  f.fileSystem.replaceResult = -1;
+  f.fileSystem.replaceFault = platform::LinkFault::kLinkNotMade;
   EXPECT_FALSE(f.pane->shouldExitPane(0));
   EXPECT_THAT(f.log.lines, ElementsAre("symlink zaRivudu failed"));
   EXPECT_THAT(f.alerts.shown, ElementsAre(kLinkFailed));

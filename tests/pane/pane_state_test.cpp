@@ -162,7 +162,7 @@ TEST(PaneAlert, EveryAlertHasLocalizedTextsAndNoCaptions) {
   f.browseTo("/B/Other.app");
   f.browseTo("/A/InDesign.app");
   f.browseTo("/A/InDesign.app");
-  f.fileSystem.replaceResult = -1;
+  f.fileSystem.replaceFault = platform::LinkFault::kLinkNotMade;
   f.pane->shouldExitPane(0);
 
   EXPECT_THAT(f.alerts.shown,

@@ -32,4 +32,26 @@ TEST(InstallationFolder, IsTheBundlePathWithoutItsLastComponent) {
   for (const auto& c : cases) EXPECT_EQ(platform::installationFolder(c.bundlePath), c.folder);
 }
 
+TEST(ApplicationBundleName, EndsInAppAfterANameAndCaseCounts) {
+  const struct {
+    const char* name;
+    bool bundle;
+  } cases[] = {
+      {"InDesign.app", true},
+      {"x.app", true},
+      {"a.b.app", true},
+      {"..app", true},
+      {".app", false},
+      {"app", false},
+      {"", false},
+      {"InDesign.APP", false},
+      {"InDesign.App", false},
+      {"InDesign.app.", false},
+      {"InDesign.appx", false},
+      {"InDesign app", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::isApplicationBundleName(c.name), c.bundle) << c.name;
+}
+
 }  // namespace

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "finder/hand_off_location.h"
-#include "finder/hand_off_trust.h"
 #include "platform/linux/folder_placing.h"
 #include "platform/linux/folder_tree.h"
 #include "platform/linux/posix_file_system.h"
@@ -58,15 +57,12 @@ mode_t modeOf(const std::string& path) {
 
 // The rule place gives the placing: that of the folders on the target's way, for user.
 platform::PlacingCalls placingCalls(uid_t user) {
-  return {
-      .folderFault = [user](uid_t owner, mode_t mode) -> std::optional<std::string> {
-        const std::optional<platform::HandOffDistrust> fault =
-            finder::handOffPathFolderFault(owner, mode, user);
-        return fault ? std::optional(finder::distrustReason(*fault, {}, finder::builtInPane().app))
-                     : std::nullopt;
-      },
-      .placed = [](const std::string&) {},
-      .interrupted = [] { return false; }};
+  return {.folderFault =
+              [user](uid_t owner, mode_t mode) {
+                return finder::handOffPathFolderFault(owner, mode, user);
+              },
+          .placed = [](const std::string&) {},
+          .interrupted = [] { return false; }};
 }
 
 platform::Descriptor openForReading(const std::string& path) {
@@ -169,13 +165,14 @@ TEST(PlacingFolderRule, AnExistingFolderTheRuleRefusesIsNeitherEnteredNorWritten
       }
     }
     const uid_t user = c.anotherUsers && me != 0 ? other : me;
-    const std::string reason =
-        c.fault ? finder::distrustReason(*c.fault, {}, finder::builtInPane().app) : "";
     {
       platform::FolderPlacing placing(openForReading(tree.path("installation")),
                                       tree.path("installation"), placingCalls(user));
       EXPECT_EQ(placing.enter("Plug-Ins"), !c.fault);
-      EXPECT_EQ(placing.failure().refusal, reason);
+      if (c.fault) {
+        EXPECT_EQ(placing.failure().fault, platform::PlacingFault::kFolderRefused);
+        EXPECT_EQ(placing.failure().refusal, *c.fault);
+      }
     }
     platform::FolderPlacing placing(openForReading(tree.path("installation")),
                                     tree.path("installation"), placingCalls(user));
@@ -183,7 +180,8 @@ TEST(PlacingFolderRule, AnExistingFolderTheRuleRefusesIsNeitherEnteredNorWritten
     if (c.fault) {
       EXPECT_EQ(placing.failure().fault, platform::PlacingFault::kFolderRefused);
       EXPECT_EQ(placing.failure().path, tree.path("installation/Example.plugin"));
-      EXPECT_EQ(placing.failure().refusal, reason);
+      EXPECT_EQ(placing.failure().refusal, *c.fault);
+      EXPECT_EQ(placing.failure().owner, c.anotherUsers && me == 0 ? other : me);
     }
     EXPECT_EQ(namesIn(tree.path("installation/Example.plugin")),
               c.fault ? std::vector<std::string>{} : std::vector<std::string>{"Info"});

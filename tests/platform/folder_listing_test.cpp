@@ -49,7 +49,8 @@ TEST(FolderEntries, ListWhatFindListsInByteOrderWithTheirKinds) {
   const Descriptor folder(::open(tree.path("f").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   ASSERT_TRUE(folder.valid());
 
-  const std::optional<std::vector<FolderEntry>> entries = folderEntries(folder.get());
+  const std::optional<std::vector<FolderEntry>> entries =
+      folderEntries(folder.get(), HiddenEntries::kKept);
   ASSERT_TRUE(entries);
   EXPECT_EQ(namesOf(*entries), namesFindLists(tree.path("f")));
   EXPECT_EQ(namesOf(*entries).front(), ".hidden");
@@ -71,14 +72,44 @@ TEST(FolderEntries, AnEmptyFolderIsNoEntriesAndWhatIsNoFolderIsNone) {
   tree.folder("empty").file("file", "x");
   const Descriptor empty(::open(tree.path("empty").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_TRUE(empty.valid());
-  const std::optional<std::vector<FolderEntry>> none = folderEntries(empty.get());
+  const std::optional<std::vector<FolderEntry>> none =
+      folderEntries(empty.get(), HiddenEntries::kKept);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
 
   const Descriptor file(::open(tree.path("file").c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_TRUE(file.valid());
-  EXPECT_FALSE(folderEntries(file.get()));
-  EXPECT_FALSE(folderEntries(-1));
+  EXPECT_FALSE(folderEntries(file.get(), HiddenEntries::kKept));
+  EXPECT_FALSE(folderEntries(-1, HiddenEntries::kLeftOut));
+  EXPECT_FALSE(folderEntriesAt(tree.path("file"), HiddenEntries::kKept));
+}
+
+// Hidden are the names that start with a dot, whatever kind of entry they name; a dot further on
+// hides nothing.
+TEST(FolderEntries, LeftOutHiddenAreTheNamesThatStartWithADot) {
+  tests::BundleTree tree;
+  tree.folder("f/.hidden").folder("f/..twice").file("f/.file", "").link("f/.link", ".hidden");
+  tree.folder("f/shown").file("f/a.b", "").file("f/end.", "").folder("f/ .spaced");
+  const std::optional<std::vector<FolderEntry>> entries =
+      folderEntriesAt(tree.path("f"), HiddenEntries::kLeftOut);
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(namesOf(*entries), (std::vector<std::string>{" .spaced", "a.b", "end.", "shown"}));
+  const std::optional<std::vector<FolderEntry>> all =
+      folderEntriesAt(tree.path("f"), HiddenEntries::kKept);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(namesOf(*all), namesFindLists(tree.path("f")));
+}
+
+TEST(IsFolder, FollowsLinksAndIsFalseForAnythingElse) {
+  tests::BundleTree tree;
+  tree.folder("folder").file("file", "").link("to folder", "folder").link("to file", "file");
+  tree.link("dangling", "nowhere").fifo("fifo");
+  const struct {
+    const char* name;
+    bool folder;
+  } cases[] = {{"folder", true},    {"to folder", true}, {"file", false},   {"to file", false},
+               {"dangling", false}, {"fifo", false},     {"missing", false}};
+  for (const auto& c : cases) EXPECT_EQ(isFolder(tree.path(c.name)), c.folder) << c.name;
 }
 
 TEST(RandomHexDigits, GivesAsManyLowercaseHexDigitsAsAskedAndNeverTheSameTwice) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -53,6 +54,17 @@ TEST(PathComponents, LeaveOutTheEmptyOnesAndKeepDots) {
       {"/ spaced /back\\slash", {" spaced ", "back\\slash"}},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::pathComponents(c.path), c.components) << c.path;
+}
+
+TEST(IsEntryName, RefusesEveryNameThatLeadsOutOfItsFolder) {
+  using namespace std::string_view_literals;
+  for (const std::string_view name : {"de"sv, "..."sv, ".hidden"sv, "back\\slash"sv}) {
+    EXPECT_TRUE(platform::isEntryName(name)) << name;
+  }
+  for (const std::string_view name :
+       {""sv, "."sv, ".."sv, "a/b"sv, "/"sv, "de\0.strings"sv, "\0"sv}) {
+    EXPECT_FALSE(platform::isEntryName(name)) << name;
+  }
 }
 
 TEST(NormalPath, DropsWhatNamesNothingAndKeepsDotDotAsWritten) {

@@ -20,19 +20,15 @@
 
 #include "tests/platform/child_process.h"
 #include "tests/platform/scratch_folders.h"
+#include "tests/support/entry_facts.h"
 
 namespace platform {
 namespace {
 
 using scratch::exists;
-using scratch::isFolder;
 using scratch::writeFile;
-
-std::string linkTarget(const std::string& path) {
-  std::array<char, 4096> buffer{};
-  const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-  return length < 0 ? std::string() : std::string(buffer.data(), static_cast<std::size_t>(length));
-}
+using tests::isRealFolder;
+using tests::linkTarget;
 
 std::uint32_t modeOf(const std::string& path) {
   struct stat st {};
@@ -193,7 +189,7 @@ TEST_F(PosixFileSystemTest, AnOpenFolderIsNotSwappedByRenamingItsPath) {
   ASSERT_NE(tmp, nullptr);
   ASSERT_EQ(::rename((root / "tmp").c_str(), (root / "moved").c_str()), 0);
   ASSERT_EQ(::symlink((root / "elsewhere").c_str(), (root / "tmp").c_str()), 0);
-  EXPECT_EQ(fileSystem.replaceWithLink(*tmp, "/target", "link"), 0);
+  EXPECT_EQ(fileSystem.replaceWithLink(*tmp, "/target", "link"), std::nullopt);
   EXPECT_EQ(linkTarget(root / "moved/link"), "/target");
   EXPECT_TRUE(namesIn(root / "elsewhere").empty());
 }
@@ -221,7 +217,7 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkPutsTheLinkInPlaceOfAFileALinkOrNothi
   const std::unique_ptr<OpenFolder> folder = openRoot();
   for (const char* name : {"file", "link", "new"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/does/not/exist", name), 0);
+    EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/does/not/exist", name), std::nullopt);
     EXPECT_EQ(linkTarget(root / name), "/does/not/exist");
   }
   // No temporary name is left beside the links.
@@ -232,12 +228,13 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAFolderAndLeavesNothingBehind) 
   ::mkdir((root / "folder").c_str(), 0755);
   writeFile(root / "folder/inside", "keep");
   const std::unique_ptr<OpenFolder> folder = openRoot();
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/target", "folder"), kEntryNotReplaced);
-  EXPECT_TRUE(isFolder(root / "folder"));
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/target", "folder"), LinkFault::kEntryNotReplaced);
+  EXPECT_TRUE(isRealFolder(root / "folder"));
   EXPECT_EQ(scratch::readFile(root / "folder/inside"), "keep");
   EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"folder"});
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, std::string("/a\0b", 4), "x"), kLinkNotMade);
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/a", "sub/x"), kLinkNotMade);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, std::string("/a\0b", 4), "x"),
+            LinkFault::kLinkNotMade);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/a", "sub/x"), LinkFault::kLinkNotMade);
   EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"folder"});
 }
 
@@ -246,7 +243,7 @@ TEST_F(PosixFileSystemTest, ALinkThatCannotBeMadeKeepsTheOldOne) {
   ::symlink("/old", (root / "link").c_str());
   const std::unique_ptr<OpenFolder> folder = openRoot();
   EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/" + std::string(PATH_MAX, 'n'), "link"),
-            kLinkNotMade);
+            LinkFault::kLinkNotMade);
   EXPECT_EQ(errno, ENAMETOOLONG);
   EXPECT_EQ(linkTarget(root / "link"), "/old");
   EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"link"});
@@ -286,7 +283,7 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkRemovesTheRunningUsersLeftOverTempora
   ::symlink("/other", (root / ".other.0123456789ab").c_str());
   ::symlink("/other", (root / ".link.0123").c_str());
   const std::unique_ptr<OpenFolder> folder = openRoot();
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), 0);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), std::nullopt);
   EXPECT_EQ(linkTarget(root / "link"), "/new");
   EXPECT_EQ(namesIn(root.path()),
             (std::vector<std::string>{".link.0123", ".link.aaaaaaaaaaaa", ".link.bbbbbbbbbbbb",
@@ -298,7 +295,7 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkLeavesAnotherUsersTemporaryLinks) {
   ::symlink("/theirs", (root / ".link.0123456789ab").c_str());
   ASSERT_EQ(::lchown((root / ".link.0123456789ab").c_str(), 65534, 65534), 0);
   const std::unique_ptr<OpenFolder> folder = openRoot();
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), 0);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/new", "link"), std::nullopt);
   EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{".link.0123456789ab", "link"}));
 }
 
@@ -310,7 +307,7 @@ TEST_F(PosixFileSystemTest, ReplaceWithLinkActingForAnotherUserLeavesThisUsersTe
   PosixFileSystem forOther(nullptr, other);
   EXPECT_EQ(forOther.runningUser(), other);
   const std::unique_ptr<OpenFolder> folder = forOther.openFolder(root.path());
-  EXPECT_EQ(forOther.replaceWithLink(*folder, "/new", "link"), 0);
+  EXPECT_EQ(forOther.replaceWithLink(*folder, "/new", "link"), std::nullopt);
   EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{".link.0123456789ab", "link"}));
   EXPECT_EQ(linkTarget(root / ".link.0123456789ab"), "/mine");
 }
@@ -343,14 +340,14 @@ TEST(PosixFileSystemSearchOnly, AFolderThatMayNotBeListedTakesTheLink) {
     if (!tmp) return std::string("the folder did not open");
     std::string findings = "mode " + std::to_string(tmp->mode());
     findings += fileSystem.holdsNonFolder(*parent, "tmp/link") ? ", earlier link" : ", no link";
-    findings += ", replaced " + std::to_string(fileSystem.replaceWithLink(*tmp, "/new", "link"));
-    findings += ", now " + linkTarget(root / "tmp/link");
+    findings += fileSystem.replaceWithLink(*tmp, "/new", "link") ? ", not replaced" : ", replaced";
+    findings += ", now " + linkTarget(root / "tmp/link").value_or("nothing");
     ::chmod((root / "tmp").c_str(), 0700);
     return findings;
   });
   if (outcome.kind == testing::ChildOutcome::Kind::kSkipped) GTEST_SKIP() << outcome.text;
   ASSERT_EQ(outcome.kind, testing::ChildOutcome::Kind::kRan) << outcome.text;
-  EXPECT_EQ(outcome.text, "mode " + std::to_string(01333) + ", earlier link, replaced 0, now /new");
+  EXPECT_EQ(outcome.text, "mode " + std::to_string(01333) + ", earlier link, replaced, now /new");
 }
 
 // A full volume cannot take the new link; the old one stays.
@@ -367,7 +364,8 @@ TEST(PosixFileSystemFull, ALinkThatDoesNotFitKeepsTheOldOne) {
   PosixFileSystem fileSystem;
   const std::unique_ptr<OpenFolder> folder = fileSystem.openFolder(volume.path());
   // Long enough to need a block of its own.
-  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/" + std::string(300, 'n'), "link"), kLinkNotMade);
+  EXPECT_EQ(fileSystem.replaceWithLink(*folder, "/" + std::string(300, 'n'), "link"),
+            LinkFault::kLinkNotMade);
   EXPECT_EQ(linkTarget(volume / "link"), "/old");
   EXPECT_EQ(namesIn(volume.path()), (std::vector<std::string>{"data", "link"}));
 }
@@ -389,7 +387,7 @@ TEST_F(ReadOnlyVolumeTest, NothingCanBeMadeButWhatIsThereOpens) {
   EXPECT_EQ(fileSystem.openFolderIn(*root, "new", 0755), nullptr);
   const std::unique_ptr<OpenFolder> there = fileSystem.openFolderIn(*root, "there", 0755);
   ASSERT_NE(there, nullptr);
-  EXPECT_EQ(fileSystem.replaceWithLink(*there, "/new", "link"), kLinkNotMade);
+  EXPECT_EQ(fileSystem.replaceWithLink(*there, "/new", "link"), LinkFault::kLinkNotMade);
   EXPECT_EQ(linkTarget(volume / "there/link"), "/old");
 }
 

@@ -79,6 +79,20 @@ TEST_F(SwappedFolders, ReadingStopsAtTheFirstBundleAccepted) {
   EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"));
 }
 
+// Only the folder's own visible subfolders are bundles of the installation folder: a hidden one or
+// a link, each first in byte order and an installation, would name a copy nobody chose.
+TEST_F(SwappedFolders, HiddenFoldersAndLinksInTheFolderAreNotRead) {
+  tree.bundle("installation/.A.app", {.version = "10500"})
+      .link("installation/0.app", tree.path("other/B.app"));
+  const platform::HandOffLinkReading reading = reader.read(
+      place(), rules([](const BundleFacts& facts) { return facts.version == "10500"; }));
+  EXPECT_FALSE(reading.distrust);
+  std::vector<std::string> read;
+  for (const BundleFacts& facts : reading.bundles) read.push_back(facts.bundlePath);
+  EXPECT_EQ(read, (std::vector<std::string>{tree.path("installation/A.app"),
+                                            tree.path("installation/B.app")}));
+}
+
 // ".." at the root stays at the root, as the kernel resolves it, in the link's target and in the
 // target of a link on the way.
 TEST_F(SwappedFolders, DotDotAtTheRootStaysThere) {

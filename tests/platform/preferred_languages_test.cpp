@@ -1,4 +1,4 @@
-#include "platform/linux/preferred_languages.h"
+#include "platform/preferred_languages.h"
 
 #include <gtest/gtest.h>
 

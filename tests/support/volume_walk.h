@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/entry_facts.h"
+
 namespace volume_walk {
 
 struct Entry {
@@ -63,9 +65,7 @@ inline void walkInto(const std::string& root, const std::string& relative, Walk&
     entry.contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } else if (S_ISLNK(st.st_mode)) {
     entry.kind = 'l';
-    std::vector<char> target(static_cast<std::size_t>(st.st_size) + 1);
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    entry.contents.assign(target.data(), length < 0 ? 0 : static_cast<std::size_t>(length));
+    entry.contents = tests::linkTarget(path).value_or("");
   } else {
     entry.kind = S_ISFIFO(st.st_mode)   ? 'p'
                  : S_ISSOCK(st.st_mode) ? 's'

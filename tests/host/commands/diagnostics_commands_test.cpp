@@ -30,7 +30,7 @@ Outcome installpane(const std::vector<std::string>& args) {
   return {ran.exitCode, ran.out, ran.err};
 }
 
-std::string line(const Json& object) { return object.dump() + "\n"; }
+std::string dumpedLine(const Json& object) { return object.dump() + "\n"; }
 
 TEST(InstallpaneFacts, PrintsOneObjectPerPath) {
   BundleTree tree;
@@ -45,51 +45,51 @@ TEST(InstallpaneFacts, PrintsOneObjectPerPath) {
   const Outcome run = installpane({"facts", app, helper, notes});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, line({{"path", app},
-                           {"bundle", true},
-                           {"identifier", profile::id()},
-                           {"version", profile::version() + ".3"},
-                           {"versionValue", std::stoi(profile::version())},
-                           {"packageType", 0x4150504C},
-                           {"packageTypeText", "APPL"},
-                           {"bundlePath", app},
-                           {"installationFolder", tree.path("Applications")},
-                           {"identityRule", true},
-                           {"versionRule", true},
-                           {"typeRule", true},
-                           {"scanTest", true},
-                           {"queryResultTest", true},
-                           {"browseTest", true}}) +
-                         line({{"path", helper},
-                               {"bundle", true},
-                               {"identifier", profile::id() + ".helper"},
-                               {"version", profile::version()},
-                               {"versionValue", std::stoi(profile::version())},
-                               {"packageType", 0x424E444C},
-                               {"packageTypeText", "BNDL"},
-                               {"bundlePath", helper},
-                               {"installationFolder", tree.path("Applications")},
-                               {"identityRule", false},
-                               {"versionRule", true},
-                               {"typeRule", false},
-                               {"scanTest", false},
-                               {"queryResultTest", false},
-                               {"browseTest", false}}) +
-                         line({{"path", notes},
-                               {"bundle", false},
-                               {"identifier", nullptr},
-                               {"version", nullptr},
-                               {"versionValue", 0},
-                               {"packageType", 0},
-                               {"packageTypeText", nullptr},
-                               {"bundlePath", nullptr},
-                               {"installationFolder", nullptr},
-                               {"identityRule", false},
-                               {"versionRule", false},
-                               {"typeRule", false},
-                               {"scanTest", false},
-                               {"queryResultTest", false},
-                               {"browseTest", false}}));
+  EXPECT_EQ(run.out, dumpedLine({{"path", app},
+                                 {"bundle", true},
+                                 {"identifier", profile::id()},
+                                 {"version", profile::version() + ".3"},
+                                 {"versionValue", std::stoi(profile::version())},
+                                 {"packageType", 0x4150504C},
+                                 {"packageTypeText", "APPL"},
+                                 {"bundlePath", app},
+                                 {"installationFolder", tree.path("Applications")},
+                                 {"identityRule", true},
+                                 {"versionRule", true},
+                                 {"typeRule", true},
+                                 {"scanTest", true},
+                                 {"queryResultTest", true},
+                                 {"browseTest", true}}) +
+                         dumpedLine({{"path", helper},
+                                     {"bundle", true},
+                                     {"identifier", profile::id() + ".helper"},
+                                     {"version", profile::version()},
+                                     {"versionValue", std::stoi(profile::version())},
+                                     {"packageType", 0x424E444C},
+                                     {"packageTypeText", "BNDL"},
+                                     {"bundlePath", helper},
+                                     {"installationFolder", tree.path("Applications")},
+                                     {"identityRule", false},
+                                     {"versionRule", true},
+                                     {"typeRule", false},
+                                     {"scanTest", false},
+                                     {"queryResultTest", false},
+                                     {"browseTest", false}}) +
+                         dumpedLine({{"path", notes},
+                                     {"bundle", false},
+                                     {"identifier", nullptr},
+                                     {"version", nullptr},
+                                     {"versionValue", 0},
+                                     {"packageType", 0},
+                                     {"packageTypeText", nullptr},
+                                     {"bundlePath", nullptr},
+                                     {"installationFolder", nullptr},
+                                     {"identityRule", false},
+                                     {"versionRule", false},
+                                     {"typeRule", false},
+                                     {"scanTest", false},
+                                     {"queryResultTest", false},
+                                     {"browseTest", false}}));
 }
 
 TEST(InstallpaneFacts, APackageTypeThatIsNotPrintableHasNoText) {
@@ -108,12 +108,13 @@ TEST(InstallpaneScan, PairsEachNameWithItsFolder) {
   const std::string applications = tree.path("Applications");
   const Outcome one = installpane({"scan", applications, "--depth", "1"});
   EXPECT_EQ(one.status, 0);
-  EXPECT_EQ(one.out, line({{"folder", applications},
-                           {"depth", 1},
-                           {"installations",
-                            {{{"name", profile::name()},
-                              {"folder", applications + "/" + profile::keyword() + " A"}},
-                             {{"name", profile::name() + " (1)"}, {"folder", applications}}}}}));
+  EXPECT_EQ(one.out,
+            dumpedLine({{"folder", applications},
+                        {"depth", 1},
+                        {"installations",
+                         {{{"name", profile::name()},
+                           {"folder", applications + "/" + profile::keyword() + " A"}},
+                          {{"name", profile::name() + " (1)"}, {"folder", applications}}}}}));
   // Without --depth the scan goes as deep as discovery's: the profile's depth.
   const Outcome byDefault = installpane({"scan", applications});
   EXPECT_EQ(byDefault.status, 0);

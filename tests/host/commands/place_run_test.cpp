@@ -103,6 +103,35 @@ TEST_F(Place, CopiesFilesAndFolderPlugInsWithModesOfTheirOwn) {
   EXPECT_EQ(leftovers(handed()), std::vector<std::string>{});
 }
 
+// A script's target reads as resolve reads it, whatever folder the script runs from and however it
+// writes the volume.
+TEST_F(Place, ARelativeTargetIsTheVolumeResolveNames) {
+  handOff();
+  tree.link("v", "volume");
+  const struct {
+    const char* from;
+    const char* target;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {"", "volume", 0, ""},
+      {"volume", ".", 0, ""},
+      {"", "v", 0, ""},
+      {"elsewhere", "../v/../volume/", 0, ""},
+      {"elsewhere", "volume", 1, "installpane place: not trusted: the volume is not a folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + ": " + c.target);
+    const ProgramRun ran = runProgram(
+        "/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" place --target \"$2\" --into Plug-Ins \"$3\"",
+                    tree.path(c.from), INSTALLPANE_PATH, c.target, payload("Example.pln")});
+    EXPECT_EQ(ran.exitCode, c.exitCode);
+    EXPECT_EQ(ran.err, c.err);
+    EXPECT_EQ(ran.out.ends_with("placed \"" + plugIns() + "/Example.pln\"\n"), c.exitCode == 0)
+        << ran.out;
+  }
+}
+
 TEST_F(Place, ReplacesAFileInOneStepAndMergesIntoAFolder) {
   handOff();
   tree.file("volume/Applications/" + profile::keyword() + "/Plug-Ins/Example.pln", "old")

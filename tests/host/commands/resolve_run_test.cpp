@@ -22,6 +22,7 @@
 
 #include "tests/host/script_run.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/process_run.h"
 #include "tests/support/target.h"
 
@@ -178,317 +179,206 @@ TEST_P(ResolveTable, AnswersWhetherTheLinkCanBeTrusted) {
   EXPECT_FALSE(exists(fake() + "/Plug-Ins")) << "nothing goes into the attacker's folder";
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable,
-                         ::
-                             testing::
-                                 Values(
-                                     ResolveCase{"GoodHandOff", false, [](Resolve&) {}, std::nullopt},
-                                     ResolveCase{
-                                         "TemporaryFolderOnlyItsOwnerWrites", false,
-                                         [](Resolve& r) { ::chmod(r.temporary().c_str(), 0755); },
-                                         std::nullopt},
-                                     ResolveCase{"NoLink", false,
-                                                 [](Resolve& r) { ::unlink(r.link().c_str()); },
-                                                 "there is no hand-off link", FolderShown::kNone},
-                                     ResolveCase{"LinkOfAnotherUser", true,
-                                                 [](Resolve& r) {
-                                                   r.relink(r.fake());
-                                                   ASSERT_EQ(::lchown(r.link().c_str(), kAttacker,
-                                                                      kAttacker),
-                                                             0);
-                                                 },
-                                                 "the hand-off link is owned by another user",
-                                                 FolderShown::kNone},
-                                     ResolveCase{"RegularFileAtTheLinkPath", false,
-                                                 [](Resolve& r) {
-                                                   ::unlink(r.link().c_str());
-                                                   r.tree.file("volume" + profile::linkTail(),
-                                                               r.fake());
-                                                 },
-                                                 "the hand-off link is not a symbolic link",
-                                                 FolderShown::kNone},
-                                     ResolveCase{
-                                         "TemporaryFolderIsALink", false,
-                                         [](Resolve& r) {
-                                           ASSERT_EQ(::rename(r.temporary().c_str(),
-                                                              (r.volume() + "/private/t").c_str()),
-                                                     0);
-                                           ASSERT_EQ(::symlink("t", r.temporary().c_str()), 0);
-                                         },
-                                         "private/tmp is not a real folder", FolderShown::kNone},
-                                     ResolveCase{
-                                         "PrivateFolderIsALink", false,
-                                         [](Resolve& r) {
-                                           const std::string folder = r.volume() + "/private";
-                                           ASSERT_EQ(::rename(folder.c_str(),
-                                                              (r.volume() + "/p").c_str()),
-                                                     0);
-                                           ASSERT_EQ(::symlink("p", folder.c_str()), 0);
-                                         },
-                                         "private is not a real folder", FolderShown::kNone},
-                                     ResolveCase{"PrivateFolderMissing", false,
-                                                 [](Resolve& r) {
-                                                   std::filesystem::remove_all(r.volume() +
-                                                                               "/private");
-                                                 },
-                                                 "private is missing", FolderShown::kNone},
-                                     ResolveCase{"TemporaryFolderMissing", false,
-                                                 [](Resolve& r) {
-                                                   std::filesystem::remove_all(r.temporary());
-                                                 },
-                                                 "private/tmp is missing", FolderShown::kNone},
-                                     ResolveCase{
-                                         "PrivateFolderIsADanglingLink", false,
-                                         [](Resolve& r) {
-                                           const std::string folder = r.volume() + "/private";
-                                           std::filesystem::remove_all(folder);
-                                           ASSERT_EQ(::symlink("gone", folder.c_str()), 0);
-                                         },
-                                         "private is not a real folder", FolderShown::kNone},
-                                     ResolveCase{"FileWherePrivateGoes", false,
-                                                 [](Resolve& r) {
-                                                   const std::string folder =
-                                                       r.volume() + "/private";
-                                                   std::filesystem::remove_all(folder);
-                                                   r.tree.file("volume/private", "");
-                                                 },
-                                                 "private is not a real folder", FolderShown::kNone},
-                                     ResolveCase{
-                                         "TemporaryFolderWorldWritableNotSticky", false,
-                                         [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
-                                         "private/tmp is writable by others and not sticky",
-                                         FolderShown::kNone},
-                                     ResolveCase{"PrivateFolderWorldWritableNotSticky", false,
-                                                 [](Resolve& r) {
-                                                   ::chmod((r.volume() + "/private").c_str(), 0777);
-                                                 },
-                                                 "private is writable by others and not sticky",
-                                                 FolderShown::kNone},
-                                     ResolveCase{
-                                         "PrivateFolderOfAnotherUser", true,
-                                         [](Resolve& r) {
-                                           ASSERT_EQ(::chown((r.volume() + "/private").c_str(),
-                                                             kAttacker, kAttacker),
-                                                     0);
-                                         },
-                                         "private is owned by another user", FolderShown::kNone},
-                                     ResolveCase{"TemporaryFolderOfAnotherUser", true,
-                                                 [](Resolve& r) {
-                                                   ASSERT_EQ(::chown(r.temporary().c_str(),
-                                                                     kAttacker, kAttacker),
-                                                             0);
-                                                 },
-                                                 "private/tmp is owned by another user",
-                                                 FolderShown::kNone},
-                                     ResolveCase{"RelativeTarget", false,
-                                                 [](Resolve& r) {
-                                                   r.relink("../../Applications/" + profile::keyword());
-                                                 },
-                                                 "the link's target is not an absolute path"},
-                                     ResolveCase{"MissingTarget", false,
-                                                 [](Resolve& r) {
-                                                   r.relink(r.volume() + "/Applications/Gone");
-                                                 },
-                                                 "the link's target is not an existing folder",
-                                                 FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/Gone"},
-                                     ResolveCase{
-                                         "TargetFolderOfAnotherUser", true,
-                                         [](Resolve& r) {
-                                           ASSERT_EQ(
-                                               ::chown(r.handed().c_str(), kAttacker, kAttacker),
-                                               0);
-                                         },
-                                         "a folder on the target's way is owned by another user",
-                                         FolderShown::kLinked, "InDesign.app",
-                                         "volume/Applications/" + profile::keyword()},
-                                     ResolveCase{
-                                         "FolderAboveTheTargetOfAnotherUser", true,
-                                         [](Resolve& r) {
-                                           ASSERT_EQ(::chown(r.applications().c_str(), kAttacker,
-                                                             kAttacker),
-                                                     0);
-                                         },
-                                         "a folder on the target's way is owned by another user",
-                                         FolderShown::kLinked, "InDesign.app",
-                                         "volume/Applications"},
-                                     ResolveCase{
-                                         "TargetFolderWritableByOthers", false,
-                                         [](Resolve& r) { ::chmod(r.handed().c_str(), 0777); },
-                                         "a folder on the target's way is writable by others and "
-                                         "not sticky",
-                                         FolderShown::kLinked, "InDesign.app",
-                                         "volume/Applications/" + profile::keyword()},
-                                     ResolveCase{
-                                         "TargetFolderStickyAndWritableByOthers", false,
-                                         [](Resolve& r) { ::chmod(r.handed().c_str(), 01777); },
-                                         std::nullopt},
-                                     ResolveCase{"HardLinkOfTheLink", false,
-                                                 [](Resolve& r) {
-                                                   ASSERT_EQ(
-                                                       ::link(r.link().c_str(),
-                                                              r.tree.path("second name").c_str()),
-                                                       0);
-                                                 },
-                                                 "the hand-off link has more than one name",
-                                                 FolderShown::kNone},
-                                     ResolveCase{"LinkOnTheWayTheKernelRuleFollows", false,
-                                                 [](Resolve& r) {
-                                                   // The user's own (root's, run as root) link in a
-                                                   // folder anyone may add to.
-                                                   r.tree.folder("volume/Shared");
-                                                   ::chmod(r.tree.path("volume/Shared").c_str(),
-                                                           01777);
-                                                   r.tree.link("volume/Shared/Via",
-                                                               "../Applications/" + profile::keyword());
-                                                   r.relink(r.tree.path("volume/Shared/Via"));
-                                                 },
-                                                 std::nullopt},
-                                     ResolveCase{
-                                         "LinkOnTheWayOfAnotherUser", true,
-                                         [](Resolve& r) {
-                                           r.tree.link("volume/Via", r.handed());
-                                           ASSERT_EQ(::lchown(r.tree.path("volume/Via").c_str(),
-                                                              kAttacker, kAttacker),
-                                                     0);
-                                           r.relink(r.tree.path("volume/Via"));
-                                         },
-                                         "a link on the target's way is owned by another user than "
-                                         "its folder's",
-                                         FolderShown::kLinked, "InDesign.app", "volume/Via"},
-                                     ResolveCase{
-                                         "LinkOfAnotherUserInAStickyFolder", true,
-                                         [](Resolve& r) {
-                                           r.tree.folder("volume/Shared");
-                                           ::chmod(r.tree.path("volume/Shared").c_str(), 01777);
-                                           r.tree.link("volume/Shared/Via", r.handed());
-                                           ASSERT_EQ(
-                                               ::lchown(r.tree.path("volume/Shared/Via").c_str(),
-                                                        kAttacker, kAttacker),
-                                               0);
-                                           r.relink(r.tree.path("volume/Shared/Via"));
-                                         },
-                                         "a link on the target's way is owned by another user than "
-                                         "its folder's",
-                                         FolderShown::kLinked, "InDesign.app", "volume/Shared/Via"},
-                                     ResolveCase{
-                                         "HardLinkOfALinkOnTheWay", false,
-                                         [](Resolve& r) {
-                                           r.tree.link("volume/Via", r.handed());
-                                           ASSERT_EQ(::link(r.tree.path("volume/Via").c_str(),
-                                                            r.tree.path("volume/Also").c_str()),
-                                                     0);
-                                           r.relink(r.tree.path("volume/Via"));
-                                         },
-                                         "a link on the target's way has more than one name",
-                                         FolderShown::kLinked, "InDesign.app", "volume/Via"},
-                                     ResolveCase{
-                                         "LinkLoopOnTheWay", false,
-                                         [](Resolve& r) {
-                                           r.tree.link("volume/Loop", "Loop");
-                                           r.relink(r.tree.path("volume/Loop"));
-                                         },
-                                         "the target's way passes through more than 40 links",
-                                         FolderShown::kLinked, "InDesign.app", "volume/Loop"},
-                                     ResolveCase{"ParentOfALinkIsTheParentOfWhereItLeads", false,
-                                                 [](Resolve& r) {
-                                                   // As the kernel reads it: Fake/.., not the
-                                                   // volume, then Applications.
-                                                   r.tree.link("volume/Via", r.fake());
-                                                   r.relink(r.tree.path(
-                                                       "volume/Via/../Applications/" + profile::keyword()));
-                                                 },
-                                                 "the link's target is not an existing folder",
-                                                 FolderShown::kLinked, "InDesign.app",
-                                                 "attacker/Applications"},
-                                     ResolveCase{"DotsAndSlashesInTheTarget", false,
-                                                 [](Resolve& r) {
-                                                   r.tree.folder("volume/Applications/Old");
-                                                   r.relink(r.volume() +
-                                                            "//Applications/./Old/../" + profile::keyword() + "/");
-                                                 },
-                                                 std::nullopt},
-                                     ResolveCase{"TargetWithoutInstallation", false,
-                                                 [](Resolve& r) { r.relink(r.applications()); },
-                                                 "the folder holds no bundle with the identifier "
-                                                 "" + profile::id()},
-                                     ResolveCase{"InstallationOnlyThroughALink", false,
-                                                 [](Resolve& r) {
-                                                   r.tree.link("volume/Linked/InDesign.app",
-                                                               r.handed() + "/InDesign.app");
-                                                   r.relink(r.tree.path("volume/Linked"));
-                                                 },
-                                                 "the folder holds no bundle with the identifier "
-                                                 "" + profile::id()},
-                                     ResolveCase{"BundleOfAnUnsupportedVersion", false,
-                                                 [](Resolve& r) {
-                                                   r.tree.bundle("volume/Old/InDesign.app",
-                                                                 {.version = profile::earlierVersion()});
-                                                   r.relink(r.tree.path("volume/Old"));
-                                                 },
-                                                 "the folder's " + profile::id() + " has no version "
-                                                 "from " + profile::lowestVersion() + " to " + profile::highestVersion()},
-                                     ResolveCase{"FirstPassingBundleInByteOrder", false,
-                                                 [](Resolve& r) {
-                                                   r.tree
-                                                       .bundle("volume/Two/A.app",
-                                                               {.version = profile::laterVersion()})
-                                                       .bundle("volume/Two/B.app")
-                                                       .bundle("volume/Two/C.app");
-                                                   r.relink(r.tree.path("volume/Two"));
-                                                 },
-                                                 std::nullopt, FolderShown::kLinked, "B.app"},
-                                     // Another user's copy in a folder anyone may add to, as
-                                     // /tmp: theirs to swap after root looked at it.
-                                     ResolveCase{"BundleOfAnotherUserInAStickyFolder", true,
-                                                 [](Resolve& r) {
-                                                   ::chmod(r.handed().c_str(), 01777);
-                                                   r.giveToAttacker("InDesign.app");
-                                                 },
-                                                 "the installation's bundle is owned by another "
-                                                 "user",
-                                                 FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app"},
-                                     ResolveCase{"BundleContentsOfAnotherUser", true,
-                                                 [](Resolve& r) {
-                                                   r.giveToAttacker("InDesign.app/Contents");
-                                                 },
-                                                 "the installation's bundle is owned by another "
-                                                 "user",
-                                                 FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app/"
-                                                 "Contents"},
-                                     ResolveCase{"InfoPlistWritableByOthers", false,
-                                                 [](Resolve& r) {
-                                                   ::chmod((r.handed() +
-                                                            "/InDesign.app/Contents/Info.plist")
-                                                               .c_str(),
-                                                           0666);
-                                                 },
-                                                 "the installation's bundle is writable by others",
-                                                 FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app/"
-                                                 "Contents/Info.plist"},
-                                     ResolveCase{"InfoPlistALinkToAnotherUsersFile", true,
-                                                 [](Resolve& r) {
-                                                   const std::string info =
-                                                       r.handed() +
-                                                       "/InDesign.app/Contents/Info.plist";
-                                                   ASSERT_EQ(::rename(info.c_str(),
-                                                                      r.tree.path("theirs").c_str()),
-                                                             0);
-                                                   ASSERT_EQ(::chown(r.tree.path("theirs").c_str(),
-                                                                     kAttacker, kAttacker),
-                                                             0);
-                                                   ASSERT_EQ(::symlink(r.tree.path("theirs").c_str(),
-                                                                       info.c_str()),
-                                                             0);
-                                                 },
-                                                 "the installation's bundle is owned by another "
-                                                 "user",
-                                                 FolderShown::kLinked, "InDesign.app",
-                                                 "volume/Applications/" + profile::keyword() + "/InDesign.app/"
-                                                 "Contents/Info.plist"}),
+// Each row changes a good hand-off and says what resolve answers.
+const ResolveCase kResolveCases[] = {
+    {"GoodHandOff", false, [](Resolve&) {}, std::nullopt},
+    {"TemporaryFolderOnlyItsOwnerWrites", false,
+     [](Resolve& r) { ::chmod(r.temporary().c_str(), 0755); }, std::nullopt},
+    {"NoLink", false, [](Resolve& r) { ::unlink(r.link().c_str()); }, "there is no hand-off link",
+     FolderShown::kNone},
+    {"LinkOfAnotherUser", true,
+     [](Resolve& r) {
+       r.relink(r.fake());
+       ASSERT_EQ(::lchown(r.link().c_str(), kAttacker, kAttacker), 0);
+     },
+     "the hand-off link is owned by another user", FolderShown::kNone},
+    {"RegularFileAtTheLinkPath", false,
+     [](Resolve& r) {
+       ::unlink(r.link().c_str());
+       r.tree.file("volume" + profile::linkTail(), r.fake());
+     },
+     "the hand-off link is not a symbolic link", FolderShown::kNone},
+    {"TemporaryFolderIsALink", false,
+     [](Resolve& r) {
+       ASSERT_EQ(::rename(r.temporary().c_str(), (r.volume() + "/private/t").c_str()), 0);
+       ASSERT_EQ(::symlink("t", r.temporary().c_str()), 0);
+     },
+     "private/tmp is not a real folder", FolderShown::kNone},
+    {"PrivateFolderIsALink", false,
+     [](Resolve& r) {
+       const std::string folder = r.volume() + "/private";
+       ASSERT_EQ(::rename(folder.c_str(), (r.volume() + "/p").c_str()), 0);
+       ASSERT_EQ(::symlink("p", folder.c_str()), 0);
+     },
+     "private is not a real folder", FolderShown::kNone},
+    {"PrivateFolderMissing", false,
+     [](Resolve& r) { std::filesystem::remove_all(r.volume() + "/private"); }, "private is missing",
+     FolderShown::kNone},
+    {"TemporaryFolderMissing", false,
+     [](Resolve& r) { std::filesystem::remove_all(r.temporary()); }, "private/tmp is missing",
+     FolderShown::kNone},
+    {"PrivateFolderIsADanglingLink", false,
+     [](Resolve& r) {
+       const std::string folder = r.volume() + "/private";
+       std::filesystem::remove_all(folder);
+       ASSERT_EQ(::symlink("gone", folder.c_str()), 0);
+     },
+     "private is not a real folder", FolderShown::kNone},
+    {"FileWherePrivateGoes", false,
+     [](Resolve& r) {
+       const std::string folder = r.volume() + "/private";
+       std::filesystem::remove_all(folder);
+       r.tree.file("volume/private", "");
+     },
+     "private is not a real folder", FolderShown::kNone},
+    {"TemporaryFolderWorldWritableNotSticky", false,
+     [](Resolve& r) { ::chmod(r.temporary().c_str(), 0777); },
+     "private/tmp is writable by others and not sticky", FolderShown::kNone},
+    {"PrivateFolderWorldWritableNotSticky", false,
+     [](Resolve& r) { ::chmod((r.volume() + "/private").c_str(), 0777); },
+     "private is writable by others and not sticky", FolderShown::kNone},
+    {"PrivateFolderOfAnotherUser", true,
+     [](Resolve& r) {
+       ASSERT_EQ(::chown((r.volume() + "/private").c_str(), kAttacker, kAttacker), 0);
+     },
+     "private is owned by another user", FolderShown::kNone},
+    {"TemporaryFolderOfAnotherUser", true,
+     [](Resolve& r) { ASSERT_EQ(::chown(r.temporary().c_str(), kAttacker, kAttacker), 0); },
+     "private/tmp is owned by another user", FolderShown::kNone},
+    {"RelativeTarget", false,
+     [](Resolve& r) { r.relink("../../Applications/" + profile::keyword()); },
+     "the link's target is not an absolute path"},
+    {"MissingTarget", false, [](Resolve& r) { r.relink(r.volume() + "/Applications/Gone"); },
+     "the link's target is not an existing folder", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications/Gone"},
+    {"TargetFolderOfAnotherUser", true,
+     [](Resolve& r) { ASSERT_EQ(::chown(r.handed().c_str(), kAttacker, kAttacker), 0); },
+     "a folder on the target's way is owned by another user", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications/" + profile::keyword()},
+    {"FolderAboveTheTargetOfAnotherUser", true,
+     [](Resolve& r) { ASSERT_EQ(::chown(r.applications().c_str(), kAttacker, kAttacker), 0); },
+     "a folder on the target's way is owned by another user", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications"},
+    {"TargetFolderWritableByOthers", false, [](Resolve& r) { ::chmod(r.handed().c_str(), 0777); },
+     "a folder on the target's way is writable by others and "
+     "not sticky",
+     FolderShown::kLinked, "InDesign.app", "volume/Applications/" + profile::keyword()},
+    {"TargetFolderStickyAndWritableByOthers", false,
+     [](Resolve& r) { ::chmod(r.handed().c_str(), 01777); }, std::nullopt},
+    {"HardLinkOfTheLink", false,
+     [](Resolve& r) { ASSERT_EQ(::link(r.link().c_str(), r.tree.path("second name").c_str()), 0); },
+     "the hand-off link has more than one name", FolderShown::kNone},
+    {"LinkOnTheWayTheKernelRuleFollows", false,
+     [](Resolve& r) {
+       // The user's own (root's, run as root) link in a
+       // folder anyone may add to.
+       r.tree.folder("volume/Shared");
+       ::chmod(r.tree.path("volume/Shared").c_str(), 01777);
+       r.tree.link("volume/Shared/Via", "../Applications/" + profile::keyword());
+       r.relink(r.tree.path("volume/Shared/Via"));
+     },
+     std::nullopt},
+    {"LinkOnTheWayOfAnotherUser", true,
+     [](Resolve& r) {
+       r.tree.link("volume/Via", r.handed());
+       ASSERT_EQ(::lchown(r.tree.path("volume/Via").c_str(), kAttacker, kAttacker), 0);
+       r.relink(r.tree.path("volume/Via"));
+     },
+     "a link on the target's way is owned by another user than "
+     "its folder's",
+     FolderShown::kLinked, "InDesign.app", "volume/Via"},
+    {"LinkOfAnotherUserInAStickyFolder", true,
+     [](Resolve& r) {
+       r.tree.folder("volume/Shared");
+       ::chmod(r.tree.path("volume/Shared").c_str(), 01777);
+       r.tree.link("volume/Shared/Via", r.handed());
+       ASSERT_EQ(::lchown(r.tree.path("volume/Shared/Via").c_str(), kAttacker, kAttacker), 0);
+       r.relink(r.tree.path("volume/Shared/Via"));
+     },
+     "a link on the target's way is owned by another user than "
+     "its folder's",
+     FolderShown::kLinked, "InDesign.app", "volume/Shared/Via"},
+    {"HardLinkOfALinkOnTheWay", false,
+     [](Resolve& r) {
+       r.tree.link("volume/Via", r.handed());
+       ASSERT_EQ(::link(r.tree.path("volume/Via").c_str(), r.tree.path("volume/Also").c_str()), 0);
+       r.relink(r.tree.path("volume/Via"));
+     },
+     "a link on the target's way has more than one name", FolderShown::kLinked, "InDesign.app",
+     "volume/Via"},
+    {"LinkLoopOnTheWay", false,
+     [](Resolve& r) {
+       r.tree.link("volume/Loop", "Loop");
+       r.relink(r.tree.path("volume/Loop"));
+     },
+     "the target's way passes through more than 40 links", FolderShown::kLinked, "InDesign.app",
+     "volume/Loop"},
+    {"ParentOfALinkIsTheParentOfWhereItLeads", false,
+     [](Resolve& r) {
+       // As the kernel reads it: Fake/.., not the volume, then Applications.
+       r.tree.link("volume/Via", r.fake());
+       r.relink(r.tree.path("volume/Via/../Applications/" + profile::keyword()));
+     },
+     "the link's target is not an existing folder", FolderShown::kLinked, "InDesign.app",
+     "attacker/Applications"},
+    {"DotsAndSlashesInTheTarget", false,
+     [](Resolve& r) {
+       r.tree.folder("volume/Applications/Old");
+       r.relink(r.volume() + "//Applications/./Old/../" + profile::keyword() + "/");
+     },
+     std::nullopt},
+    {"TargetWithoutInstallation", false, [](Resolve& r) { r.relink(r.applications()); },
+     "the folder holds no bundle with the identifier " + profile::id()},
+    {"InstallationOnlyThroughALink", false,
+     [](Resolve& r) {
+       r.tree.link("volume/Linked/InDesign.app", r.handed() + "/InDesign.app");
+       r.relink(r.tree.path("volume/Linked"));
+     },
+     "the folder holds no bundle with the identifier " + profile::id()},
+    {"BundleOfAnUnsupportedVersion", false,
+     [](Resolve& r) {
+       r.tree.bundle("volume/Old/InDesign.app", {.version = profile::earlierVersion()});
+       r.relink(r.tree.path("volume/Old"));
+     },
+     "the folder's " + profile::id() + " has no version from " + profile::lowestVersion() + " to " +
+         profile::highestVersion()},
+    {"FirstPassingBundleInByteOrder", false,
+     [](Resolve& r) {
+       r.tree.bundle("volume/Two/A.app", {.version = profile::laterVersion()})
+           .bundle("volume/Two/B.app")
+           .bundle("volume/Two/C.app");
+       r.relink(r.tree.path("volume/Two"));
+     },
+     std::nullopt, FolderShown::kLinked, "B.app"},
+    // Another user's copy in a folder anyone may add to, as /tmp: theirs to swap after root looked
+    // at it.
+    {"BundleOfAnotherUserInAStickyFolder", true,
+     [](Resolve& r) {
+       ::chmod(r.handed().c_str(), 01777);
+       r.giveToAttacker("InDesign.app");
+     },
+     "the installation's bundle is owned by another user", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications/" + profile::keyword() + "/InDesign.app"},
+    {"BundleContentsOfAnotherUser", true,
+     [](Resolve& r) { r.giveToAttacker("InDesign.app/Contents"); },
+     "the installation's bundle is owned by another user", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications/" + profile::keyword() + "/InDesign.app/Contents"},
+    {"InfoPlistWritableByOthers", false,
+     [](Resolve& r) { ::chmod((r.handed() + "/InDesign.app/Contents/Info.plist").c_str(), 0666); },
+     "the installation's bundle is writable by others", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications/" + profile::keyword() + "/InDesign.app/Contents/Info.plist"},
+    {"InfoPlistALinkToAnotherUsersFile", true,
+     [](Resolve& r) {
+       const std::string info = r.handed() + "/InDesign.app/Contents/Info.plist";
+       ASSERT_EQ(::rename(info.c_str(), r.tree.path("theirs").c_str()), 0);
+       ASSERT_EQ(::chown(r.tree.path("theirs").c_str(), kAttacker, kAttacker), 0);
+       ASSERT_EQ(::symlink(r.tree.path("theirs").c_str(), info.c_str()), 0);
+     },
+     "the installation's bundle is owned by another user", FolderShown::kLinked, "InDesign.app",
+     "volume/Applications/" + profile::keyword() + "/InDesign.app/Contents/Info.plist"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Volumes, ResolveTable, ::testing::ValuesIn(kResolveCases),
                          [](const ::testing::TestParamInfo<ResolveCase>& info) {
                            return info.param.name;
                          });
@@ -693,9 +583,9 @@ bool enterRootWithOwnPrivateFolder(const std::string& newRoot, const std::string
     struct stat info {};
     if (::lstat(from.c_str(), &info) != 0) continue;
     if (S_ISLNK(info.st_mode)) {
-      char target[4096];
-      const ssize_t length = ::readlink(from.c_str(), target, sizeof target);
-      if (length > 0) ::symlink(std::string(target, length).c_str(), to.c_str());
+      if (const std::optional<std::string> target = tests::linkTarget(from)) {
+        ::symlink(target->c_str(), to.c_str());
+      }
     } else if (S_ISDIR(info.st_mode)) {
       if (::mkdir(to.c_str(), 0755) != 0 ||
           ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {

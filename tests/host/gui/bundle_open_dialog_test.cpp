@@ -155,6 +155,8 @@ class OpenDialogTree : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
+// The name counts as the search counts it, case included; a bundle's own information makes any
+// folder one.
 TEST(IsApplicationBundleTest, IsAFolderNamedAppOrHoldingItsInformation) {
   QTemporaryDir dir;
   const QString root = dir.path();
@@ -163,14 +165,19 @@ TEST(IsApplicationBundleTest, IsAFolderNamedAppOrHoldingItsInformation) {
   QDir(root).mkpath("Info/Contents/Info.plist");  // a folder in place of the file
   QDir(root).mkpath("Packaged/Contents");
   QFile(root + "/Packaged/Contents/Info.plist").open(QIODevice::WriteOnly);
+  QDir(root).mkpath("Packaged.APP/Contents");
+  QFile(root + "/Packaged.APP/Contents/Info.plist").open(QIODevice::WriteOnly);
   QFile(root + "/file.app").open(QIODevice::WriteOnly);
-
-  EXPECT_TRUE(isApplicationBundle(QFileInfo(root + "/Lower.app")));
-  EXPECT_TRUE(isApplicationBundle(QFileInfo(root + "/Upper.APP")));
-  EXPECT_TRUE(isApplicationBundle(QFileInfo(root + "/Packaged")));
-  EXPECT_FALSE(isApplicationBundle(QFileInfo(root + "/Info")));
-  EXPECT_FALSE(isApplicationBundle(QFileInfo(root + "/file.app")));
-  EXPECT_FALSE(isApplicationBundle(QFileInfo(root + "/missing.app")));
+  const struct {
+    const char* name;
+    bool bundle;
+  } cases[] = {
+      {"Lower.app", true}, {"Upper.APP", false}, {"Packaged", true},     {"Packaged.APP", true},
+      {"Info", false},     {"file.app", false},  {"missing.app", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isApplicationBundle(QFile::encodeName(root + "/" + c.name)), c.bundle) << c.name;
+  }
 }
 
 enum class How { kSelectAndOpen, kTypeAndReturn };
@@ -550,8 +557,7 @@ TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {
     dialog.openButton()->click();
     return dialog.result();
   });
-  panels.setStartFolder(root().toStdString());
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel(root().toStdString());
   ASSERT_EQ(panel->runModal(), platform::OpenPanel::kModalResponseOK);
   EXPECT_EQ(startedIn, shown);
   ASSERT_EQ(panel->URLs().size(), 1u);
@@ -657,8 +663,8 @@ TEST_F(OpenDialogTree, APanelGivesOneForAConfirmedChoiceAndItsPath) {
     dialog.openButton()->click();
     return dialog.result();
   });
-  panels.setStartFolder(at("Acme InDesign CC 2014").toStdString());
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel =
+      panels.openPanel(at("Acme InDesign CC 2014").toStdString());
   panel->setCanChooseFiles(true);
   panel->setAllowsMultipleSelection(false);
   panel->setCanChooseDirectories(false);
@@ -678,20 +684,19 @@ TEST_F(OpenDialogTree, APanelLeftWithoutAChoiceGivesNoneAndNoItems) {
     dialog.reject();
     return dialog.result();
   });
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel({});
   EXPECT_EQ(panel->runModal(), 0);
   EXPECT_THAT(panel->URLs(), IsEmpty());
 }
 
 TEST_F(OpenDialogTree, EscapeCancelsTheModalPanel) {
-  QtOpenPanels panels;
-  panels.setStartFolder(root().toStdString());
+  const QtOpenPanels panels;
   bool shown = false;
   testing::ModalAnswerer answerer([&](QWidget& dialog) {
     shown = qobject_cast<BundleOpenDialog*>(&dialog) != nullptr;
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
-  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel();
+  std::unique_ptr<platform::OpenPanel> panel = panels.openPanel(root().toStdString());
   EXPECT_EQ(panel->runModal(), 0);
   EXPECT_TRUE(shown);
   EXPECT_EQ(answerer.answers(), 1);

@@ -26,15 +26,12 @@ using ::testing::IsEmpty;
 // The class the bundles below keep their view under.
 const finder::PaneProfile kPane{"InDesignCC2014", finder::builtInPane().app};
 
-// The actions the form's controls send, with their senders.
+// What the person did in the form, as the form tells it.
 struct SentActions {
   std::vector<std::string> actions;
-  std::vector<platform::Control*> senders;
-  PaneForm::ActionSink sink() {
-    return [this](std::string_view action, platform::Control& sender) {
-      actions.emplace_back(action);
-      senders.push_back(&sender);
-    };
+  PaneForm::Actions sink() {
+    return {.chose = [this](long index) { actions.push_back("chose " + std::to_string(index)); },
+            .browseClicked = [this] { actions.push_back("browse"); }};
   }
 };
 
@@ -112,8 +109,7 @@ TEST_F(ViewLoaderTest, TheUsersChoiceAndClickSendTheActionsAndThePanesSelectionN
   QTest::keyClick(combo, Qt::Key_Down);
   QTest::mouseClick(view->browseButton().widget(), Qt::LeftButton);
 
-  EXPECT_THAT(sent.actions, ElementsAre("installationChanged:", "browseBtnClick:"));
-  EXPECT_THAT(sent.senders, ElementsAre(&installations, &view->browseButton()));
+  EXPECT_THAT(sent.actions, ElementsAre("chose 1", "browse"));
   EXPECT_EQ(installations.indexOfSelectedItem(), 1);
 }
 

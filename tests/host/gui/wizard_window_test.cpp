@@ -29,14 +29,15 @@
 #include "host/gui/installation_item_delegate.h"
 #include "host/gui/ui_text.h"
 #include "host/session/browse_paths.h"
+#include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/messages.h"
-#include "host/session/target_volume.h"
 #include "host/session/wizard.h"
 #include "tests/host/gui/modal_answer.h"
 #include "tests/host/gui/qt_printers.h"
 #include "tests/host/gui/shown_path.h"
 #include "tests/support/bundle_tree.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/hostile_lists.h"
 #include "tests/support/target.h"
@@ -54,8 +55,7 @@ class GuiWizardTest : public ::testing::Test {
  protected:
   GuiWizardTest() {
     tree.folder("volume/Applications").folder("elsewhere");
-    std::string problem;
-    options.target = canonicalFolder(volume(), problem);
+    options.target = namedFolder(volume()).folder;
     options.searchRoots = {volume()};
     options.bundlePath = PANE_BUNDLE;
   }
@@ -99,7 +99,7 @@ class GuiWizardTest : public ::testing::Test {
   // Continue into the pane's step and wait until its discovery pass has ended.
   void enterPane() {
     QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-    ASSERT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+    ASSERT_EQ(gui->session().step(), Wizard::Step::kPane);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
   }
 
@@ -149,18 +149,11 @@ class GuiWizardTest : public ::testing::Test {
     QTest::keyClick(&dialog, Qt::Key_Return);
   }
 
-  static std::optional<std::string> readLink(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    if (length < 0) return std::nullopt;
-    return std::string(target, static_cast<std::size_t>(length));
-  }
-
   inline static const std::string kInstalled =
       "volume/Applications/" + profile::folderName() + "/" + profile::folderName() + ".app";
 
   tests::BundleTree tree;
-  PaneHostOptions options;
+  SessionOptions options;
   std::optional<std::string> panelAnswer;
   // The open panel is left to whoever answers modal dialogs.
   bool execPanel = false;
@@ -176,7 +169,7 @@ class GuiWizardTest : public ::testing::Test {
 
 TEST_F(GuiWizardTest, StartsOnTheIntroductionWithTheDestination) {
   start();
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kIntroduction);
   EXPECT_EQ(window().titleLabel()->text(), "Introduction");
   EXPECT_EQ(window().destinationEdit()->text().toStdString(), volume());
   EXPECT_FALSE(window().backButton()->isEnabled());
@@ -193,15 +186,14 @@ TEST_F(GuiWizardTest, StartsOnTheIntroductionWithTheDestination) {
 // it shows back as the folder's bytes: Continue keeps that folder.
 TEST_F(GuiWizardTest, ADestinationIsShownAsTheTerminalShowsItAndReadBack) {
   tree.folder("Vol\xff/Applications");
-  std::string problem;
-  options.target = canonicalFolder(tree.path("Vol\xff"), problem);
-  ASSERT_TRUE(options.target) << problem;
+  options.target = namedFolder(tree.path("Vol\xff")).folder;
+  ASSERT_TRUE(options.target);
   start();
   EXPECT_EQ(window().destinationEdit()->text().toStdString(), tree.path("Vol\\377"));
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
   EXPECT_THAT(alertsSeen, IsEmpty());
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
-  EXPECT_EQ(gui->wizard().destination(), tree.path("Vol\xff"));
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->session().destination(), tree.path("Vol\xff"));
 }
 
 TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLoop) {
@@ -219,12 +211,12 @@ TEST_F(GuiWizardTest, DiscoveryShowsActivityUntilItsFinishComesThroughTheEventLo
 
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
   EXPECT_FALSE(window().activityIndicator()->isVisible());
-  EXPECT_EQ(gui->host().queryStarts(), 1);
+  EXPECT_EQ(gui->session().queryStarts(), 1);
   EXPECT_THAT(items(), ElementsAre(profile::name()));
   EXPECT_EQ(combo().currentIndex(), 0);
   EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
   EXPECT_EQ(testing::toolTipAsShown(combo().toolTip()).toStdString(), folderOf(installed));
-  EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folderOf(installed));
+  EXPECT_EQ(gui->session().chosenFolder(), folderOf(installed));
   // The first control of the step has the focus.
   EXPECT_EQ(QApplication::focusWidget(), &combo());
 }
@@ -235,7 +227,7 @@ TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
   start();
   enterPane();
   ASSERT_THAT(items(), ElementsAre(profile::name(), profile::name() + " (1)"));
-  const std::vector<std::string> folders = gui->host().installationFolders();
+  const std::vector<std::string> folders = gui->session().list().folders;
   ASSERT_EQ(folders.size(), 2u);
 
   combo().setFocus();
@@ -245,7 +237,7 @@ TEST_F(GuiWizardTest, TheUsersChoiceShowsItsFolder) {
   EXPECT_EQ(testing::shownPath(folderField()), folders[1]);
   EXPECT_EQ(testing::toolTipAsShown(combo().toolTip()).toStdString(), folders[1]);
   // "PPATH" follows the choice only when the step is left.
-  EXPECT_EQ(gui->host().section().sharedDictionary().valueForKey("PPATH"), folders[0]);
+  EXPECT_EQ(gui->session().chosenFolder(), folders[0]);
 }
 
 // At the window's smallest the title took one cut line and Browse… lay over the drop-down's arrow.
@@ -277,7 +269,7 @@ TEST_F(GuiWizardTest, TheDropDownShowsEachEntrysFolderUnderItsName) {
   enterPane();
   answerPanels(elsewhere);
   clickBrowse();
-  const std::vector<std::string> folders = gui->host().installationFolders();
+  const std::vector<std::string> folders = gui->session().list().folders;
   ASSERT_EQ(folders.size(), 3u);
 
   // The items stay the pane's names; each carries its folder, whole in its tooltip.
@@ -332,11 +324,11 @@ TEST_F(GuiWizardTest, NamesAreShownAsPlainTextAndAsTheTerminalShowsThem) {
   ASSERT_EQ(combo().currentIndex(), 3);
   EXPECT_EQ(testing::shownPath(folderField()), shown[3]);
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+  ASSERT_EQ(gui->session().step(), Wizard::Step::kSummary);
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), shown[3]);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), shown[3]);
   // What was handed over is the folder itself, by its bytes.
-  EXPECT_EQ(readLink(onVolume("private/tmp/" + profile::className())),
+  EXPECT_EQ(tests::linkTarget(onVolume("private/tmp/" + profile::className())),
             onVolume("Applications/Acme\xff"));
 }
 
@@ -350,19 +342,19 @@ TEST_F(GuiWizardTest, ContinueWhileGatheringWaitsWithTheProgressShownThenShowsTh
   ASSERT_TRUE(window().isGathering());
   // The pass's finish comes only through the event loop, so this click meets it still gathering.
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
   EXPECT_TRUE(window().isWaitingToContinue());
   EXPECT_FALSE(window().continueButton()->isEnabled());
 
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isWaitingToContinue(); }, 10000));
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
   EXPECT_FALSE(window().isGathering());
   EXPECT_TRUE(window().continueButton()->isEnabled());
-  EXPECT_EQ(gui->wizard().chosenFolder(), folderOf(installed));
-  EXPECT_FALSE(gui->wizard().handOffAnswer().trusted());
+  EXPECT_EQ(gui->session().chosenFolder(), folderOf(installed));
+  EXPECT_FALSE(gui->session().handOffAnswer().trusted());
 
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+  ASSERT_EQ(gui->session().step(), Wizard::Step::kSummary);
   EXPECT_THAT(alertsSeen, IsEmpty());
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
   EXPECT_TRUE(window().continueButton()->isEnabled());
@@ -373,12 +365,13 @@ TEST_F(GuiWizardTest, TheBarCountsTheFoldersLookedAt) {
   start();
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
   ASSERT_TRUE(window().isGathering());
-  window().setGathering(true, 1234);
+  window().showProgress({.gathering = true, .foldersLookedAt = 1234});
   EXPECT_TRUE(window().activityLabel()->text().contains(QLocale().toString(1234)))
       << window().activityLabel()->text().toStdString();
   // The count the host's search keeps is what the bar shows while the pass runs.
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
-  EXPECT_GE(gui->host().foldersSearched(), 3u);  // the volume, Applications, the copy's folder
+  EXPECT_GE(gui->session().progress().foldersLookedAt,
+            3u);  // the volume, Applications, the copy's folder
 }
 
 TEST_F(GuiWizardTest, RightToLeftTheStepsAreOnTheRight) {
@@ -428,8 +421,8 @@ TEST_F(GuiWizardTest, BrowsingThroughALinksDotDotHandsOverTheFolderThatHoldsTheB
   EXPECT_EQ(holder, platform::installationFolder(
                         host::browsedPath("lnk/../X.app", onVolume("Applications"))));
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
-  EXPECT_EQ(readLink(onVolume("private/tmp/" + profile::className())), holder);
+  ASSERT_EQ(gui->session().step(), Wizard::Step::kSummary);
+  EXPECT_EQ(tests::linkTarget(onVolume("private/tmp/" + profile::className())), holder);
   EXPECT_EQ(testing::shownPath(*window().linkTargetField()), holder);
   EXPECT_EQ(window().linkTrustField()->text(), "trusted");
 }
@@ -492,8 +485,8 @@ TEST_F(GuiWizardTest, WithNothingToChooseContinueIsRefusedWithAnAlert) {
       alertsSeen[0].message.toStdString(),
       "No " + profile::name() + " installation was found. Click Browse to locate the application.");
   EXPECT_EQ(alertsSeen[0].buttons.size(), 1);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
-  EXPECT_FALSE(readLink(onVolume("private/tmp/" + profile::className())));
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
+  EXPECT_FALSE(tests::linkTarget(onVolume("private/tmp/" + profile::className())));
 }
 
 // A pane text of megabytes is shown cut to a thousand characters, and at once: the title on its
@@ -535,10 +528,10 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   QSignalSpy finished(&window(), &WizardWindow::finished);
 
   QTest::keyClick(&combo(), Qt::Key_Return);
-  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kSummary);
+  ASSERT_EQ(gui->session().step(), Wizard::Step::kSummary);
 
   const std::string link = onVolume("private/tmp/" + profile::className());
-  EXPECT_EQ(readLink(link), folderOf(installed));
+  EXPECT_EQ(tests::linkTarget(link), folderOf(installed));
   EXPECT_EQ(window().titleLabel()->text(), "Summary");
   EXPECT_EQ(testing::shownPath(*window().chosenFolderField()), folderOf(installed));
   EXPECT_EQ(testing::shownPath(*window().linkPathField()), link);
@@ -548,7 +541,7 @@ TEST_F(GuiWizardTest, EnterLeavesForwardMakingTheLinkAndTheSummaryShowsIt) {
   EXPECT_TRUE(window().backButton()->isEnabled());
 
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kFinished);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kFinished);
   EXPECT_EQ(finished.count(), 1);
   EXPECT_FALSE(window().isVisible());
 }
@@ -562,17 +555,17 @@ TEST_F(GuiWizardTest, AChangedDestinationIsScannedOnEnteringThePane) {
   window().destinationEdit()->clear();
   QTest::keyClicks(window().destinationEdit(), QString::fromStdString(tree.path("bare")));
   enterPane();
-  EXPECT_EQ(gui->wizard().destination(), tree.path("bare"));
+  EXPECT_EQ(gui->session().destination(), tree.path("bare"));
   EXPECT_EQ(combo().count(), 0);
 
   QTest::mouseClick(window().backButton(), Qt::LeftButton);
-  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  ASSERT_EQ(gui->session().step(), Wizard::Step::kIntroduction);
   window().destinationEdit()->clear();
   QTest::keyClicks(window().destinationEdit(), QString::fromStdString(volume()));
   enterPane();
   EXPECT_THAT(items(), ElementsAre(profile::name()));
   EXPECT_EQ(testing::shownPath(folderField()), folderOf(installed));
-  EXPECT_EQ(gui->host().queryStarts(), 2);
+  EXPECT_EQ(gui->session().queryStarts(), 2);
 }
 
 // A destination where no folder is is refused with a message, and the user stays to choose again.
@@ -582,17 +575,17 @@ TEST_F(GuiWizardTest, ADestinationThatIsNoFolderKeepsTheUserOnTheIntroduction) {
   window().destinationEdit()->clear();
   QTest::keyClicks(window().destinationEdit(), QString::fromStdString(tree.path("nowhere")));
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
-  EXPECT_EQ(gui->wizard().destination(), volume());
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kIntroduction);
+  EXPECT_EQ(gui->session().destination(), volume());
   ASSERT_EQ(alertsSeen.size(), 1u);
   EXPECT_EQ(alertsSeen[0].title, "Destination");
-  EXPECT_EQ(gui->host().queryStarts(), 0);
+  EXPECT_EQ(gui->session().queryStarts(), 0);
 
   window().destinationEdit()->clear();
   QTest::keyClicks(window().destinationEdit(),
                    QString::fromStdString(tree.path("volume/../elsewhere")));
   enterPane();
-  EXPECT_EQ(gui->wizard().destination(), tree.path("elsewhere"));
+  EXPECT_EQ(gui->session().destination(), tree.path("elsewhere"));
 }
 
 // As at the terminal's prompt, a destination the user changed to this computer's own volume, by
@@ -639,14 +632,14 @@ TEST_F(GuiWizardTest, ADestinationChangedToThisComputersOwnVolumeIsAskedAbout) {
     EXPECT_THAT(alertsSeen[0].buttons, ::testing::UnorderedElementsAre("Continue", "Cancel"));
     EXPECT_EQ(alertsSeen[0].defaultButton, "Cancel");
     if (c.goesOn) {
-      EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
-      const std::optional<std::string> destination = gui->wizard().destination();
+      EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
+      const std::optional<std::string> destination = gui->session().destination();
       EXPECT_TRUE(!destination || *destination == "/") << destination.value_or("");
       ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
     } else {
-      EXPECT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
-      EXPECT_EQ(gui->wizard().destination(), volume());
-      EXPECT_EQ(gui->host().queryStarts(), 0);
+      EXPECT_EQ(gui->session().step(), Wizard::Step::kIntroduction);
+      EXPECT_EQ(gui->session().destination(), volume());
+      EXPECT_EQ(gui->session().queryStarts(), 0);
       EXPECT_EQ(window().focusWidget(), window().destinationEdit());
     }
   }
@@ -659,14 +652,14 @@ TEST_F(GuiWizardTest, TheOwnVolumeTheRunAlreadyHasIsNotAskedAboutAgain) {
   options.searchRoots = {volume()};
   start();
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
   EXPECT_THAT(alertsSeen, IsEmpty());
 
   QTest::mouseClick(window().backButton(), Qt::LeftButton);
-  ASSERT_EQ(gui->wizard().step(), Wizard::Step::kIntroduction);
+  ASSERT_EQ(gui->session().step(), Wizard::Step::kIntroduction);
   QTest::mouseClick(window().continueButton(), Qt::LeftButton);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isGathering(); }, 10000));
   EXPECT_THAT(alertsSeen, IsEmpty());
 }
@@ -682,7 +675,7 @@ TEST_F(GuiWizardTest, ADestinationTypedFromTheHomeFolderIsReadAsTheTerminalReads
   QTest::keyClicks(window().destinationEdit(), " ~/Studio ");
   enterPane();
   setenv("HOME", saved.c_str(), 1);
-  EXPECT_EQ(gui->wizard().destination(), tree.path("home/Studio"));
+  EXPECT_EQ(gui->session().destination(), tree.path("home/Studio"));
 }
 
 TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {
@@ -705,7 +698,7 @@ TEST_F(GuiWizardTest, TheDestinationCanBeChosenInAFolderDialog) {
   EXPECT_EQ(answers, 1);
   EXPECT_EQ(window().destinationEdit()->text().toStdString(), tree.path("Volumes/Studio"));
   enterPane();
-  EXPECT_EQ(gui->wizard().destination(), tree.path("Volumes/Studio"));
+  EXPECT_EQ(gui->session().destination(), tree.path("Volumes/Studio"));
 }
 
 TEST_F(GuiWizardTest, TabGoesThroughThePaneThenTheButtons) {
@@ -753,8 +746,8 @@ TEST_F(GuiWizardTest, RunTellsWhetherTheWizardReachedItsEndAndWhetherAHandOffSta
       if (c.closed) window().close();
     });
     EXPECT_EQ(gui->run(), c.reachedTheEnd);
-    EXPECT_EQ(gui->wizard().step(), c.step);
-    EXPECT_EQ(gui->wizard().endStatus(), c.status);
+    EXPECT_EQ(gui->session().step(), c.step);
+    EXPECT_EQ(gui->session().endStatus(), c.status);
   }
 }
 
@@ -780,7 +773,7 @@ TEST_F(GuiWizardTest, ASignalClosesAnOpenAlertAndEndsTheRun) {
   EXPECT_GT(alertsLeftOpen, 0) << "no alert was open when the signal came";
   EXPECT_THAT(alertsSeen, IsEmpty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(gui->wizard().step(), Wizard::Step::kPane);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kPane);
   ::close(signalPipe[0]);
   ::close(signalPipe[1]);
 }
@@ -897,7 +890,7 @@ TEST_F(RightToLeftWizardTest, ArabicIsLaidOutFromTheRight) {
 
   enterPane();
   EXPECT_EQ(browse().text(), QString::fromUtf8("استعراض…"));
-  EXPECT_EQ(gui->wizard().paneTitle(), "اختر تثبيت " + profile::name());
+  EXPECT_EQ(gui->session().paneTitle(), "اختر تثبيت " + profile::name());
   // The pane's form: its label in the catalogue's Arabic, its field right of the label's left.
   QLabel* label = nullptr;
   for (QLabel* child : gui->form().widget()->findChildren<QLabel*>()) {
@@ -935,7 +928,7 @@ TEST_F(RightToLeftWizardTest, EachNameIsIsolatedAndThePaneKeepsItsOwn) {
   QTest::keyClick(&combo(), Qt::Key_Up);
   EXPECT_EQ(gui->form().installations().indexOfSelectedItem(), 1);
   EXPECT_EQ(folderField().property("fullText").toString().toStdString(),
-            gui->host().installationFolders()[1]);
+            gui->session().list().folders[1]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/session/destination.h"
 #include "tests/support/bundle_tree.h"
 
 namespace host {
@@ -185,8 +186,6 @@ TEST_F(Completion, ATypedPathReadsTheEscapesTheTerminalShows) {
   // As typed, a backslash that begins no escape is itself.
   EXPECT_EQ(browsedPath("C\\q\\u12", evil(), Quoting::kAsTyped), tree.path("Evil/C\\q\\u12"));
   EXPECT_EQ(browsedPath("C\\q", evil()), tree.path("Evil/Cq"));
-  EXPECT_EQ(destinationPath("  /Vol\\033x\\u00a0 "), "/Vol\x1bx\xc2\xa0");
-  EXPECT_EQ(destinationPath("/it's \"q\""), "/it's \"q\"");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 void forgetTheTestsOutput() { __fpurge(stdout); }
 
 // Written past stdio.
-void say(const std::string& text) {
+void writeOut(const std::string& text) {
   if (::write(STDOUT_FILENO, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     ::_exit(2);
   }
@@ -30,16 +30,16 @@ void say(const std::string& text) {
 TEST(UndoOnExit, ExitUndoesWhatIsLeftOnceLatestFirst) {
   const process_run::Result ran = process_run::runInChild([] {
     forgetTheTestsOutput();
-    const UndoOnExit first([] { say("first "); });
+    const UndoOnExit first([] { writeOut("first "); });
     const UndoOnExit nothing(nullptr);
-    UndoOnExit second([] { say("second "); });
-    const UndoOnExit third([] { say("third "); });
+    UndoOnExit second([] { writeOut("second "); });
+    const UndoOnExit third([] { writeOut("third "); });
     {
-      const UndoOnExit ended([] { say("ended "); });
+      const UndoOnExit ended([] { writeOut("ended "); });
     }
     second.undo();
     second.undo();
-    say("| ");
+    writeOut("| ");
     std::exit(0);
   });
   EXPECT_EQ(ran.exitCode, 0) << process_run::describe(ran);
@@ -52,7 +52,7 @@ TEST(UndoOnExit, TheEndOfTheRunUndoesOnceAndExitNothingMore) {
     forgetTheTestsOutput();
     {
       std::optional<UndoOnExit> guard;
-      guard.emplace([] { say("undone "); });
+      guard.emplace([] { writeOut("undone "); });
       guard.reset();
     }
     std::exit(0);

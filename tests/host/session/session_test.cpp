@@ -1,4 +1,4 @@
-// The wizard over a pane the host has loaded, opened as every driver opens it.
+// The session over a pane the host has loaded, opened as every driver opens it.
 #include "host/session/session.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/automation/script_dialogs.h"
+#include "host/session/destination.h"
 #include "host/session/host_section.h"
-#include "host/session/target_volume.h"
 #include "platform/linux/posix_file_system.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/bundle_tree.h"
@@ -22,7 +24,32 @@
 namespace host {
 namespace {
 
-using Step = Wizard::Step;
+using Forward = Session::Forward;
+using Step = Session::Step;
+
+// A panel the person cancels.
+class CancelledPanel : public platform::OpenPanel {
+ public:
+  void setCanChooseFiles(bool) override {}
+  void setAllowsMultipleSelection(bool) override {}
+  void setCanChooseDirectories(bool) override {}
+  int runModal() override { return 0; }
+  std::vector<platform::URL> URLs() const override { return {}; }
+};
+
+// A driver's parts as a test holds them: alerts recorded, each open panel's start folder kept and
+// the panel cancelled.
+class TestParts final : public ModelParts {
+ public:
+  platform::AlertPanel& alertPanel() override { return alerts; }
+  std::unique_ptr<platform::OpenPanel> openPanel(const std::string& startFolder) override {
+    startFolders.push_back(startFolder);
+    return std::make_unique<CancelledPanel>();
+  }
+
+  RecordingAlertPanel alerts;
+  std::vector<std::string> startFolders;
+};
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -32,43 +59,39 @@ class SessionTest : public ::testing::Test {
   }
 
   Session::Opened open() {
-    std::string problem;
-    return Session::open({.target = canonicalFolder(tree.path("volume"), problem),
+    return Session::open({.target = namedFolder(tree.path("volume")).folder,
                           .searchRoots = {tree.path("search")},
                           .bundlePath = PANE_BUNDLE,
                           .log = &log},
-                         controls.view(alerts, openPanels));
+                         std::make_unique<TestParts>());
   }
 
   tests::BundleTree tree;
   std::ostringstream log;
-  RecordingAlertPanel alerts;
-  ScriptedOpenPanels openPanels;
-  ModelControls controls;
 };
 
 // Asked while the pass gathers, the pane would say nothing was found about the copy it is about
-// to list, so the wizard keeps the pane's step until the pass has ended.
+// to list, so the session keeps the pane's step until the pass has ended.
 TEST_F(SessionTest, ForwardFromThePaneWaitsForThePassUnderWay) {
   const Session::Opened opened = open();
   ASSERT_TRUE(opened.session) << opened.error;
-  Wizard& wizard = opened.session->wizard();
-  PaneHost& host = opened.session->host();
+  Session& session = *opened.session;
 
-  EXPECT_FALSE(wizard.forwardWaitsForPass());
-  ASSERT_TRUE(wizard.goForward());
-  ASSERT_EQ(wizard.step(), Step::kPane);
-  ASSERT_TRUE(host.gathering());
-  EXPECT_TRUE(wizard.forwardWaitsForPass());
-  EXPECT_FALSE(wizard.goForward());
-  EXPECT_EQ(wizard.step(), Step::kPane);
+  EXPECT_FALSE(session.forwardWaits());
+  ASSERT_EQ(session.goForward(), Forward::kMoved);
+  ASSERT_EQ(session.step(), Step::kPane);
+  ASSERT_TRUE(session.progress().gathering);
+  EXPECT_TRUE(session.forwardWaits());
+  EXPECT_EQ(session.goForward(), Forward::kWaiting);
+  EXPECT_EQ(session.step(), Step::kPane);
 
-  host.waitWhileGathering();
-  EXPECT_FALSE(wizard.forwardWaitsForPass());
-  EXPECT_TRUE(wizard.goForward());
-  EXPECT_EQ(wizard.step(), Step::kSummary);
-  EXPECT_EQ(wizard.chosenFolder(), tree.path("search/A"));
-  EXPECT_TRUE(alerts.takeAlerts().empty());
+  session.waitWhileGathering();
+  EXPECT_FALSE(session.forwardWaits());
+  EXPECT_FALSE(session.progress().gathering);
+  EXPECT_EQ(session.goForward(), Forward::kMoved);
+  EXPECT_EQ(session.step(), Step::kSummary);
+  EXPECT_EQ(session.chosenFolder(), tree.path("search/A"));
+  EXPECT_TRUE(session.parts<TestParts>().alerts.takeAlerts().empty());
 }
 
 // Which destination is this computer's own volume is judged on the folder found, and that folder
@@ -98,70 +121,136 @@ TEST_F(SessionTest, TheOwnVolumeIsJudgedOnTheFolderFoundAndThatFolderIsTaken) {
 
   const Session::Opened opened = open();
   ASSERT_TRUE(opened.session) << opened.error;
-  Wizard& wizard = opened.session->wizard();
+  Session& session = *opened.session;
   const std::string link = tree.path("to-volume");
   const Wizard::DestinationChoice asked = Wizard::findDestination(link);
   ASSERT_FALSE(asked.isOwnVolume());
   ASSERT_EQ(::unlink(link.c_str()), 0);
   ASSERT_EQ(::symlink("/", link.c_str()), 0);
   EXPECT_TRUE(Wizard::findDestination(link).isOwnVolume());
-  EXPECT_EQ(wizard.setDestination(asked), std::nullopt);
-  EXPECT_EQ(wizard.destination(), tree.path("volume"));
+  EXPECT_EQ(session.setDestination(asked), std::nullopt);
+  EXPECT_EQ(session.destination(), tree.path("volume"));
 
   const Wizard::DestinationChoice missing = Wizard::findDestination(tree.path("nowhere"));
-  EXPECT_EQ(wizard.setDestination(missing), "there is no such folder");
-  EXPECT_EQ(wizard.destination(), tree.path("volume"));
+  EXPECT_EQ(session.setDestination(missing), "there is no such folder");
+  EXPECT_EQ(session.destination(), tree.path("volume"));
 }
 
-// A person who continues while the pass gathers has not seen what it lists: the wizard waits for
-// the pass and stays on the pane, so that the list is shown and asked about again.
+// A person who continues while the pass gathers has not seen what it lists: Continue waits, the
+// driver shows the wait while the session serves the run loop, and the step stays, so that the
+// list is shown and asked about again.
 TEST_F(SessionTest, APersonsForwardDuringThePassWaitsAndStaysToShowTheList) {
   const Session::Opened opened = open();
   ASSERT_TRUE(opened.session) << opened.error;
-  Wizard& wizard = opened.session->wizard();
-  PaneHost& host = opened.session->host();
-  ASSERT_TRUE(wizard.goForward());
-  ASSERT_TRUE(host.gathering());
+  Session& session = *opened.session;
+  ASSERT_EQ(session.goForward(), Forward::kMoved);
+  ASSERT_TRUE(session.progress().gathering);
 
-  int waits = 0;
-  const auto wait = [&] {
-    ++waits;
-    host.waitWhileGathering();
-  };
-  EXPECT_FALSE(wizard.goForwardWhenShown(wait));
-  EXPECT_EQ(waits, 1);
-  EXPECT_EQ(wizard.step(), Step::kPane);
-  EXPECT_FALSE(host.gathering());
-  EXPECT_EQ(controls.comboBox.indexOfSelectedItem(), 0);
+  ASSERT_EQ(session.goForward(), Forward::kWaiting);
+  int ticks = 0;
+  session.waitForPass(10, [&] { ++ticks; });
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(session.step(), Step::kPane);
+  EXPECT_FALSE(session.progress().gathering);
+  EXPECT_EQ(session.list().selected, 0);
   // Nothing handed off yet: the link is still to be made.
-  EXPECT_FALSE(wizard.handOffAnswer().trusted());
+  EXPECT_FALSE(session.handOffAnswer().trusted());
 
-  EXPECT_TRUE(wizard.goForwardWhenShown(wait));
-  EXPECT_EQ(waits, 1);
-  EXPECT_EQ(wizard.step(), Step::kSummary);
-  EXPECT_TRUE(wizard.handOffAnswer().trusted());
+  // No pass under way: nothing to wait for.
+  ticks = 0;
+  session.waitForPass(10, [&] { ++ticks; });
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(session.goForward(), Forward::kMoved);
+  EXPECT_EQ(session.step(), Step::kSummary);
+  EXPECT_TRUE(session.handOffAnswer().trusted());
+}
+
+// A driver that shows no list has nothing to show first: its Continue waits for the pass and goes
+// on, off the pane's step as any Continue does.
+TEST_F(SessionTest, AForwardThatShowsNoListWaitsForThePassAndGoesOn) {
+  const Session::Opened opened = open();
+  ASSERT_TRUE(opened.session) << opened.error;
+  Session& session = *opened.session;
+  ASSERT_EQ(session.goForwardAfterPass(), Forward::kMoved);
+  ASSERT_TRUE(session.progress().gathering);
+
+  EXPECT_EQ(session.goForwardAfterPass(), Forward::kMoved);
+  EXPECT_FALSE(session.progress().gathering);
+  EXPECT_EQ(session.step(), Step::kSummary);
+  EXPECT_EQ(session.chosenFolder(), tree.path("search/A"));
+  EXPECT_EQ(session.goForwardAfterPass(), Forward::kMoved);
+  EXPECT_EQ(session.step(), Step::kFinished);
+}
+
+// The list as every driver draws it, and what the person does to it through the session: a
+// choice of no entry sends nothing, typed text leaves no entry chosen, and Browse opens where
+// browsing starts for the destination of the moment.
+TEST_F(SessionTest, TheListIsDrawnAndChosenFromThroughTheSession) {
+  tree.bundle("search/B/InDesign.app").folder("other");
+  const Session::Opened opened = open();
+  ASSERT_TRUE(opened.session) << opened.error;
+  Session& session = *opened.session;
+  TestParts& parts = session.parts<TestParts>();
+  ASSERT_EQ(session.goForwardAfterPass(), Forward::kMoved);
+  session.waitWhileGathering();
+
+  InstallationList list = session.list();
+  EXPECT_EQ(list.folders, (std::vector<std::string>{tree.path("search/A"), tree.path("search/B")}));
+  EXPECT_EQ(list.names, parts.controls.comboBox.items());
+  ASSERT_EQ(list.names.size(), 2u);
+  EXPECT_EQ(list.selected, 0);
+
+  for (const long none : {-1L, 2L}) {
+    EXPECT_FALSE(session.choose(none)) << none;
+    EXPECT_EQ(session.list().selected, 0);
+    EXPECT_EQ(parts.controls.pathCell.title(), tree.path("search/A"));
+  }
+  EXPECT_TRUE(session.choose(1));
+  EXPECT_EQ(session.list().selected, 1);
+  EXPECT_EQ(parts.controls.pathCell.title(), tree.path("search/B"));
+
+  session.type("typed");
+  EXPECT_EQ(session.list().selected, -1);
+  EXPECT_EQ(parts.controls.comboBox.stringValue(), "typed");
+
+  session.browse();
+  ASSERT_TRUE(session.goBack());
+  ASSERT_EQ(session.setDestination(std::optional<std::string>(tree.path("other"))), std::nullopt);
+  ASSERT_EQ(session.goForward(), Forward::kMoved);
+  session.browse();
+  EXPECT_EQ(parts.startFolders,
+            (std::vector<std::string>{tree.path("volume/Applications"), tree.path("other")}));
+  EXPECT_TRUE(parts.alerts.takeAlerts().empty());
+}
+
+// The count a driver shows while the pass gathers, with the number written as the driver writes
+// numbers.
+TEST(SearchProgress, CountsTheFoldersLookedAtInTheDriversDigits) {
+  EXPECT_EQ((SearchProgress{true, 1}).countText(), "1 folder looked at");
+  EXPECT_EQ((SearchProgress{true, 1234}).countText(), "1234 folders looked at");
+  EXPECT_EQ((SearchProgress{true, 1234}).countText("1,234"), "1,234 folders looked at");
 }
 
 // The rows every driver shows, from what the pane left behind read back through the checked reader.
 TEST_F(SessionTest, TheSummaryShowsWhereTheInstallationGoesOn) {
   const Session::Opened opened = open();
   ASSERT_TRUE(opened.session) << opened.error;
-  Wizard& wizard = opened.session->wizard();
-  ASSERT_TRUE(wizard.goForward());
-  opened.session->host().waitWhileGathering();
-  ASSERT_TRUE(wizard.goForward());
-  ASSERT_EQ(wizard.step(), Step::kSummary);
+  Session& session = *opened.session;
+  ASSERT_EQ(session.goForward(), Forward::kMoved);
+  session.waitWhileGathering();
+  ASSERT_EQ(session.goForward(), Forward::kMoved);
+  ASSERT_EQ(session.step(), Step::kSummary);
 
   using Kind = Wizard::SummaryRow::Kind;
-  const std::vector<Wizard::SummaryRow> rows = wizard.summary();
+  const std::vector<Wizard::SummaryRow> rows = session.summary();
   ASSERT_EQ(rows.size(), 5u);
   const std::string folder = tree.path("search/A");
   EXPECT_EQ(rows[0].value, folder);
   EXPECT_EQ(rows[0].kind, Kind::kPath);
-  EXPECT_EQ(rows[1].value, wizard.handOffLinkPath());
+  EXPECT_EQ(rows[1].value, session.linkPathOnDestination());
   EXPECT_EQ(rows[2].value, folder);
   EXPECT_EQ(rows[2].kind, Kind::kPath);
-  EXPECT_EQ(rows[3].value, trustVerdict(wizard.handOffAnswer()));
+  EXPECT_EQ(rows[3].value, trustVerdict(session.handOffAnswer()));
   EXPECT_EQ(rows[3].kind, Kind::kVerdict);
   EXPECT_EQ(rows[4].kind, Kind::kAbsent);  // the log went to standard error
   for (const Wizard::SummaryRow& row : rows) EXPECT_FALSE(row.label.empty());
@@ -170,7 +259,7 @@ TEST_F(SessionTest, TheSummaryShowsWhereTheInstallationGoesOn) {
 TEST_F(SessionTest, ABundleThatCannotBeLoadedOpensNothingAndSaysWhy) {
   const Session::Opened opened = Session::open(
       {.target = std::nullopt, .bundlePath = tree.path("missing.bundle"), .log = &log},
-      controls.view(alerts, openPanels));
+      std::make_unique<TestParts>());
   EXPECT_FALSE(opened.session);
   EXPECT_FALSE(opened.error.empty());
   EXPECT_EQ(opened.error.find('\n'), std::string::npos);
@@ -182,10 +271,9 @@ TEST_F(SessionTest, ABundleThatCannotBeLoadedOpensNothingAndSaysWhy) {
 TEST(ChosenVolume, IsLookedUpInAnyCaseAndMustStillBeTheFolderChosen) {
   tests::BundleTree tree;
   tree.folder("Volumes/Data").folder("Volumes/DATA").link("Volumes/data", "Data");
-  std::string problem;
   HostInstallerState state;
-  state.setTargetVolume(canonicalFolder(tree.path("Volumes/Data"), problem));
-  ASSERT_TRUE(state.choseFolders()) << problem;
+  state.setTargetVolume(namedFolder(tree.path("Volumes/Data")).folder);
+  ASSERT_TRUE(state.choseFolders());
   platform::PosixFileSystem fileSystem(&state);
   EXPECT_NE(fileSystem.openFolder(tree.path("Volumes/Data")), nullptr);
   EXPECT_EQ(fileSystem.openFolder(tree.path("Volumes/DATA")), nullptr) << "another folder";
@@ -215,9 +303,8 @@ TEST(ChosenVolume, OneFolderUnderTwoSpellingsOpensUnderEither) {
     }
     std::string findings;
     for (const auto& [chosen, opened] : {std::pair{shown, data}, std::pair{data, shown}}) {
-      std::string problem;
       HostInstallerState state;
-      state.setTargetVolume(canonicalFolder(chosen, problem));
+      state.setTargetVolume(namedFolder(chosen).folder);
       platform::PosixFileSystem fileSystem(&state);
       findings += fileSystem.openFolder(opened) ? "opened " : "refused ";
     }

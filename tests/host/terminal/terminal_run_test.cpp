@@ -20,6 +20,7 @@
 #include "host/terminal/terminal_text.h"
 #include "tests/host/installpane_process.h"
 #include "tests/host/script_run.h"
+#include "tests/support/entry_facts.h"
 #include "tests/support/hostile_lists.h"
 #include "tests/support/process_run.h"
 #include "tests/support/target.h"
@@ -1055,7 +1056,7 @@ TEST_P(TerminalCompletion, ListsEveryMatchEscapedAndInsertsWhatOpensTheFolder) {
   ASSERT_TRUE(session.waitFor("Checked by resolve:")) << session.output();
   session.type("c\r");
   EXPECT_EQ(session.exitCode(), 0) << session.output();
-  EXPECT_EQ(std::filesystem::read_symlink(tree.path("volume" + profile::linkTail())),
+  EXPECT_EQ(tests::linkTarget(tree.path("volume" + profile::linkTail())),
             tree.path("volume/Applications/" + clearing));
 
   for (const std::string& raw : {std::string("\x1b[2J"), std::string("\x1b]0;"),

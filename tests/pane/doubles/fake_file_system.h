@@ -62,16 +62,17 @@ class FakeFileSystem : public platform::FileSystem {
     journal_.record("fs.holdsNonFolder(" + path + ")");
     return links.contains(path);
   }
-  int replaceWithLink(platform::OpenFolder& folder, const std::string& target,
-                      const std::string& name) override {
+  std::optional<platform::LinkFault> replaceWithLink(platform::OpenFolder& folder,
+                                                     const std::string& target,
+                                                     const std::string& name) override {
     const std::string path = inside(folder, name);
     journal_.record("fs.replaceWithLink(" + target + ", " + path + ")");
-    if (replaceResult == 0) links[path] = target;
-    return replaceResult;
+    if (!replaceFault) links[path] = target;
+    return replaceFault;
   }
   std::uint32_t runningUser() const override { return 0; }
 
-  int replaceResult = 0;
+  std::optional<platform::LinkFault> replaceFault;
   std::set<std::string> failingFolders;               // cannot be opened or made
   std::map<std::string, std::uint32_t> folderModes;   // mode of a folder, instead of the asked one
   std::map<std::string, std::uint32_t> folderOwners;  // owner of a folder, instead of root

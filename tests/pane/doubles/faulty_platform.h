@@ -48,9 +48,11 @@ class FaultyFileSystem : public platform::FileSystem {
   bool holdsNonFolder(platform::OpenFolder& folder, std::string_view relativePath) override {
     return failing != HandOffCall::findOldLink && real_.holdsNonFolder(folder, relativePath);
   }
-  int replaceWithLink(platform::OpenFolder& folder, const std::string& target,
-                      const std::string& name) override {
-    return failing == HandOffCall::replaceLink ? -1 : real_.replaceWithLink(folder, target, name);
+  std::optional<platform::LinkFault> replaceWithLink(platform::OpenFolder& folder,
+                                                     const std::string& target,
+                                                     const std::string& name) override {
+    if (failing == HandOffCall::replaceLink) return platform::LinkFault::kLinkNotMade;
+    return real_.replaceWithLink(folder, target, name);
   }
   std::uint32_t runningUser() const override { return real_.runningUser(); }
 

@@ -1,4 +1,5 @@
-// The user's preferred languages, from the locale variables.
+// The user's preferred languages, from the locale variables, and the language folders they name:
+// the one rule by which the pane's string tables and the wizard's catalogues pick a language.
 #pragma once
 
 #include <functional>
@@ -25,5 +26,12 @@ inline constexpr std::size_t kMaxLanguageEntries = 32;
 
 // A LANGUAGE list cut after its first kMaxLanguageEntries entries, as the C library is to read it.
 std::string boundedLanguageList(std::string_view list);
+
+// The language folder names to try for a list of preferred languages, best first: each
+// language's own form without its encoding or modifier, then with a hyphen for the underscore,
+// then the language alone ("pt_BR.UTF-8" gives "pt_BR", "pt-BR", "pt"); English last. Chinese
+// adds its script's folder before the language ("zh_TW" gives "zh-Hant", "zh_CN" and "zh"
+// "zh-Hans"), Norwegian and Nynorsk add "nb", any Portuguese "pt-BR".
+std::vector<std::string> languageFolderCandidates(const std::vector<std::string>& preferred);
 
 }  // namespace platform
