@@ -121,9 +121,8 @@ int placeCommand(const Arguments& args) {
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const KeepingReader keeping(linkReader);
-  const finder::HandOffAnswer answer =
-      finder::resolveHandOff(keeping, finder::volumePrefix(namedVolume(target).path), *pane,
-                             handOffUsers(person.account));
+  const finder::HandOffAnswer answer = finder::resolveHandOff(
+      keeping, finder::volumePrefix(namedVolume(target).path), *pane, handOffUsers(person.account));
   if (!answer.trusted()) return refuse(notTrustedText(answer));
 
   // Whoever writes trusts folders of root's and their own: root, or the person once it writes as

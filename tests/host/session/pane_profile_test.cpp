@@ -56,23 +56,21 @@ TEST(PaneProfile, ABundleThatDoesNotSayItIsOneLineNamingTheKey) {
   const struct {
     std::string key;
     const char* value;  // null: the key is missing
-    std::string fault;  // what the line ends with
   } cases[] = {
-      {"cCSAppId", nullptr, "Info.plist gives no usable cCSAppId"},
-      {"cCSAppId", "", "Info.plist gives no usable cCSAppId"},
-      {"cCSAppFolder", nullptr, "Info.plist gives no usable cCSAppFolder"},
-      {"cCSAppDisplayName", "", "Info.plist gives no usable cCSAppDisplayName"},
-      {"cCSBundleVersionDivFactor", nullptr,
-       "Info.plist gives no usable cCSBundleVersionDivFactor"},
+      {"cCSAppId", nullptr},
+      {"cCSAppId", ""},
+      {"cCSAppFolder", nullptr},
+      {"cCSAppDisplayName", ""},
+      {"cCSBundleVersionDivFactor", nullptr},
       // The version rule divides by it; the lowest version divided by -1 overflows.
-      {"cCSBundleVersionDivFactor", "0", "Info.plist gives no usable cCSBundleVersionDivFactor"},
-      {"cCSBundleVersionDivFactor", "-1", "Info.plist gives no usable cCSBundleVersionDivFactor"},
-      {"cCSBundleVersionDivFactor", "1e3", "Info.plist gives no usable cCSBundleVersionDivFactor"},
-      {"cCSVersionSupported", " 7", "Info.plist gives no usable cCSVersionSupported"},
-      {"cCSVersionSupported", "+7", "Info.plist gives no usable cCSVersionSupported"},
-      {"cCSVersionSupported", "2147483648", "Info.plist gives no usable cCSVersionSupported"},
-      {"cRecursiveDirDepth", "1.5", "Info.plist gives no usable cRecursiveDirDepth"},
-      {"cRecursiveDirDepth", nullptr, "Info.plist gives no usable cRecursiveDirDepth"},
+      {"cCSBundleVersionDivFactor", "0"},
+      {"cCSBundleVersionDivFactor", "-1"},
+      {"cCSBundleVersionDivFactor", "1e3"},
+      {"cCSVersionSupported", " 7"},
+      {"cCSVersionSupported", "+7"},
+      {"cCSVersionSupported", "2147483648"},
+      {"cRecursiveDirDepth", "1.5"},
+      {"cRecursiveDirDepth", nullptr},
   };
   for (const auto& c : cases) {
     tests::BundleTree tree;
@@ -81,7 +79,7 @@ TEST(PaneProfile, ABundleThatDoesNotSayItIsOneLineNamingTheKey) {
     const PaneProfileRead read = paneProfileOf(bundle, "Other");
     SCOPED_TRACE(c.key + "=" + (c.value ? c.value : "(missing)"));
     EXPECT_FALSE(read.profile);
-    EXPECT_EQ(read.error, "pane bundle \"" + bundle + "\": " + c.fault);
+    EXPECT_EQ(read.error, "pane bundle \"" + bundle + "\": Info.plist gives no usable " + c.key);
   }
 
   tests::BundleTree tree;
