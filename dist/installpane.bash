@@ -49,7 +49,7 @@ _installpane() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
-    --depth | --into)
+    --depth | --into | --pane)
       return
       ;;
     --user)
@@ -70,11 +70,11 @@ _installpane() {
       ;;
     facts | display-name) options="--help --" ;;
     scan) options="--depth --help --" ;;
-    run) options="--target --search-root --bundle --ui --log --help" ;;
+    run) options="--target --search-root --bundle --pane --ui --log --help" ;;
     demo) options="--keep --bundle --ui --log --help" ;;
-    strings) options="--bundle --help" ;;
-    resolve) options="--target --user --format --help" ;;
-    place) options="--target --user --into --help --" ;;
+    strings) options="--bundle --pane --help" ;;
+    resolve) options="--target --user --format --pane --help" ;;
+    place) options="--target --user --into --pane --help --" ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then

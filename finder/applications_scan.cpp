@@ -16,7 +16,7 @@ std::vector<std::string> scan(const platform::BundleReader& reader, const std::s
   for (const BundleFacts& entry : reader.bundlesFromDirectory(folder)) {
     if (entry.identifier) {
       // A bundle is never searched, whether it qualifies or not.
-      if (scanTest(entry)) {
+      if (scanTest(entry, builtInPane().app)) {
         found.push_back(platform::installationFolder(entry.bundlePath));
         names.push_back(fold.appendNext());
       }

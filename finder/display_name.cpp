@@ -30,9 +30,8 @@ std::string getDisplayName(const std::vector<std::string>& names) {
   return DisplayNameFold(names).next();
 }
 
-std::string withDisplayName(std::string_view text) {
+std::string withDisplayName(std::string_view text, std::string_view name) {
   constexpr std::string_view kPlaceholder = "%@";
-  const std::string_view name = cCSAppDisplayName;
   std::string filled;
   filled.reserve(text.size());
   for (std::size_t from = 0;;) {

@@ -32,9 +32,9 @@ class DisplayNameFold {
   static std::string base();
 };
 
-// text with cCSAppDisplayName in place of every "%@", as the pane's texts, its view and the host's
-// texts that name the target all take it: a plain replacement in one pass, the name itself never
-// searched again.
-std::string withDisplayName(std::string_view text);
+// text with displayName, a profile's cCSAppDisplayName, in place of every "%@", as the pane's
+// texts, its view and the host's texts that name the target all take it: a plain replacement in
+// one pass, the name itself never searched again.
+std::string withDisplayName(std::string_view text, std::string_view displayName);
 
 }  // namespace finder

@@ -4,7 +4,6 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/installation_rules.h"
-#include "finder/profile.h"
 
 namespace finder {
 namespace {
@@ -12,8 +11,10 @@ namespace {
 using platform::HandOffDistrust;
 
 // What the bundles of the folder show when none passed the browse test.
-HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& bundles) {
-  return std::any_of(bundles.begin(), bundles.end(), identityRule)
+HandOffDistrust installationDistrust(const std::vector<platform::BundleFacts>& bundles,
+                                     const CSAppProfile& app) {
+  return std::any_of(bundles.begin(), bundles.end(),
+                     [&](const platform::BundleFacts& facts) { return identityRule(facts, app); })
              ? HandOffDistrust::kUnsupportedVersion
              : HandOffDistrust::kNoInstallation;
 }
@@ -27,9 +28,10 @@ bool isOwnerDistrust(HandOffDistrust distrust) {
 }  // namespace
 
 HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
-                             std::string_view volumePrefix, std::string_view className,
+                             std::string_view volumePrefix, const PaneProfile& pane,
                              const HandOffUsers& users) {
-  const platform::HandOffPlace place = handOffPlace(volumePrefix, className);
+  const platform::HandOffPlace place = handOffPlace(volumePrefix, pane.className);
+  const CSAppProfile& app = pane.app;
   const platform::HandOffRules rules{
       .linkFault = [users](std::uint32_t owner,
                            std::uint64_t names) { return handOffLinkFault(owner, names, users); },
@@ -45,7 +47,8 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
           [users](std::uint32_t owner, std::uint64_t names, std::uint32_t folderOwner) {
             return handOffPathLinkFault(owner, names, folderOwner, users.running);
           },
-      .isInstallation = browseTest,
+      .isInstallation =
+          [&app](const platform::BundleFacts& facts) { return browseTest(facts, app); },
       .bundleFault = [users](
                          std::uint32_t owner,
                          std::uint32_t mode) { return handOffBundleFault(owner, mode, users); }};
@@ -55,15 +58,29 @@ HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
   answer.folder = reading.target;
   answer.shownTarget = reading.shownTarget;
   if (reading.distrust) {
-    answer.reason = distrustReason(*reading.distrust, reading.faultyFolder);
+    answer.reason = distrustReason(*reading.distrust, reading.faultyFolder, app);
     if (!reading.faultyEntry.empty()) answer.faultyEntry = reading.faultyEntry;
     if (isOwnerDistrust(*reading.distrust)) answer.faultyOwner = reading.faultyOwner;
-  } else if (reading.bundles.empty() || !browseTest(reading.bundles.back())) {
-    answer.reason = distrustReason(installationDistrust(reading.bundles), {});
+  } else if (reading.bundles.empty() || !browseTest(reading.bundles.back(), app)) {
+    answer.reason = distrustReason(installationDistrust(reading.bundles, app), {}, app);
   } else {
     answer.installation = reading.bundles.back();
   }
   return answer;
+}
+
+std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFolder,
+                           const CSAppProfile& app) {
+  if (distrust == HandOffDistrust::kNoInstallation) {
+    return std::string("the folder holds no bundle with the identifier ") + app.appId;
+  }
+  if (distrust == HandOffDistrust::kUnsupportedVersion) {
+    const std::int64_t lowest = std::int64_t{app.versionSupported} * app.bundleVersionDivFactor;
+    return std::string("the folder's ") + app.appId + " has no version from " +
+           std::to_string(lowest) + " to " +
+           std::to_string(lowest + app.bundleVersionDivFactor - 1);
+  }
+  return distrustReason(distrust, faultyFolder);
 }
 
 std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFolder) {
@@ -102,18 +119,13 @@ std::string distrustReason(HandOffDistrust distrust, std::string_view faultyFold
     case HandOffDistrust::kPathTooManyLinks:
       return "the target's way passes through more than " +
              std::to_string(platform::kMostLinksOnTheWay) + " links";
-    case HandOffDistrust::kNoInstallation:
-      return std::string("the folder holds no bundle with the identifier ") + cCSAppId;
     case HandOffDistrust::kBundleOwner:
       return "the installation's bundle is owned by another user";
     case HandOffDistrust::kBundleWritable:
       return "the installation's bundle is writable by others";
-    case HandOffDistrust::kUnsupportedVersion: {
-      const std::int64_t lowest = std::int64_t{cCSVersionSupported} * cCSBundleVersionDivFactor;
-      return std::string("the folder's ") + cCSAppId + " has no version from " +
-             std::to_string(lowest) + " to " +
-             std::to_string(lowest + cCSBundleVersionDivFactor - 1);
-    }
+    case HandOffDistrust::kNoInstallation:
+    case HandOffDistrust::kUnsupportedVersion:
+      break;  // they name the application: the other overload words them
   }
   return "the hand-off link is not trusted";
 }

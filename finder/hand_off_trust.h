@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "finder/hand_off_location.h"
+#include "finder/profile.h"
 #include "platform/bundle_reader.h"
 #include "platform/hand_off_link_reader.h"
 
@@ -31,13 +32,18 @@ struct HandOffAnswer {
   bool trusted() const { return !reason; }
 };
 
-// Reads and judges the hand-off link of the pane of className on the volume of volumePrefix, made
-// of entries that users may own.
+// Reads and judges the hand-off link of pane on the volume of volumePrefix, made of entries that
+// users may own: the link its class names, leading to an installation of the application its
+// profile names.
 HandOffAnswer resolveHandOff(const platform::HandOffLinkReader& reader,
-                             std::string_view volumePrefix, std::string_view className,
+                             std::string_view volumePrefix, const PaneProfile& pane,
                              const HandOffUsers& users);
 
-// The fixed English text of a distrust; faultyFolder names the folder of the folder faults.
+// The fixed English text of a distrust; faultyFolder names the folder of the folder faults, app
+// the application whose installation the folder lacks.
+std::string distrustReason(platform::HandOffDistrust distrust, std::string_view faultyFolder,
+                           const CSAppProfile& app);
+// The same for a distrust of the link or of the way to its target, which names no application.
 std::string distrustReason(platform::HandOffDistrust distrust, std::string_view faultyFolder);
 
 }  // namespace finder

@@ -1,27 +1,31 @@
 #include "finder/installation_rules.h"
 
-#include "finder/profile.h"
 #include "platform/text.h"
 
 namespace finder {
 
-bool identityRule(const BundleFacts& facts) {
-  return facts.identifier && platform::equalsIgnoringCase(*facts.identifier, cCSAppId);
+bool identityRule(const BundleFacts& facts, const CSAppProfile& profile) {
+  return facts.identifier && platform::equalsIgnoringCase(*facts.identifier, profile.appId);
 }
 
-bool versionRule(const BundleFacts& facts) {
-  return facts.version && platform::leadingIntValue(*facts.version) / cCSBundleVersionDivFactor ==
-                              cCSVersionSupported;
+bool versionRule(const BundleFacts& facts, const CSAppProfile& profile) {
+  return facts.version &&
+         platform::leadingIntValue(*facts.version) / profile.bundleVersionDivFactor ==
+             profile.versionSupported;
 }
 
 bool typeRule(const BundleFacts& facts) { return facts.packageType == kPackageTypeAPPL; }
 
-bool scanTest(const BundleFacts& facts) {
-  return identityRule(facts) && versionRule(facts) && typeRule(facts);
+bool scanTest(const BundleFacts& facts, const CSAppProfile& profile) {
+  return identityRule(facts, profile) && versionRule(facts, profile) && typeRule(facts);
 }
 
-bool queryResultTest(const BundleFacts& facts) { return versionRule(facts) && typeRule(facts); }
+bool queryResultTest(const BundleFacts& facts, const CSAppProfile& profile) {
+  return versionRule(facts, profile) && typeRule(facts);
+}
 
-bool browseTest(const BundleFacts& facts) { return identityRule(facts) && versionRule(facts); }
+bool browseTest(const BundleFacts& facts, const CSAppProfile& profile) {
+  return identityRule(facts, profile) && versionRule(facts, profile);
+}
 
 }  // namespace finder

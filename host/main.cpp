@@ -9,6 +9,7 @@
 
 #include "host/commands/command_line.h"
 #include "host/commands/diagnostics_commands.h"
+#include "host/commands/options.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/place_command.h"
 #include "host/commands/resolve_command.h"
@@ -26,55 +27,17 @@ using host::kAnyNumber;
 using host::noTr;
 using host::Option;
 
-// Options more than one subcommand takes, with one help each.
-constexpr Option kBundle{"--bundle", "PATH",
-                         noTr("the pane bundle (default: the one that comes with installpane)")};
-constexpr Option kUi{
-    "--ui", "terminal|script|gui",
-    noTr("terminal (the default on a terminal), script (the default otherwise: one "
-         "command per line in, one JSON answer per line out), gui (a window)")};
-constexpr Option kLog{
-    "--log", "FILE|-",
-    noTr("append the system log's lines to FILE, or to standard error for - "
-         "(default: the terminal's in $XDG_STATE_HOME/installpane/installpane.log, "
-         "the others' on standard error)")};
-constexpr Option kVolume{"--target", "VOL", noTr("the volume (default: the root volume)")};
-constexpr Option kPerson{
-    "--user", "NAME|UID",
-    noTr("the person who ran the wizard, for root: their hand-off and folders are trusted too, "
-         "and what goes into their folders is written as them")};
+constexpr Option kScanOptions[] = {host::kDepth};
+constexpr Option kRunOptions[] = {host::kRunTarget, host::kSearchRoot, host::kBundle,
+                                  host::kPane,      host::kUi,         host::kLog};
+constexpr Option kDemoOptions[] = {host::kKeep, host::kBundle, host::kUi, host::kLog};
+constexpr Option kStringsOptions[] = {host::kBundle, host::kPane};
+constexpr Option kResolveOptions[] = {host::kVolume, host::kPerson, host::kFormat, host::kPane};
+constexpr Option kPlaceOptions[] = {host::kVolume, host::kPerson, host::kInto, host::kPane};
 
-constexpr Option kScanOptions[] = {
-    {"--depth", "N", noTr("how many levels of matching plain folders are searched (default 1)")}};
-constexpr Option kRunOptions[] = {
-    {"--target", "DIR", noTr("the target volume (none when omitted)")},
-    {"--search-root", "DIR", noTr("where the search for installed copies looks (default /)"), true},
-    kBundle,
-    kUi,
-    kLog,
-};
-constexpr Option kDemoOptions[] = {
-    {"--keep", "", noTr("keep the demo computer afterwards, and say where it is")},
-    kBundle,
-    kUi,
-    kLog,
-};
-constexpr Option kStringsOptions[] = {kBundle};
-constexpr Option kResolveOptions[] = {
-    kVolume,
-    kPerson,
-    {"--format", "json|path",
-     noTr("json: one JSON object of link, folder, trusted, reason and installation (the default); "
-          "path: the trusted folder alone on one line, for a shell script")},
-};
-constexpr Option kPlaceOptions[] = {
-    kVolume,
-    kPerson,
-    {"--into", "SUBFOLDER", noTr("a folder below the trusted one to copy into, made as needed")},
-};
-
-// A new subcommand is one more row. Its options are declared here alone: the parser, the usage
-// line and the help all read them, and tests hold the manual and the completion to them.
+// A new subcommand is one more row. Its options are declared once, in host/commands/options.h: the
+// parser, the usage line and the help read them here, the commands their values through them, and
+// tests hold the manual and the completion to them.
 constexpr host::Subcommand kSubcommands[] = {
     {"facts",
      noTr("why the bundle at each PATH is or is not an installation, as JSON"),

@@ -27,7 +27,7 @@ void ChoicePane::browseBtnClick(platform::Control& /*sender*/) {
     return;
   }
   // No type rule here: a qualifying bundle is accepted whatever its package type.
-  if (!finder::browseTest(*bundle)) {
+  if (!finder::browseTest(*bundle, finder::builtInPane().app)) {
     showPaneAlert("Error", "ErrorAppNotSelected");
     return;
   }

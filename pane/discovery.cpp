@@ -89,7 +89,7 @@ finder::InstallationList ChoicePane::collectPass(
                                       .version = bundle->version,
                                       .packageType = bundle->packageType,
                                       .bundlePath = bundle->bundlePath};
-    if (!finder::queryResultTest(facts)) continue;
+    if (!finder::queryResultTest(facts, finder::builtInPane().app)) continue;
     pass.names.push_back(names.appendNext());
     pass.folders.push_back(platform::installationFolder(bundle->bundlePath));
   }

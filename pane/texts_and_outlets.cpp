@@ -8,7 +8,7 @@
 
 std::string ChoicePane::GetLocalizedString(const std::string& key) const {
   return finder::withDisplayName(
-      bundleForClass().localizedStringForKey(key, std::nullopt, std::nullopt));
+      bundleForClass().localizedStringForKey(key, std::nullopt, std::nullopt), cCSAppDisplayName);
 }
 
 std::string ChoicePane::title() {
@@ -76,8 +76,7 @@ bool ChoicePane::sendAction(std::string_view action, platform::Control& sender) 
   return false;
 }
 
-std::optional<std::vector<std::string>> ChoicePane::listValueForKey(
-    std::string_view key) const {
+std::optional<std::vector<std::string>> ChoicePane::listValueForKey(std::string_view key) const {
   if (key == "mBundles") return mBundles;
   if (key == "mDisplayList") return mDisplayList;
   return std::nullopt;

@@ -9,6 +9,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -156,6 +157,17 @@ std::int32_t leadingIntValue(std::string_view text) {
   }
   if (negative) return static_cast<std::int32_t>(-value < kMin ? kMin : -value);
   return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t least,
+                                        std::int64_t most) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < least || value > most) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 bool isActingCharacter(char32_t c) {

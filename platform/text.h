@@ -33,6 +33,12 @@ std::string_view leadingCharacters(std::string_view text, std::size_t count);
 // small one.
 std::int32_t leadingIntValue(std::string_view text);
 
+// The decimal whole number that text is, nothing before or after it but an optional minus sign,
+// when it lies from least to most; none otherwise. For values a person or a file states exactly,
+// where leadingIntValue's leniency would hide a mistake.
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t least,
+                                        std::int64_t most);
+
 // Whether c, printed, would act on the text around it instead of being seen: the C0 and C1
 // controls, DEL, the line and paragraph separators, and the bidirectional marks, embeddings,
 // overrides and isolates (a name holding one could reorder the path or line it is shown in).

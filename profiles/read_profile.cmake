@@ -1,6 +1,7 @@
 # Reads the profile INSTALLPANE_PROFILE names (a file in profiles/ by its name, or a path) and
 # refuses, with one line, a profile that cannot make a working pane. Every PROFILE_* value is
-# then set, and PROFILE_*_C holds each text as the body of a C++ string literal. Each refusal
+# then set, PROFILE_*_C holds each text as the body of a C++ string literal and PROFILE_*_XML as
+# the text of an XML element. Each refusal
 # begins with a space, which keeps CMake from wrapping it, as it does a plain message, at a long
 # path.
 set(INSTALLPANE_PROFILE "InDesignCC2014" CACHE STRING
@@ -42,6 +43,10 @@ foreach(key IN LISTS _profile_texts)
   string(REPLACE "\\" "\\\\" literal "${PROFILE_${key}}")
   string(REPLACE "\"" "\\\"" literal "${literal}")
   set(PROFILE_${key}_C "${literal}")
+  string(REPLACE "&" "&amp;" xml "${PROFILE_${key}}")
+  string(REPLACE "<" "&lt;" xml "${xml}")
+  string(REPLACE ">" "&gt;" xml "${xml}")
+  set(PROFILE_${key}_XML "${xml}")
 endforeach()
 foreach(key IN LISTS _profile_numbers)
   # Signed 32-bit integers, written plainly.

@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "finder/display_name.h"
+#include "finder/profile.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
 #include "host/session/messages.h"
 #include "host/session/pane_plugin.h"
 #include "host/terminal/terminal_text.h"
+#include "platform/text.h"
 
 namespace host {
 namespace {
@@ -62,26 +64,67 @@ const Option* optionNamed(const Subcommand& subcommand, std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
-
-bool Arguments::has(std::string_view option) const {
-  return std::any_of(given.begin(), given.end(),
-                     [&](const auto& entry) { return entry.first == option; });
+// Whether a choice option names value among the alternatives of its usage.
+bool isChoice(const Option& option, std::string_view value) {
+  for (std::string_view rest = option.value;;) {
+    const std::size_t bar = rest.find('|');
+    if (rest.substr(0, bar) == value) return true;
+    if (bar == std::string_view::npos) return false;
+    rest.remove_prefix(bar + 1);
+  }
 }
 
-std::optional<std::string> Arguments::value(std::string_view option) const {
-  for (const auto& [name, value] : given) {
-    if (name == option) return value;
+// The line that refuses value for option; none when the option takes it.
+std::optional<std::string> refusalOf(const Option& option, const std::string& value) {
+  switch (option.kind) {
+    case ValueKind::kFlag:
+      break;
+    case ValueKind::kText:
+      if (option.check) return option.check(value);
+      break;
+    case ValueKind::kChoice:
+      if (!isChoice(option, value)) return fill(tr(option.refusal), {jsonText(value)});
+      break;
+    case ValueKind::kNumber:
+      if (!platform::wholeNumber(value, option.least, option.most)) {
+        return fill(tr(option.refusal), {jsonText(value)});
+      }
+      break;
   }
   return std::nullopt;
 }
 
-std::vector<std::string> Arguments::values(std::string_view option) const {
+}  // namespace
+
+const std::string* Arguments::find(const Option& option) const {
+  for (const auto& [name, value] : given_) {
+    if (name == option.name) return &value;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> Arguments::value(const TextOption& option) const {
+  const std::string* found = find(option);
+  return found ? std::optional(*found) : std::nullopt;
+}
+
+std::vector<std::string> Arguments::values(const TextOption& option) const {
   std::vector<std::string> found;
-  for (const auto& [name, value] : given) {
-    if (name == option) found.push_back(value);
+  for (const auto& [name, value] : given_) {
+    if (name == option.name) found.push_back(value);
   }
   return found;
+}
+
+std::optional<std::string> Arguments::value(const ChoiceOption& option) const {
+  const std::string* found = find(option);
+  return found ? std::optional(*found) : std::nullopt;
+}
+
+std::optional<std::int64_t> Arguments::value(const NumberOption& option) const {
+  const std::string* found = find(option);
+  if (!found) return std::nullopt;
+  return platform::wholeNumber(*found, option.least, option.most);
 }
 
 std::string usageLine(const Subcommand& subcommand, std::size_t width) {
@@ -128,7 +171,8 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     appendHanging(text, help, width + 4);
   }
   // The example whole, to be copied: on a line of its own when it does not fit beside its label.
-  const std::string example = finder::withDisplayName(subcommand.example);
+  const std::string example =
+      finder::withDisplayName(subcommand.example, finder::builtInPane().app.appDisplayName);
   for (const std::string& line :
        wrapText(fill(tr("example: %s"), {example}), helpWidth(), {example}))
     text += line + '\n';
@@ -198,13 +242,13 @@ std::optional<Arguments> parseArguments(const Subcommand& subcommand,
       parsed.operands.push_back(arg);
       continue;
     }
-    if (!option->repeats && parsed.has(option->name)) {
+    if (!option->repeats && parsed.find(*option)) {
       // TRANSLATORS: %s is an option of the command line, such as --target.
       fail(command, fill(tr("%s is given more than once"), {option->name}));
       return std::nullopt;
     }
-    if (option->value.empty()) {
-      parsed.given.emplace_back(option->name, "");
+    if (option->kind == ValueKind::kFlag) {
+      parsed.given_.emplace_back(option->name, "");
       continue;
     }
     if (i + 1 == args.size() || args[i + 1].empty()) {
@@ -212,7 +256,12 @@ std::optional<Arguments> parseArguments(const Subcommand& subcommand,
       fail(command, fill(tr("%s needs a value"), {option->name}));
       return std::nullopt;
     }
-    parsed.given.emplace_back(option->name, args[++i]);
+    const std::string& value = args[++i];
+    if (const std::optional<std::string> refusal = refusalOf(*option, value)) {
+      fail(command, *refusal);
+      return std::nullopt;
+    }
+    parsed.given_.emplace_back(option->name, value);
   }
   if (parsed.operands.size() < operands.least) {
     fail(command, oneLineUsage(subcommand));

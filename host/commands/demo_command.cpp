@@ -9,7 +9,6 @@
 #include "host/commands/demo_computer.h"
 #include "host/commands/pane_commands.h"
 #include "host/commands/run_options.h"
-#include "host/commands/user_interfaces.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
 #include "host/session/interruption.h"
@@ -67,15 +66,12 @@ void showPostInstall(const DemoComputer& demo, bool kept) {
 }
 
 int runOnDemo(const RunOptions& options, const DemoComputer& demo) {
-  if (options.ui == "script") {
+  if (options.ui->name == "script") {
     std::cout << tr("No terminal: a short tour of the pane, each command with its answer.") << '\n';
     std::istringstream commands(tour(demo));
     return runScriptUi(options.host, commands, std::cout, std::cerr, /*echoCommands=*/true);
   }
-  for (const UiEntry& entry : userInterfaces()) {
-    if (entry.name == options.ui) return entry.run(options.host);
-  }
-  return kExitUsage;
+  return options.ui->run(options.host);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "host/commands/diagnostics_commands.h"
 
-#include <charconv>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "finder/display_name.h"
 #include "finder/installation_rules.h"
 #include "finder/profile.h"
+#include "host/commands/options.h"
 #include "host/session/destination.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
@@ -50,23 +50,14 @@ Json factsOf(const platform::BundleReader& reader, const std::string& path) {
   out["bundlePath"] = bundle ? Json(facts.bundlePath) : Json(nullptr);
   out["installationFolder"] =
       bundle ? Json(platform::installationFolder(facts.bundlePath)) : Json(nullptr);
-  out["identityRule"] = finder::identityRule(facts);
-  out["versionRule"] = finder::versionRule(facts);
+  const finder::CSAppProfile& app = finder::builtInPane().app;
+  out["identityRule"] = finder::identityRule(facts, app);
+  out["versionRule"] = finder::versionRule(facts, app);
   out["typeRule"] = finder::typeRule(facts);
-  out["scanTest"] = finder::scanTest(facts);
-  out["queryResultTest"] = finder::queryResultTest(facts);
-  out["browseTest"] = finder::browseTest(facts);
+  out["scanTest"] = finder::scanTest(facts, app);
+  out["queryResultTest"] = finder::queryResultTest(facts, app);
+  out["browseTest"] = finder::browseTest(facts, app);
   return out;
-}
-
-// A decimal 32-bit integer of 0 or more and nothing else: the scan takes a negative depth as 0, so
-// a negative one on the command line is a mistake to point out, not a depth.
-std::optional<std::int32_t> parseDepth(const std::string& text) {
-  std::int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < 0) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -79,20 +70,14 @@ int factsCommand(const Arguments& args) {
 
 int scanCommand(const Arguments& args) {
   const std::string& folder = args.operands.front();
-  std::optional<std::int32_t> depth;
-  if (const std::optional<std::string> text = args.value("--depth")) {
-    depth = parseDepth(*text);
-    if (!depth) {
-      return fail("scan", fill(tr("--depth takes a whole number from 0 to 2147483647, not %s"),
-                               {jsonText(*text)}));
-    }
-  }
   // The scan finds nothing in a folder that is not there, which would read as a folder without
   // copies.
   if (const std::optional<FolderRefusal> refusal = namedFolder(folder).refusal) {
     return fail("scan", refusedFolderText(folder, *refusal));
   }
-  const std::int32_t searchDepth = depth.value_or(cRecursiveDirDepth);
+  // Within 32 bits: the option's range.
+  const auto searchDepth =
+      static_cast<std::int32_t>(args.value(kDepth).value_or(cRecursiveDirDepth));
 
   std::vector<std::string> names;
   const std::vector<std::string> folders =

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "host/commands/options.h"
 #include "host/session/failure.h"
 #include "host/session/hand_off_answer.h"
 #include "host/session/json_text.h"
@@ -10,7 +11,7 @@
 namespace host {
 
 NamedPerson namedPerson(std::string_view command, const Arguments& args) {
-  const std::optional<std::string> name = args.value("--user");
+  const std::optional<std::string> name = args.value(kPerson);
   if (!name) return {};
   std::optional<platform::UserAccount> account = platform::accountNamed(*name);
   if (!account) {

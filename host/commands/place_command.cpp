@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,6 +11,8 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
+#include "host/commands/options.h"
+#include "host/commands/pane_option.h"
 #include "host/commands/person_option.h"
 #include "host/session/destination.h"
 #include "host/session/exit_status.h"
@@ -44,14 +45,6 @@ class KeepingReader : public platform::HandOffLinkReader {
   const platform::PosixHandOffLinkReader& reader_;
   mutable platform::Descriptor folder_;
 };
-
-// A subfolder stays below the folder: relative, and never going up or standing still.
-bool staysBelow(const std::string& subfolder) {
-  if (subfolder.empty() || subfolder.front() == '/') return false;
-  const std::vector<std::string_view> components = platform::pathComponents(subfolder);
-  return std::none_of(components.begin(), components.end(),
-                      [](std::string_view name) { return name == "." || name == ".."; });
-}
 
 std::string placingFailureText(const platform::PlacingFailure& failure) {
   using platform::PlacingFault;
@@ -117,22 +110,19 @@ int placeSources(platform::FolderPlacing& placing, const std::vector<std::string
 }  // namespace
 
 int placeCommand(const Arguments& args) {
-  const std::optional<std::string> target = args.value("--target");
-  const std::optional<std::string> into = args.value("--into");
+  const std::optional<std::string> target = args.value(kVolume);
+  const std::optional<std::string> into = args.value(kInto);
   const std::vector<std::string>& sources = args.operands;
-  if (into && !staysBelow(*into)) {
-    return fail("place", fill(tr("--into takes a folder below the installation folder, not %s"),
-                              {jsonText(*into)}));
-  }
   const NamedPerson person = namedPerson("place", args);
   if (person.wrong) return kExitUsage;
+  const std::optional<finder::PaneProfile> pane = judgedPane("place", args);
+  if (!pane) return kExitUsage;
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const KeepingReader keeping(linkReader);
-  const finder::HandOffAnswer answer =
-      finder::resolveHandOff(keeping, finder::volumePrefix(namedVolume(target).path),
-                             kPaneClassName, handOffUsers(person.account));
+  const finder::HandOffAnswer answer = finder::resolveHandOff(
+      keeping, finder::volumePrefix(namedVolume(target).path), *pane, handOffUsers(person.account));
   if (!answer.trusted()) return refuse(notTrustedText(answer));
 
   // Whoever writes trusts folders of root's and their own: root, or the person once it writes as

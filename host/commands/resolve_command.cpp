@@ -7,6 +7,8 @@
 
 #include "finder/hand_off_location.h"
 #include "finder/hand_off_trust.h"
+#include "host/commands/options.h"
+#include "host/commands/pane_option.h"
 #include "host/commands/person_option.h"
 #include "host/session/destination.h"
 #include "host/session/exit_status.h"
@@ -28,20 +30,19 @@ void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
 }  // namespace
 
 int resolveCommand(const Arguments& args) {
-  const std::optional<std::string> target = args.value("--target");
-  const std::optional<std::string> format = args.value("--format");
-  if (format && *format != "json" && *format != "path") {
-    return fail("resolve", fill(tr("--format takes json or path, not %s"), {jsonText(*format)}));
-  }
+  const std::optional<std::string> target = args.value(kVolume);
+  const std::optional<std::string> format = args.value(kFormat);
 
   const NamedPerson person = namedPerson("resolve", args);
   if (person.wrong) return kExitUsage;
+  const std::optional<finder::PaneProfile> pane = judgedPane("resolve", args);
+  if (!pane) return kExitUsage;
 
   const platform::DiskBundleReader bundleReader;
   const platform::PosixHandOffLinkReader linkReader(bundleReader);
   const finder::HandOffAnswer answer =
-      finder::resolveHandOff(linkReader, finder::volumePrefix(namedVolume(target).path),
-                             kPaneClassName, handOffUsers(person.account));
+      finder::resolveHandOff(linkReader, finder::volumePrefix(namedVolume(target).path), *pane,
+                             handOffUsers(person.account));
   if (!answer.trusted()) {
     fail("resolve", notTrustedText(answer), kExitNotTrusted);
     if (format != "path") print(handOffAnswerJson(answer));

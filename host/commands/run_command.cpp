@@ -3,7 +3,6 @@
 
 #include "host/commands/pane_commands.h"
 #include "host/commands/run_options.h"
-#include "host/commands/user_interfaces.h"
 #include "host/session/exit_status.h"
 
 namespace host {
@@ -13,10 +12,7 @@ int runCommand(const Arguments& args) {
   if (!options) return kExitUsage;
   // The wizard at a terminal keeps the log's lines off its screen.
   const std::unique_ptr<RunLog> log = openRunLog(*options, std::cerr);
-  for (const UiEntry& entry : userInterfaces()) {
-    if (entry.name == options->ui) return entry.run(options->host);
-  }
-  return kExitUsage;
+  return options->ui->run(options->host);
 }
 
 }  // namespace host

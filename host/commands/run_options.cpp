@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "host/commands/user_interfaces.h"
+#include "host/commands/options.h"
+#include "host/commands/pane_option.h"
 #include "host/session/destination.h"
 #include "host/session/failure.h"
 #include "host/session/json_text.h"
@@ -14,7 +13,7 @@
 namespace host {
 
 std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
-  const bool interactive = options.ui == "terminal" && ::isatty(STDIN_FILENO) == 1;
+  const bool interactive = options.ui->name == "terminal" && ::isatty(STDIN_FILENO) == 1;
   auto log = std::make_unique<RunLog>(options.log, interactive);
   if (!log->problem().empty()) err << problemLine(options.host.command, log->problem()) << '\n';
   options.host.log = &log->stream();
@@ -26,20 +25,23 @@ std::unique_ptr<RunLog> openRunLog(RunOptions& options, std::ostream& err) {
 std::optional<RunOptions> parseRunOptions(std::string_view command, const Arguments& args) {
   RunOptions options;
   options.host.searchRoots.clear();
-  options.host.bundlePath = args.value("--bundle").value_or(defaultPaneBundlePath());
-  options.ui = args.value("--ui").value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
-  options.keep = args.has("--keep");
-  options.log = args.value("--log");
+  const std::optional<ChosenPane> pane = chosenPane(command, args);
+  if (!pane) return std::nullopt;
+  options.host.bundlePath = pane->bundlePath;
+  options.host.paneClass = pane->className;
+  const std::string ui =
+      args.value(kUi).value_or(::isatty(STDIN_FILENO) == 1 ? "terminal" : "script");
+  options.keep = args.has(kKeep);
+  options.log = args.value(kLog);
   options.host.command = command;
-  const std::vector<UiEntry>& interfaces = userInterfaces();
-  const auto entry = std::find_if(interfaces.begin(), interfaces.end(),
-                                  [&](const UiEntry& e) { return e.name == options.ui; });
-  if (entry == interfaces.end()) {
-    fail(command, fill(tr("no user interface called %s"), {jsonText(options.ui)}));
+  options.ui = userInterfaceNamed(ui);
+  // The table takes only the interfaces' names: this is a table out of step with them.
+  if (!options.ui) {
+    fail(command, fill(tr(kUi.refusal), {jsonText(ui)}));
     return std::nullopt;
   }
-  if (entry->prepare) {
-    if (const std::optional<std::string> why = entry->prepare()) {
+  if (options.ui->prepare) {
+    if (const std::optional<std::string> why = options.ui->prepare()) {
       fail(command, *why);
       return std::nullopt;
     }
@@ -50,15 +52,15 @@ std::optional<RunOptions> parseRunOptions(std::string_view command, const Argume
     return std::nullopt;
   };
   // The pane sees the volume's folder as one canonical path, and never makes it.
-  const std::optional<std::string> target = args.value("--target");
+  const std::optional<std::string> target = args.value(kRunTarget);
   NamedFolder volume = namedVolume(target);
-  if (volume.refusal) return notAFolder("--target", *target, *volume.refusal);
+  if (volume.refusal) return notAFolder(kRunTarget.name, *target, *volume.refusal);
   options.host.target = std::move(volume.folder);
-  for (const std::string& value : args.values("--search-root")) {
+  for (const std::string& value : args.values(kSearchRoot)) {
     // A search of nothing would look like a computer with no copies installed. The search
     // follows no link, not even at a root, so a root the user names through one is resolved here.
     const NamedFolder root = namedFolder(value);
-    if (root.refusal) return notAFolder("--search-root", value, *root.refusal);
+    if (root.refusal) return notAFolder(kSearchRoot.name, value, *root.refusal);
     options.host.searchRoots.push_back(root.folder->path);
   }
   if (options.host.searchRoots.empty()) options.host.searchRoots.push_back("/");

@@ -5,6 +5,7 @@
 
 #include "host/automation/script_dialogs.h"
 #include "host/commands/pane_commands.h"
+#include "host/commands/pane_option.h"
 #include "host/commands/pane_strings.h"
 #include "host/session/exit_status.h"
 #include "host/session/failure.h"
@@ -16,11 +17,14 @@
 namespace host {
 
 int stringsCommand(const Arguments& args) {
-  const std::string bundlePath = args.value("--bundle").value_or(defaultPaneBundlePath());
+  const std::optional<ChosenPane> pane = chosenPane("strings", args);
+  if (!pane) return kExitUsage;
   // The pane itself gives its texts; it is created as for a run, and never entered.
-  const Session::Opened opened =
-      Session::open({.command = "strings", .target = std::nullopt, .bundlePath = bundlePath},
-                    std::make_unique<ScriptParts>());
+  const Session::Opened opened = Session::open({.command = "strings",
+                                                .target = std::nullopt,
+                                                .bundlePath = pane->bundlePath,
+                                                .paneClass = pane->className},
+                                               std::make_unique<ScriptParts>());
   if (!opened.session) return fail("strings", opened.error);
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
   for (const auto& [key, text] : paneStrings(opened.session->pane())) texts[key] = text;

@@ -21,4 +21,11 @@ const std::vector<UiEntry>& userInterfaces() {
   return kInterfaces;
 }
 
+const UiEntry* userInterfaceNamed(std::string_view name) {
+  for (const UiEntry& entry : userInterfaces()) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace host

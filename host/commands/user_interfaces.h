@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/session/session_options.h"
@@ -21,5 +22,7 @@ struct UiEntry {
   std::function<std::optional<std::string>()> prepare{};
 };
 const std::vector<UiEntry>& userInterfaces();
+// The interface --ui names; none for a name no interface has.
+const UiEntry* userInterfaceNamed(std::string_view name);
 
 }  // namespace host

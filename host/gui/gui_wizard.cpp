@@ -127,7 +127,7 @@ GuiWizard::Opened GuiWizard::openPane(const SessionOptions& options, QtOpenPanel
 
 std::optional<std::string> GuiWizard::openWindow() {
   PaneForm& form = parts().form;
-  if (std::optional<std::string> problem = form.load(bundlePath_, session().pane().className())) {
+  if (std::optional<std::string> problem = form.load(bundlePath_, session().paneProfile())) {
     return *problem;
   }
   form.sendActionsTo({.chose =

@@ -36,12 +36,16 @@ std::string missing(const QString& path, const char* kind, PaneOutlet outlet) {
 // xgettext puts them (po/qt-designer.its); the loader asks the application's translators.
 class CatalogueTranslator : public QTranslator {
  public:
+  explicit CatalogueTranslator(std::string displayName) : displayName_(std::move(displayName)) {}
   QString translate(const char* /*context*/, const char* source, const char* /*disambiguation*/,
                     int /*n*/) const override {
-    // The view's texts name the target as the pane's own do, with %@.
-    return QString::fromStdString(finder::withDisplayName(host::tr(source)));
+    // The view's texts name the pane's target as the pane's own do, with %@.
+    return QString::fromStdString(finder::withDisplayName(host::tr(source), displayName_));
   }
   bool isEmpty() const override { return false; }
+
+ private:
+  std::string displayName_;
 };
 
 }  // namespace
@@ -49,10 +53,10 @@ class CatalogueTranslator : public QTranslator {
 PaneForm::~PaneForm() { delete widget_; }
 
 std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
-                                          const std::string& className) {
+                                          const finder::PaneProfile& pane) {
   const QDir resources(
       QDir(QString::fromStdString(paneBundlePath)).filePath(QStringLiteral("Contents/Resources")));
-  const QString path = resources.filePath(QString::fromStdString(className) + ".ui");
+  const QString path = resources.filePath(QString::fromStdString(pane.className) + ".ui");
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -61,7 +65,7 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   }
   QUiLoader loader;
   loader.setWorkingDirectory(resources);
-  CatalogueTranslator translator;
+  CatalogueTranslator translator(pane.app.appDisplayName);
   QCoreApplication::installTranslator(&translator);
   std::unique_ptr<QWidget> widget(loader.load(&file));
   QCoreApplication::removeTranslator(&translator);
@@ -77,6 +81,9 @@ std::optional<std::string> PaneForm::load(const std::string& paneBundlePath,
   auto* line = control<QLineEdit>(*widget, PaneOutlet::kSelectedFolder);
   auto* label = control<QLabel>(*widget, PaneOutlet::kSelectedFolder);
   if (!line && !label) return missing(path, "QLineEdit or QLabel", PaneOutlet::kSelectedFolder);
+  // A label's text holds the pane's display name, read from its bundle: shown as it is, never as
+  // markup that Qt would guess it to be.
+  for (QLabel* text : widget->findChildren<QLabel*>()) text->setTextFormat(Qt::PlainText);
 
   installations_.bind(*installations);
   installations->setItemDelegate(new InstallationItemDelegate(installations));

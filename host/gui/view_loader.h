@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "finder/profile.h"
 #include "host/gui/qt_controls.h"
 
 namespace host::gui {
@@ -29,10 +30,12 @@ class PaneForm {
   PaneForm(const PaneForm&) = delete;
   PaneForm& operator=(const PaneForm&) = delete;
 
-  // Loads paneBundlePath/Contents/Resources/<className>.ui, which holds a control for each outlet
-  // of the pane's view, by the outlet's name (outletName): a QComboBox, a QPushButton, and a
-  // QLineEdit or QLabel; and binds the controls to them. A one-line reason when it cannot.
-  std::optional<std::string> load(const std::string& paneBundlePath, const std::string& className);
+  // Loads paneBundlePath/Contents/Resources/<class>.ui of pane, which holds a control for each
+  // outlet of the pane's view, by the outlet's name (outletName): a QComboBox, a QPushButton, and a
+  // QLineEdit or QLabel; and binds the controls to them; its texts name pane's target. A one-line
+  // reason when it cannot.
+  std::optional<std::string> load(const std::string& paneBundlePath,
+                                  const finder::PaneProfile& pane);
 
   // The form's top widget; null until loaded.
   QWidget* widget() const { return widget_; }

@@ -57,7 +57,7 @@ struct PaneHost::Services {
 };
 
 PaneHost::Opened PaneHost::open(const SessionOptions& options, const PaneView& view) {
-  PanePluginLoad load = loadPanePlugin(options.bundlePath);
+  PanePluginLoad load = loadPanePlugin(options.bundlePath, options.paneClass);
   if (!load.plugin) return {nullptr, load.error};
   std::unique_ptr<PaneHost> host(new PaneHost(std::move(load.plugin), options, view));
   const auto broken = [&](const char* why) {

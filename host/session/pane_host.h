@@ -42,6 +42,8 @@ class PaneHost {
 
   platform::InstallerPane& pane() { return *pane_; }
   HostSection& section() { return section_; }
+  // The loaded pane's class and the application it serves.
+  const finder::PaneProfile& paneProfile() const { return plugin_->profile(); }
 
   // The view's action, sent as its control sends it.
   void send(PaneAction action);

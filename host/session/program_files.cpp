@@ -17,18 +17,23 @@ std::string programPath() {
   return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "installpane";
 }
 
-std::string programFile(const std::string& name, const std::string& installedIn) {
+std::vector<std::string> programFileFolders(const std::string& installedIn) {
   const std::string self = programPath();
-  if (self == "installpane") return name;
+  if (self == "installpane") return {};
   const std::string folder = platform::parentPath(self);
-  const std::string beside = platform::childPath(folder, name);
-  std::error_code error;
-  if (std::filesystem::exists(beside, error)) return beside;
   // Relative, so that a prefix moved elsewhere (or installed under DESTDIR) still works.
   std::string installed = platform::childPath(folder, INSTALLPANE_MODULES_FROM_PROGRAM);
   if (!installedIn.empty()) installed = platform::childPath(installed, installedIn);
-  installed = platform::childPath(installed, name);
-  return platform::absolutePath(installed).value_or(installed);
+  return {folder, platform::absolutePath(installed).value_or(installed)};
+}
+
+std::string programFile(const std::string& name, const std::string& installedIn) {
+  const std::vector<std::string> folders = programFileFolders(installedIn);
+  if (folders.empty()) return name;
+  const std::string beside = platform::childPath(folders[0], name);
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  return platform::childPath(folders[1], name);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -13,5 +14,9 @@ std::string programPath();
 // there is one there, else the installed one, in the folder installedIn of the program's own
 // folder when one is given; name itself when the program cannot tell where it is.
 std::string programFile(const std::string& name, const std::string& installedIn = "");
+
+// The folders programFile looks in, in its order: the program's own, then the installed one (its
+// folder installedIn when given). None when the program cannot tell where it is.
+std::vector<std::string> programFileFolders(const std::string& installedIn = "");
 
 }  // namespace host

@@ -43,8 +43,8 @@ Session::Opened Session::open(const SessionOptions& options, std::unique_ptr<Dri
   session->host_ = std::move(opened.host);
   PaneHost& host = *session->host_;
   session->wizard_.emplace(
-      host.pane(), host.section(), host.handOffLinkReader(), [&host] { return host.gathering(); },
-      options.logPath, options.logOnScreen);
+      host.pane(), host.paneProfile(), host.section(), host.handOffLinkReader(),
+      [&host] { return host.gathering(); }, options.logPath, options.logOnScreen);
   return {std::move(session), {}};
 }
 
@@ -60,6 +60,8 @@ int Session::queryStarts() const { return host_->queryStarts(); }
 std::vector<std::string> Session::takeLogLines() { return host_->takeLogLines(); }
 
 const platform::InstallerPane& Session::pane() const { return host_->pane(); }
+
+const finder::PaneProfile& Session::paneProfile() const { return host_->paneProfile(); }
 
 Session::Forward Session::goForwardAfterPass() {
   if (forwardWaits()) waitWhileGathering();

@@ -86,6 +86,8 @@ class Session {
   std::vector<std::string> takeLogLines();
   // The pane itself, for what it says of itself (its class, its texts).
   const platform::InstallerPane& pane() const;
+  // The pane's class and the application it serves, as its bundle states them.
+  const finder::PaneProfile& paneProfile() const;
 
   // What the person did. Continue, for a person who is shown the list (Wizard::goForward).
   Forward goForward() { return wizard_->goForward(); }

@@ -16,6 +16,7 @@ struct SessionOptions {
   std::optional<ChosenVolume> target;  // the installer state's targetVolumePath, and its folder
   std::vector<std::string> searchRoots{"/"};
   std::string bundlePath;
+  std::optional<std::string> paneClass{};  // the class the bundle must hold; any pane's when none
   // Where the system log's lines go, standard error when null; it must outlive the session.
   // logPath is the file's, to tell the user, empty when the lines go to standard error.
   // logOnScreen: the file could not be opened, and the lines go nowhere but to the driver, which

@@ -14,10 +14,11 @@ constexpr std::int32_t kForward = 0;
 constexpr std::int32_t kBackward = 1;
 }  // namespace
 
-Wizard::Wizard(platform::InstallerPane& pane, HostSection& section,
-               const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
-               std::string logPath, bool logOnScreen)
+Wizard::Wizard(platform::InstallerPane& pane, const finder::PaneProfile& paneProfile,
+               HostSection& section, const platform::HandOffLinkReader& linkReader,
+               std::function<bool()> passUnderWay, std::string logPath, bool logOnScreen)
     : pane_(pane),
+      paneProfile_(paneProfile),
       section_(section),
       linkReader_(linkReader),
       passUnderWay_(std::move(passUnderWay)),
@@ -134,7 +135,7 @@ std::string Wizard::linkPathOnDestination() const {
 
 finder::HandOffAnswer Wizard::handOffAnswer() const {
   // The wizard runs as the person who chooses; their own hand-off is what they are shown.
-  return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()), pane_.className(),
+  return finder::resolveHandOff(linkReader_, finder::volumePrefix(destination()), paneProfile_,
                                 ::geteuid());
 }
 

@@ -19,12 +19,13 @@ class Wizard {
   enum class Step { kIntroduction, kPane, kSummary, kFinished };
 
   // The pane is asked for its title when a user interface builds the step (refreshPaneTitle) and
-  // each time the step is shown. linkReader reads the hand-off link back as the rest of the
+  // each time the step is shown; paneProfile is its class and the application it serves, which
+  // must outlive the wizard. linkReader reads the hand-off link back as the rest of the
   // installation does. passUnderWay tells whether a discovery pass is still gathering. logPath
   // is where the log's lines go, empty for standard error, or for the screen when logOnScreen.
-  Wizard(platform::InstallerPane& pane, HostSection& section,
-         const platform::HandOffLinkReader& linkReader, std::function<bool()> passUnderWay,
-         std::string logPath = {}, bool logOnScreen = false);
+  Wizard(platform::InstallerPane& pane, const finder::PaneProfile& paneProfile,
+         HostSection& section, const platform::HandOffLinkReader& linkReader,
+         std::function<bool()> passUnderWay, std::string logPath = {}, bool logOnScreen = false);
 
   Step step() const { return step_; }
   // The title of the current step; the pane's step shows the title the pane gave.
@@ -98,6 +99,7 @@ class Wizard {
 
  private:
   platform::InstallerPane& pane_;
+  const finder::PaneProfile& paneProfile_;
   HostSection& section_;
   const platform::HandOffLinkReader& linkReader_;
   std::function<bool()> passUnderWay_;

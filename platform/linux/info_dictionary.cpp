@@ -187,12 +187,9 @@ std::optional<InfoStrings> parseInfoDictionary(std::string_view bytes) {
   if (root == nullptr) return std::nullopt;
   const std::unique_ptr<void, decltype(&plist_free)> owner(root, &plist_free);
   if (plist_get_node_type(root) != PLIST_DICT) return std::nullopt;
-  return InfoStrings{.identifier = stringValue(root, "CFBundleIdentifier"),
-                     .version = stringValue(root, "CFBundleVersion"),
-                     .packageType = stringValue(root, "CFBundlePackageType"),
-                     .iconFile = stringValue(root, "CFBundleIconFile"),
-                     .executable = stringValue(root, "CFBundleExecutable"),
-                     .principalClass = stringValue(root, "NSPrincipalClass")};
+  InfoStrings strings;
+  for (const InfoStringKey& key : kInfoStringKeys) strings.*key.member = stringValue(root, key.key);
+  return strings;
 }
 
 }  // namespace platform

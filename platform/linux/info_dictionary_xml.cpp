@@ -10,7 +10,9 @@
 #include <expat.h>
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -63,14 +65,10 @@ struct Reading {
 
   void keep(XmlValueType type, std::string_view value) {
     if (entries) entries->push_back({key, type, std::string(value)});
-    std::optional<std::string>* slot = key == "CFBundleIdentifier"    ? &strings.identifier
-                                       : key == "CFBundleVersion"     ? &strings.version
-                                       : key == "CFBundlePackageType" ? &strings.packageType
-                                       : key == "CFBundleIconFile"    ? &strings.iconFile
-                                       : key == "CFBundleExecutable"  ? &strings.executable
-                                       : key == "NSPrincipalClass"    ? &strings.principalClass
-                                                                      : nullptr;
-    if (slot == nullptr) return;
+    const auto named = std::find_if(std::begin(kInfoStringKeys), std::end(kInfoStringKeys),
+                                    [&](const InfoStringKey& k) { return key == k.key; });
+    if (named == std::end(kInfoStringKeys)) return;
+    std::optional<std::string>* slot = &(strings.*named->member);
     if (type == XmlValueType::kString) {
       *slot = value;
     } else {

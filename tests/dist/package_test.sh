@@ -3,9 +3,11 @@
 # automation interface, no Qt) and installpane-gui (the window), their metadata and contents as
 # Debian packs them, each run from its extracted tree; and the .tar.gz of both.
 # usage: package_test.sh BUILD_DIR MANUAL PANE_CLASS DISPLAY_NAME (the profile's)
+#   [OTHER_PANE_CLASS...]
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/installed_program.sh"
 build=$1 manual=$2 pane_class=$3 display_name=$4
+other_panes=("${@:5}")
 
 out=$(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/packages" 2>&1) ||
   fail "cpack: $out"
@@ -63,6 +65,12 @@ expect_contains "installpane contents" "$contents" ./usr/bin/installpane \
   "/installpane/$pane_class.bundle/Contents/Linux/$pane_class.so" \
   ./usr/share/man/man1/installpane.1.gz ./usr/share/locale/de/LC_MESSAGES/installpane.mo \
   ./usr/share/bash-completion/completions/installpane ./usr/share/doc/installpane/LICENSE
+# The other panes come in the same package: they are built with the program they plug into.
+for other in "${other_panes[@]}"; do
+  expect_contains "installpane contents" "$contents" \
+    "/installpane/$other.bundle/Contents/Linux/$other.so" \
+    "/installpane/$other.bundle/Contents/Info.plist"
+done
 [[ $contents != *installpane-gui.so* ]] || fail "installpane holds the window"
 gui_files=$(dpkg-deb --contents "$gui" | awk '$1 !~ /^d/ {print $6}')
 [ "$gui_files" = ./usr/lib/installpane/window/installpane-gui.so ] ||

@@ -12,7 +12,8 @@ namespace {
 namespace profile = tests::profile;
 
 bool versionPasses(const std::string& version) {
-  return finder::versionRule({profile::id(), version, finder::kPackageTypeAPPL, "/A/X.app"});
+  return finder::versionRule({profile::id(), version, finder::kPackageTypeAPPL, "/A/X.app"},
+                             finder::builtInPane().app);
 }
 
 TEST(TargetValues, VersionsLieInsideAndJustOutsideTheVersionRule) {
@@ -38,7 +39,8 @@ TEST(TargetValues, FolderNamesHoldTheKeywordOrDoNot) {
   EXPECT_TRUE(platform::containsIgnoringCase(profile::folderName(), profile::keyword()));
   EXPECT_FALSE(platform::containsIgnoringCase(profile::nearMissFolderName(), profile::keyword()));
   EXPECT_FALSE(finder::identityRule(
-      {profile::lookAlikeId(), profile::version(), finder::kPackageTypeAPPL, "/A/X.app"}));
+      {profile::lookAlikeId(), profile::version(), finder::kPackageTypeAPPL, "/A/X.app"},
+      finder::builtInPane().app));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+
+// The class the bundles below keep their view under.
+const finder::PaneProfile kPane{"InDesignCC2014", finder::builtInPane().app};
 
 // What the person did in the form, as the form tells it.
 struct SentActions {
@@ -54,7 +58,7 @@ QByteArray shippedDescription() {
 // loaded.
 std::unique_ptr<PaneForm> loaded(const PaneBundleDir& bundle, SentActions& sent) {
   auto form = std::make_unique<PaneForm>();
-  if (std::optional<std::string> problem = form->load(bundle.path(), "InDesignCC2014")) {
+  if (std::optional<std::string> problem = form->load(bundle.path(), kPane)) {
     ADD_FAILURE() << *problem;
     return nullptr;
   }
@@ -65,7 +69,7 @@ std::unique_ptr<PaneForm> loaded(const PaneBundleDir& bundle, SentActions& sent)
 // The reason the form of bundle cannot be loaded.
 std::string failure(const PaneBundleDir& bundle) {
   PaneForm form;
-  return form.load(bundle.path(), "InDesignCC2014").value_or("");
+  return form.load(bundle.path(), kPane).value_or("");
 }
 
 class ViewLoaderTest : public ::testing::Test {
@@ -185,10 +189,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "has no QPushButton named uiBrowseBtn"}),
     [](const ::testing::TestParamInfo<BrokenView>& info) { return info.param.name; });
 
+// A form loaded for another pane than the build's own names that pane's target.
+TEST(ViewLoaderTargetTest, TheFormsTextsNameThePanesOwnTarget) {
+  PaneBundleDir bundle(shippedDescription());
+  finder::PaneProfile other = kPane;
+  other.app.appDisplayName = "Other & <b>Layout</b> 9";
+  PaneForm form;
+  ASSERT_EQ(form.load(bundle.path(), other), std::nullopt);
+  std::string texts;
+  for (const QLabel* label : form.widget()->findChildren<QLabel*>()) {
+    texts += label->text().toStdString() + "\n";
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  }
+  EXPECT_THAT(texts, HasSubstr("Other & <b>Layout</b> 9"));
+  EXPECT_EQ(texts.find("%@"), std::string::npos) << texts;
+  EXPECT_EQ(texts.find(finder::builtInPane().app.appDisplayName), std::string::npos) << texts;
+}
+
 TEST(ViewLoaderMissingTest, NamesTheDescriptionItLookedFor) {
   QTemporaryDir empty;
   PaneForm form;
-  EXPECT_THAT(form.load(empty.path().toStdString(), "InDesignCC2014").value_or(""),
+  EXPECT_THAT(form.load(empty.path().toStdString(), kPane).value_or(""),
               HasSubstr("cannot read the view description \"" + empty.path().toStdString() +
                         "/Contents/Resources/InDesignCC2014.ui\""));
   EXPECT_EQ(form.widget(), nullptr);

@@ -9,9 +9,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pane/plugin_exports.h"
+#include "platform/linux/untrusted_file.h"
 #include "tests/host/installpane_process.h"
 #include "tests/support/bundle_tree.h"
 #include "tests/support/process_run.h"
@@ -40,12 +42,47 @@ std::set<std::string> symbols(const std::vector<std::string>& options, const std
   return names;
 }
 
+// Every pane the build makes, its own and another of its own profile, exports the same.
 TEST(PanePlugin, ExportsOnlyTheFactoryTheFinderFunctionsAndTheProfile) {
-  EXPECT_EQ(
-      symbols({"-D", "--defined-only"}, PANE_LIBRARY),
-      (std::set<std::string>{"InstallerPaneCreate", "getDisplayName", "getBundles", "cCSAppId",
-                             "cCSAppFolder", "cCSAppDisplayName", "cCSBundleVersionDivFactor",
-                             "cCSVersionSupported", "cRecursiveDirDepth"}));
+  for (const char* library : {PANE_LIBRARY, OTHER_PANE_LIBRARY}) {
+    EXPECT_EQ(
+        symbols({"-D", "--defined-only"}, library),
+        (std::set<std::string>{"InstallerPaneCreate", "getDisplayName", "getBundles", "cCSAppId",
+                               "cCSAppFolder", "cCSAppDisplayName", "cCSBundleVersionDivFactor",
+                               "cCSVersionSupported", "cRecursiveDirDepth"}))
+        << library;
+  }
+}
+
+// The host judges another pane's hand-off by the constants its Info.plist states: they must be
+// those its library exports.
+TEST(PanePlugin, EachBundlesInfoPlistStatesTheConstantsItsLibraryExports) {
+  for (const auto& [bundle, library] :
+       {std::pair{PANE_BUNDLE, PANE_LIBRARY}, std::pair{OTHER_PANE_BUNDLE, OTHER_PANE_LIBRARY}}) {
+    SCOPED_TRACE(bundle);
+    const std::optional<platform::InfoStrings> info =
+        platform::readInfoDictionaryFile(std::string(bundle) + "/Contents/Info.plist");
+    ASSERT_TRUE(info);
+    void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    const auto text = [&](const char* name) {
+      const auto* value = static_cast<const char*>(::dlsym(handle, name));
+      return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto number = [&](const char* name) {
+      const auto* value = static_cast<const std::int32_t*>(::dlsym(handle, name));
+      return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
+    };
+    EXPECT_EQ(info->appId, text("cCSAppId"));
+    EXPECT_EQ(info->appFolder, text("cCSAppFolder"));
+    EXPECT_EQ(info->appDisplayName, text("cCSAppDisplayName"));
+    EXPECT_EQ(info->bundleVersionDivFactor, number("cCSBundleVersionDivFactor"));
+    EXPECT_EQ(info->versionSupported, number("cCSVersionSupported"));
+    EXPECT_EQ(info->recursiveDirDepth, number("cRecursiveDirDepth"));
+    EXPECT_EQ(info->principalClass, fs::path(bundle).stem().string());
+    ::dlclose(handle);
+  }
+  EXPECT_EQ(fs::path(OTHER_PANE_BUNDLE).stem().string(), OTHER_PANE_CLASS);
 }
 
 TEST(PanePlugin, TheProgramHoldsNoneOfThePaneClassCode) {

@@ -88,7 +88,7 @@ class WizardTest : public ::testing::Test {
       {section, center, queries, reader, alerts, openPanels, fileSystem, catalog, log}, journal};
   NoLinks links;
   bool passUnderWay = false;
-  Wizard wizard{pane, section, links, [this] { return passUnderWay; }};
+  Wizard wizard{pane, finder::builtInPane(), section, links, [this] { return passUnderWay; }};
 };
 
 // Each move: Continue or Go Back, with a pass under way or not, the pane letting the step be left
@@ -177,7 +177,7 @@ TEST_F(WizardTest, EachMoveAsksThePaneOnlyWhenItMayBeLeft) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     pane.heard.clear();
-    Wizard fresh(pane, section, links, [this] { return passUnderWay; });
+    Wizard fresh(pane, finder::builtInPane(), section, links, [this] { return passUnderWay; });
     std::vector<std::string> gave;
     for (const Move& move : c.moves) {
       passUnderWay = move.passUnderWay;
