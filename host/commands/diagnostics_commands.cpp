@@ -23,8 +23,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
-
 std::optional<std::string> packageTypeText(std::uint32_t code) {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -64,7 +62,7 @@ Json factsOf(const platform::BundleReader& reader, const std::string& path) {
 
 int factsCommand(const Arguments& args) {
   const platform::DiskBundleReader reader;
-  for (const std::string& path : args.operands) print(factsOf(reader, path));
+  for (const std::string& path : args.operands) writeJsonLine(std::cout, factsOf(reader, path));
   return kExitFinished;
 }
 
@@ -86,12 +84,14 @@ int scanCommand(const Arguments& args) {
   for (std::size_t k = 0; k < folders.size() && k < names.size(); ++k) {
     installations.push_back(Json{{"name", names[k]}, {"folder", folders[k]}});
   }
-  print(Json{{"folder", folder}, {"depth", searchDepth}, {"installations", installations}});
+  writeJsonLine(std::cout,
+                Json{{"folder", folder}, {"depth", searchDepth}, {"installations", installations}});
   return kExitFinished;
 }
 
 int displayNameCommand(const Arguments& args) {
-  print(Json{{"names", args.operands}, {"result", finder::getDisplayName(args.operands)}});
+  writeJsonLine(std::cout,
+                Json{{"names", args.operands}, {"result", finder::getDisplayName(args.operands)}});
   return kExitFinished;
 }
 

@@ -25,8 +25,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void print(const Json& object) { std::cout << jsonLine(object) << '\n'; }
-
 }  // namespace
 
 int resolveCommand(const Arguments& args) {
@@ -45,7 +43,7 @@ int resolveCommand(const Arguments& args) {
                              handOffUsers(person.account));
   if (!answer.trusted()) {
     fail("resolve", notTrustedText(answer), kExitNotTrusted);
-    if (format != "path") print(handOffAnswerJson(answer));
+    if (format != "path") writeJsonLine(std::cout, handOffAnswerJson(answer));
     return kExitNotTrusted;
   }
   if (format == "path") {
@@ -57,7 +55,7 @@ int resolveCommand(const Arguments& args) {
     std::cout << *answer.folder << '\n';
     return kExitFinished;
   }
-  print(handOffAnswerJson(answer));
+  writeJsonLine(std::cout, handOffAnswerJson(answer));
   return kExitFinished;
 }
 

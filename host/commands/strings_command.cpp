@@ -28,7 +28,7 @@ int stringsCommand(const Arguments& args) {
   if (!opened.session) return fail("strings", opened.error);
   nlohmann::ordered_json texts = nlohmann::ordered_json::object();
   for (const auto& [key, text] : paneStrings(opened.session->pane())) texts[key] = text;
-  std::cout << jsonLine(texts) << '\n';
+  writeJsonLine(std::cout, texts);
   return kExitFinished;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 
 #include "platform/text.h"
 
@@ -102,6 +103,10 @@ std::string jsonLine(const nlohmann::ordered_json& value) {
   std::string out;
   append(out, value);
   return out;
+}
+
+void writeJsonLine(std::ostream& out, const nlohmann::ordered_json& value) {
+  out << jsonLine(value) << '\n';
 }
 
 }  // namespace host

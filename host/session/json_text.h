@@ -7,6 +7,7 @@
 // back a path's bytes.
 #pragma once
 
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ std::string jsonText(std::string_view text);
 
 // value on one line, without its line break.
 std::string jsonLine(const nlohmann::ordered_json& value);
+
+// value on one line of out, the answer of a subcommand that prints JSON.
+void writeJsonLine(std::ostream& out, const nlohmann::ordered_json& value);
 
 // value, or null where there is none.
 template <typename T>
