@@ -431,7 +431,7 @@ void BundleOpenDialog::sayNothingIsAt(const QByteArray& path) {
                                        {isolatedPath(shown, layoutDirection()).toStdString()}));
   };
   // Escaped from its bytes, so that a stray byte shows as itself rather than as U+FFFD.
-  const QString shown = QString::fromStdString(platform::visiblyEscaped(path.toStdString()));
+  const QString shown = shownName(path);
   // A long path is elided in the middle to the width the items have, so that it neither widens
   // the dialog nor loses its end; the tooltip holds it whole.
   const QFontMetrics metrics = notice_->fontMetrics();

@@ -360,6 +360,8 @@ Descriptor FileTreeWalk::open(const Folder& folder, bool& acrossMount) {
     // Kernels before 5.6, and sandboxes that refuse the call.
     noOpenat2_ = true;
   }
+  // O_NOFOLLOW guards the last name only: a link swapped in for an earlier one would be followed,
+  // which the walk, reading and never writing, lets through where openat2 is missing.
   return Descriptor(openat(base, path, kFlags));
 }
 

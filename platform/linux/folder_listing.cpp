@@ -23,6 +23,7 @@ struct FolderCloser {
 bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
 
 std::optional<std::vector<FolderEntry>> folderEntries(int folder, HiddenEntries hidden) {
+  // "." is the folder already held: no link can come between, and the listing reads that folder.
   Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!readable.valid()) return std::nullopt;
   const std::unique_ptr<DIR, FolderCloser> dir(::fdopendir(readable.get()));

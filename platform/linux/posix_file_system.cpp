@@ -54,6 +54,8 @@ void PosixFolder::reread() {
 }
 
 Descriptor PosixFolder::openForReading() const {
+  // "." is the folder this one holds, opened again for reading: no name is looked up that a link
+  // could take the place of.
   return Descriptor(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <climits>
+#include <cstdint>
+#include <limits>
+
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -35,10 +37,10 @@ std::optional<UserAccount> accountNamed(std::string_view name) {
   if (::getpwnam_r(text.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
     return account(found);
   }
-  uid_t uid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), uid);
-  if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  return accountOf(uid);
+  const std::optional<std::int64_t> uid =
+      platform::wholeNumber(name, 0, std::numeric_limits<uid_t>::max());
+  if (!uid) return std::nullopt;
+  return accountOf(static_cast<uid_t>(*uid));
 }
 
 std::optional<UserAccount> accountOf(uid_t uid) {
