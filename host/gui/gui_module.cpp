@@ -41,7 +41,7 @@ int runGuiModule(const SessionOptions& options, std::ostream& err) {
     return fail(err, options.command, fill(tr("%s has no %s"), {path, kGuiModuleEntry}));
   }
   const WatchInterruptions watch;
-  const int status = entry(&options, interruptionDescriptor());
+  const int status = entry(&options, interruptionDescriptor(), &UndoOnExit::undoAll);
   return interruption() != 0 ? kExitSignalBase + interruption() : status;
 }
 

@@ -6,8 +6,8 @@
 #include "host/gui/gui_wizard.h"
 
 extern "C" __attribute__((visibility("default"))) int installpaneRunGuiWizard(
-    const host::SessionOptions* options, int interruptions) {
-  return host::gui::runGuiWizard(*options, std::cerr, interruptions);
+    const host::SessionOptions* options, int interruptions, void (*undoProgram)()) {
+  return host::gui::runGuiWizard(*options, std::cerr, interruptions, undoProgram);
 }
 
 static_assert(std::is_same_v<decltype(&installpaneRunGuiWizard), host::GuiModuleEntry>);

@@ -29,22 +29,59 @@ namespace {
 
 enum class Display { kNone, kUnreachable, kThere };
 
+struct XcbDisconnect {
+  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
+struct DisplayCheck {
+  Display display;
+  // Held until Qt has its own connection: an X server with no client left resets, and one that is
+  // resetting turns Qt away, which Qt takes as fatal.
+  std::unique_ptr<xcb_connection_t, XcbDisconnect> held;
+};
+
 // Qt aborts the program when its platform cannot reach a display, which would leave a demo computer
 // behind, so the window asks first: the X server that DISPLAY names must answer, unless Qt is to
 // use another platform.
-Display displayState() {
+DisplayCheck displayState() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty() && !platform.startsWith("xcb")) return Display::kThere;
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return {Display::kThere, nullptr};
   if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qgetenv("XDG_SESSION_TYPE") == "wayland") {
-    return Display::kThere;
+    return {Display::kThere, nullptr};
   }
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) return Display::kNone;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answered = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answered ? Display::kThere : Display::kUnreachable;
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return {Display::kNone, nullptr};
+  std::unique_ptr<xcb_connection_t, XcbDisconnect> connection(xcb_connect(nullptr, nullptr));
+  if (xcb_connection_has_error(connection.get()) != 0) return {Display::kUnreachable, nullptr};
+  return {Display::kThere, std::move(connection)};
 }
+
+// What Qt finds fatal it ends with abort(), which runs no exit handler: what is to be undone, here
+// and in the program that loaded this module, is undone before that. Qt takes a plain function.
+QtMessageHandler gQtMessages = nullptr;
+void (*gUndoProgram)() = nullptr;
+
+void undoBeforeAFatalMessage(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (gQtMessages != nullptr) gQtMessages(type, context, message);
+  if (type != QtFatalMsg) return;
+  UndoOnExit::undoAll();
+  if (gUndoProgram != nullptr) gUndoProgram();
+}
+
+class FatalMessagesUndo {
+ public:
+  explicit FatalMessagesUndo(void (*undoProgram)()) {
+    gUndoProgram = undoProgram;
+    gQtMessages = qInstallMessageHandler(undoBeforeAFatalMessage);
+  }
+  ~FatalMessagesUndo() {
+    qInstallMessageHandler(gQtMessages);
+    gUndoProgram = nullptr;
+  }
+  FatalMessagesUndo(const FatalMessagesUndo&) = delete;
+  FatalMessagesUndo& operator=(const FatalMessagesUndo&) = delete;
+};
 
 // The family that draws Han characters in the forms of language, from fonts-noto-cjk; none for a
 // language without them.
@@ -218,8 +255,11 @@ bool GuiWizard::run(int interruptions) {
   return done;
 }
 
-int runGuiWizard(const SessionOptions& options, std::ostream& err, int interruptions) {
-  const Display display = QApplication::instance() ? Display::kThere : displayState();
+int runGuiWizard(const SessionOptions& options, std::ostream& err, int interruptions,
+                 void (*undoProgram)()) {
+  DisplayCheck check =
+      QApplication::instance() ? DisplayCheck{Display::kThere, nullptr} : displayState();
+  const Display display = check.display;
   if (display == Display::kNone) {
     return fail(err, options.command,
                 tr("--ui gui needs a display (set DISPLAY), or use --ui terminal"));
@@ -236,8 +276,10 @@ int runGuiWizard(const SessionOptions& options, std::ostream& err, int interrupt
   char name[] = "installpane";
   char* argv[] = {name, nullptr};
   const RuntimeFolder runtimeFolder;
+  const FatalMessagesUndo fatalMessagesUndo(undoProgram);
   std::unique_ptr<QApplication> application;
   if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
+  check.held.reset();
   QTranslator qtTexts;
   useLanguageInQt(qtTexts);
   const std::optional<std::string> problem = opened.gui->openWindow();

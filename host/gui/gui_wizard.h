@@ -90,7 +90,10 @@ class GuiWizard {
 
 // Runs the wizard in a window: 0 when the user finishes, 3 when they close it or a signal comes
 // (interruptions readable), 2 with a one-line message on err when there is no display or the pane
-// or its view cannot be loaded. Makes the QApplication when there is none.
-int runGuiWizard(const SessionOptions& options, std::ostream& err, int interruptions = -1);
+// or its view cannot be loaded. Makes the QApplication when there is none. Should Qt find
+// something fatal and abort, what is to be undone here and, through undoProgram, in the program
+// that loaded this module is undone first.
+int runGuiWizard(const SessionOptions& options, std::ostream& err, int interruptions = -1,
+                 void (*undoProgram)() = nullptr);
 
 }  // namespace host::gui

@@ -35,11 +35,11 @@ class UndoOnExit {
 
   // Undoes now, unless that was done.
   void undo();
-
- private:
-  // What exit() runs: every undo not done yet, the latest first.
+  // Every undo not done yet, the latest first: what exit() runs, and what a library's fatal error
+  // must run before it aborts.
   static void undoAll();
 
+ private:
   WatchInterruptions watch_;
   std::function<void()> undo_;
   bool done_ = false;

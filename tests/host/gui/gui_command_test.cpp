@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,6 +58,27 @@ TEST(GuiCommandTest, ADisplayThatDoesNotAnswerSaysSoInOneLineAndTheDemoLeavesNot
                            "use --ui terminal\n");
     EXPECT_TRUE(std::filesystem::is_empty(tree.path("tmp")));
   }
+}
+
+// What Qt finds fatal once it has started (here a platform it has no plug-in for) it ends with
+// abort(), which runs no exit handler; the demo computer and the runtime folder go all the same.
+TEST(GuiCommandTest, AFatalErrorOfQtLeavesNothingBehind) {
+  // No core file of the abort in the build folder; the child inherits the limit.
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  core.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &core), 0);
+  tests::BundleTree tree;
+  tree.folder("tmp");
+  const process_run::Result run = process_run::run(
+      INSTALLPANE_PATH, {"demo", "--ui", "gui"},
+      process_run::Options()
+          .withSet({"TMPDIR=" + tree.path("tmp"), "QT_QPA_PLATFORM=no-such-platform", "LANGUAGE="})
+          .withUnset({"XDG_RUNTIME_DIR"})
+          .withLimit(std::chrono::seconds(30)));
+  EXPECT_EQ(run.signal, SIGABRT) << run.exitCode << run.err;
+  EXPECT_THAT(run.err, HasSubstr("no-such-platform"));
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("tmp"))) << run.out << run.err;
 }
 
 TEST(GuiCommandTest, APaneBundleThatCannotBeLoadedIsAOneLineError) {
