@@ -3,6 +3,7 @@
 #include <editline/readline.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ class LineEditor {
   std::optional<std::string> read(const LineWatch& watch);
   void printAboveInput(const std::function<void()>& print);
   void eraseLastLine();
+  void dropTypedAhead();
 
   // What libedit calls back.
   int readKey();
@@ -55,6 +57,7 @@ class LineEditor {
   void layOutPrompt(const std::string& prompt);
   void showPromptAndLine(const std::string& prompt);
   void redisplayWith(const std::string& prompt);
+  void startLine();
   int resizeDescriptor();
   void drainResizes() const;
   void redraw(const LineWatch& watch, bool clear);
@@ -81,6 +84,8 @@ class LineEditor {
   int tick_ = 0;
   // The rows the line read last took, its prompt's included.
   std::size_t lastLineRows_ = 0;
+  // The line being typed was dropped while it was set aside.
+  bool lineDropped_ = false;
   // A resize is told through a pipe, so that the wait for input wakes for it; readline's own
   // handler would only take note of the new width.
   int resizePipe_[2] = {-1, -1};
@@ -213,6 +218,16 @@ void LineEditor::redisplayWith(const std::string& prompt) {
   showPromptAndLine(prompt);
 }
 
+// Starts the line under the prompt laid out last, empty. Also the one way to empty the line being
+// typed: libedit's rl_replace_line takes no empty line, and its rl_delete_text cannot delete the
+// last character.
+void LineEditor::startLine() {
+  rl_callback_handler_install(shownPrompt_.c_str(),
+                              [](char* line) { lineEditor().takeLine(line); });
+  // libedit says the line is empty only after a key.
+  rl_end = rl_point = 0;
+}
+
 void LineEditor::takeLine(char* line) {
   rl_callback_handler_remove();
   if (line == nullptr) {
@@ -286,13 +301,27 @@ void LineEditor::printAboveInput(const std::function<void()>& print) {
   const std::string typed = typedText();
   const int point = rl_point;
   eraseShownLine();
+  lineDropped_ = false;
   print();
   std::cout.flush();
-  rl_replace_line(typed.c_str(), 0);
-  rl_point = point;
   // What was printed may have changed what the prompt says; the cursor is where the prompt
   // begins, so nothing is left to erase.
-  showPromptAndLine(watch_ != nullptr ? watch_->prompt(tick_) : wholePrompt_);
+  const std::string prompt = watch_ != nullptr ? watch_->prompt(tick_) : wholePrompt_;
+  if (std::exchange(lineDropped_, false) && watch_ != nullptr) {
+    layOutPrompt(prompt);
+    rl_callback_handler_remove();
+    startLine();
+    return;
+  }
+  rl_replace_line(typed.c_str(), 0);
+  rl_point = point;
+  showPromptAndLine(prompt);
+}
+
+void LineEditor::dropTypedAhead() {
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  readAhead_.clear();
+  lineDropped_ = true;
 }
 
 void LineEditor::eraseLastLine() {
@@ -374,13 +403,10 @@ std::optional<std::string> LineEditor::read(const LineWatch& watch) {
   line_.reset();
   endOfInput_ = false;
   tick_ = 0;
-  // libedit starts the line empty, and says so only after a key.
-  rl_end = rl_point = 0;
   layOutPrompt(watch.prompt(tick_));
   // A dialog may read a line of its own from a callback of this one's.
   const LineWatch* const outer = std::exchange(watch_, &watch);
-  rl_callback_handler_install(shownPrompt_.c_str(),
-                              [](char* line) { lineEditor().takeLine(line); });
+  startLine();
   // The terminal is libedit's now; what waits shows, whether or not libedit wrote anything.
   std::fflush(stdout);
   serveUntilLine(watch, resize);
@@ -409,6 +435,8 @@ std::optional<std::string> readTerminalLine(const std::string& prompt,
 void printAboveInput(const std::function<void()>& print) { lineEditor().printAboveInput(print); }
 
 void eraseLastLine() { lineEditor().eraseLastLine(); }
+
+void dropTypedAhead() { lineEditor().dropTypedAhead(); }
 
 void addToHistory(const std::string& line) { add_history(line.c_str()); }
 

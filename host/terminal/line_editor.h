@@ -46,6 +46,10 @@ void printAboveInput(const std::function<void()>& print);
 // began: a line typed into a step that is about to be drawn again in its place.
 void eraseLastLine();
 
+// Forgets every key typed and not acted on yet: those the terminal holds, those read ahead, and
+// the line being typed, which a printAboveInput around this shows again empty.
+void dropTypedAhead();
+
 // Offers line again with the up arrow.
 void addToHistory(const std::string& line);
 

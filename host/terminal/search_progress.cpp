@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/session/messages.h"
+#include "host/terminal/line_editor.h"
 
 namespace host {
 namespace {
@@ -54,7 +55,5 @@ void waitForSearch(Session& session) {
   dropTypedAhead();
   if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
-
-void dropTypedAhead() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
 
 }  // namespace host

@@ -22,7 +22,4 @@ std::string searchPrompt(const Session& session, int tick);
 // meanwhile are dropped: typed before the list was shown, they must not act on it.
 void waitForSearch(Session& session);
 
-// Drops the keys typed but not yet read.
-void dropTypedAhead();
-
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -562,13 +563,17 @@ TEST(InfoDictionary, ValueTextsReadInLinearTime) {
       {"a long date", date, true},
       {"many short values", many, true},
   };
+  // The best of three: a busy machine stretches one read, never all three.
   const auto timed = [](const std::string& body, bool reads) {
     const std::string bytes = xml("<dict><key>V</key>" + body + "</dict>");
-    const auto start = std::chrono::steady_clock::now();
-    const auto strings = parseInfoDictionary(bytes);
-    const auto spent = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(strings.has_value(), reads);
-    return spent;
+    std::chrono::steady_clock::duration best = std::chrono::hours(1);
+    for (int round = 0; round < 3; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      const auto strings = parseInfoDictionary(bytes);
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_EQ(strings.has_value(), reads);
+    }
+    return best;
   };
   const std::size_t size = (std::size_t{4} << 20) - 300;
   for (const auto& c : cases) {

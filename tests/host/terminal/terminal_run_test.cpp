@@ -805,6 +805,38 @@ TEST_F(TerminalWizard, ContinueDuringTheSearchShowsTheListAndAsksAgain) {
   EXPECT_EQ(session.exitCode(), 0) << "quit on the summary leaves the hand-off standing";
 }
 
+// A line begun while the search runs is gone when the list comes, in the line editor as well as
+// in the terminal's queue: a 2 typed then, and Enter after the list is shown, choose nothing. The
+// 2 was kept while the rest of the line was dropped, so that a c typed next read "2c".
+TEST_F(TerminalWizard, ALineBegunDuringTheSearchIsGoneWhenTheListComes) {
+  tree.bundle("search/A/InDesign.app").bundle("search/B/InDesign.app");
+  slowSearch();
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()},
+                          kWideTerminal);
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("looked at > ")) << session.output();
+  session.signal(SIGSTOP);
+  session.type("2");
+  session.signal(SIGCONT);
+  ASSERT_TRUE(session.waitFor("looked at > 2")) << session.output();
+  ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
+  ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
+  const std::vector<std::string> rows = session.screen(kWideTerminal);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), "> ") << session.output();
+  session.type("\r");
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor(summaryLabel("Points to:"))) << session.output();
+  EXPECT_NE(session.output().find(summaryLabel("Points to:") + tree.path("search/A")),
+            std::string::npos)
+      << session.output();
+  EXPECT_EQ(session.output().find("is not a key of this step"), std::string::npos)
+      << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 0);
+}
+
 // A redraw, by Ctrl-L or a resize, shows the step and the line being typed, never the one entered
 // last: Enter on the empty line then runs nothing again, not even the c that left the
 // introduction.
