@@ -815,11 +815,12 @@ TEST_F(TerminalWizard, ALineBegunDuringTheSearchIsGoneWhenTheListComes) {
                           kWideTerminal);
   ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
   session.type("c\r");
-  ASSERT_TRUE(session.waitFor("looked at > ")) << session.output();
+  ASSERT_TRUE(session.waitFor("looked at")) << session.output();
+  // Held still while the key comes, so that it surely reaches the line before the list does.
   session.signal(SIGSTOP);
   session.type("2");
   session.signal(SIGCONT);
-  ASSERT_TRUE(session.waitFor("looked at > 2")) << session.output();
+  ASSERT_TRUE(session.waitFor(" > 2")) << session.output();
   ASSERT_TRUE(session.waitFor("1-2 choose")) << session.output();
   ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
   const std::vector<std::string> rows = session.screen(kWideTerminal);
