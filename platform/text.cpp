@@ -325,14 +325,26 @@ bool isPlainAscii(std::string_view text) {
 }  // namespace
 
 void forEachShownPiece(std::string_view text, const std::function<void(const ShownPiece&)>& each) {
-  if (isPlainAscii(text)) {
+  // A space that begins or ends a name draws nothing that tells it from no space there: the
+  // folders "X" and "X " were listed alike.
+  const std::size_t firstNotSpace = text.find_first_not_of(' ');
+  const std::size_t edgeSpacesEnd =
+      firstNotSpace == std::string_view::npos ? text.size() : firstNotSpace;
+  const std::size_t edgeSpacesStart =
+      firstNotSpace == std::string_view::npos ? 0 : text.find_last_not_of(' ') + 1;
+  if (isPlainAscii(text) && edgeSpacesEnd == 0 && edgeSpacesStart == text.size()) {
     if (!text.empty()) each({ShownPiece::Kind::kKept, text, 0});
     return;
   }
   const Characters characters(text);
   std::optional<EmojiClusters> emoji;
   std::int32_t keptFrom = 0;
+  // Whether a combining mark here would be drawn on a letter, number or symbol shown as it is. On
+  // nothing, a space or punctuation it is a mark alone, drawn on whatever is before the name (a
+  // U+0338 on the slash of a path looks like the slash), and is escaped.
+  bool markHasBase = false;
   const auto escape = [&](ShownPiece::Kind kind, std::int32_t start, std::int32_t end, char32_t c) {
+    markHasBase = false;
     if (start > keptFrom) {
       each({ShownPiece::Kind::kKept,
             text.substr(static_cast<std::size_t>(keptFrom),
@@ -354,10 +366,21 @@ void forEachShownPiece(std::string_view text, const std::function<void(const Sho
       continue;
     }
     const auto character = static_cast<char32_t>(c);
+    const auto at = static_cast<std::size_t>(start);
+    if (c == ' ' && (at < edgeSpacesEnd || at >= edgeSpacesStart)) {
+      escape(ShownPiece::Kind::kCharacter, start, i, character);
+      continue;
+    }
+    const bool mark = (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
     if (!isActingCharacter(character)) {
-      if (!isInvisibleCharacter(character)) continue;
-      if (joinsAsIdnaAllows(characters, c, start, i)) continue;
-      if (mayJoinEmoji(c)) {
+      const bool alone = mark && !markHasBase;
+      if (!alone && !isInvisibleCharacter(character)) {
+        if (!mark)
+          markHasBase = (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_S_MASK)) != 0;
+        continue;
+      }
+      if (!alone && joinsAsIdnaAllows(characters, c, start, i)) continue;
+      if (alone || mayJoinEmoji(c)) {
         if (!emoji) emoji.emplace(text);
         if (emoji->holdsEmoji(start)) continue;
       }

@@ -311,10 +311,13 @@ bool WizardWindow::applyDestination() {
   // The user stays on the introduction to choose again, told of the path as the field reads it.
   const std::string typed =
       host::destinationPath(destination_->text().toStdString()).value_or(std::string());
-  QMessageBox::warning(
-      this, uiText("Destination"),
-      QString::fromStdString(host::refusedDestination(
-          isolatedPath(shownName(typed), layoutDirection()).toStdString(), *problem)));
+  // Plain text, as every alert that names a folder: Qt would draw a path holding "<h1>" as markup.
+  QMessageBox box(QMessageBox::Warning, uiText("Destination"),
+                  QString::fromStdString(host::refusedDestination(
+                      isolatedPath(shownName(typed), layoutDirection()).toStdString(), *problem)),
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
   destination_->setFocus();
   return false;
 }

@@ -196,6 +196,21 @@ const EscapeCase kEscapeCases[] = {
      "a\\ufe0f\xe9\x82\x8a\\U000e0100"},
     {"UnassignedAndPrivateUse", "\xcd\xb8\xee\x80\x80\xef\xbf\xbf\xf4\x8f\xbf\xbd",
      "\\u0378\\ue000\\uffff\\U0010fffd"},
+    // A space that begins or ends a name draws nothing there; one between words is seen.
+    {"SpacesAtTheEdges", "  CC 2014 ", "\\040\\040CC 2014\\040"},
+    {"OnlySpaces", "  ", "\\040\\040"},
+    // A combining mark on nothing, a space or punctuation is drawn on whatever stands before the
+    // name: a long solidus overlay on the slash of a path looks like the slash. On a letter, a
+    // number or a symbol, and after another mark on one, it stays.
+    {"MarksAlone",
+     "\xcc\xb8"
+     "Acme/\xcc\xb8x \xcc\x81y(\xe2\x83\x9d",
+     "\\u0338Acme/\\u0338x \\u0301y(\\u20dd"},
+    {"MarksOnLettersNumbersAndSymbols",
+     "e\xcc\x81\xcc\xa3 1\xe2\x83\x9d =\xcc\xb8 \xd7\xa9\xd7\x81\xd6\xb8",
+     "e\xcc\x81\xcc\xa3 1\xe2\x83\x9d =\xcc\xb8 \xd7\xa9\xd7\x81\xd6\xb8"},
+    // After an escape a mark would sit on the escape's last digit.
+    {"AMarkAfterAnEscape", "a\xe2\x80\x8b\xcc\x81", "a\\u200b\\u0301"},
     // Where they join, they change what is drawn: ICU's emoji sequences, a red heart, a family,
     // the flag of Scotland and a keycap, stay whole.
     {"EmojiSequencesStay",

@@ -565,10 +565,10 @@ TEST_F(OpenDialogTree, AFolderWhoseNameIsNotUtf8IsShownAndOpenedByItsBytes) {
 }
 
 // Another user's names in a shared folder: markup, a right-to-left override that would list a
-// second "InDesign CC 2014.app", two names that differ only in a byte that is not UTF-8 and one in
-// a character that draws nothing. Each item and its tooltip shows its name as plain text, as the
-// terminal shows it, apart from all the others; the location field shows the folder so, and reads
-// what it shows back as the folder's bytes.
+// second "InDesign CC 2014.app", two names that differ only in a byte that is not UTF-8, one in
+// a character that draws nothing and one in a space at its end. Each item and its tooltip shows its
+// name as plain text, as the terminal shows it, apart from all the others; the location field shows
+// the folder so, and reads what it shows back as the folder's bytes.
 TEST(HostileNamesInTheDialog, AreListedAsTheTerminalShowsThemApartAndPlain) {
   tests::BundleTree tree;
   tree.folder("shared/<h1><font color=red>Virus found")
@@ -576,6 +576,7 @@ TEST(HostileNamesInTheDialog, AreListedAsTheTerminalShowsThemApartAndPlain) {
           "shared/\xe2\x80\xae"
           "ppa.4102 CC ngiseDnI")
       .folder("shared/InDesign CC 2014.app")
+      .folder("shared/InDesign CC 2014.app ")
       .folder("shared/Acme\xfe")
       .folder("shared/Acme\xff/Old.app")
       .folder("shared/Acme InDesign CC 2014\xe2\x80\x8b");
@@ -594,6 +595,7 @@ TEST(HostileNamesInTheDialog, AreListedAsTheTerminalShowsThemApartAndPlain) {
                                  QStringLiteral("Acme InDesign CC 2014\\u200b"),
                                  QStringLiteral("Acme\\376"), QStringLiteral("Acme\\377"),
                                  QStringLiteral("InDesign CC 2014.app"),
+                                 QStringLiteral("InDesign CC 2014.app\\040"),
                                  QStringLiteral("\\u202eppa.4102 CC ngiseDnI")));
 
   dialog.setDirectory(QByteArray::fromStdString(tree.path("shared/Acme\xff")));

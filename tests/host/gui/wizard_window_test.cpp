@@ -131,6 +131,7 @@ class GuiWizardTest : public ::testing::Test {
     bool hasDefault;
     QString text;  // the line above the message
     QString defaultButton;
+    QString textAsDrawn;  // that line as Qt draws it: as markup, unless it is told it is none
   };
 
   // Records each alert and dismisses it with Return, or as answerAlert says; another modal dialog
@@ -142,9 +143,10 @@ class GuiWizardTest : public ::testing::Test {
     if (leaveAlertOpen && leaveAlertOpen()) return;
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
-    alertsSeen.push_back({box->windowTitle(), box->informativeText(), buttons,
-                          box->defaultButton() != nullptr, box->text(),
-                          box->defaultButton() ? box->defaultButton()->text() : QString()});
+    alertsSeen.push_back(
+        {box->windowTitle(), box->informativeText(), buttons, box->defaultButton() != nullptr,
+         box->text(), box->defaultButton() ? box->defaultButton()->text() : QString(),
+         box->textFormat() == Qt::PlainText ? box->text() : testing::toolTipAsShown(box->text())});
     if (answerAlert) return answerAlert(*box);
     QTest::keyClick(&dialog, Qt::Key_Return);
   }
@@ -586,6 +588,21 @@ TEST_F(GuiWizardTest, ADestinationThatIsNoFolderKeepsTheUserOnTheIntroduction) {
                    QString::fromStdString(tree.path("volume/../elsewhere")));
   enterPane();
   EXPECT_EQ(gui->session().destination(), tree.path("elsewhere"));
+}
+
+// The refusal names the destination as typed, never as the markup a folder's name may look like.
+TEST_F(GuiWizardTest, ARefusedDestinationIsNamedAsPlainText) {
+  tree.folder("elsewhere");
+  start();
+  const std::string typed = tree.path("<h1><font color=red>Virus found</font></h1>");
+  window().destinationEdit()->clear();
+  QTest::keyClicks(window().destinationEdit(), QString::fromStdString(typed));
+  QTest::mouseClick(window().continueButton(), Qt::LeftButton);
+  EXPECT_EQ(gui->session().step(), Wizard::Step::kIntroduction);
+  ASSERT_EQ(alertsSeen.size(), 1u);
+  EXPECT_TRUE(alertsSeen[0].text.contains(QString::fromStdString(typed)))
+      << alertsSeen[0].text.toStdString();
+  EXPECT_EQ(alertsSeen[0].textAsDrawn, alertsSeen[0].text);
 }
 
 // As at the terminal's prompt, a destination the user changed to this computer's own volume, by
