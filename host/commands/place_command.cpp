@@ -1,5 +1,6 @@
 #include "host/commands/place_command.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,15 @@ int refuse(const platform::PlacingFailure& failure,
   return refuse(placingFailureText(failure, person));
 }
 
+// A plug-in held open whole may need more descriptors than the soft limit gives; what the hard
+// limit allows is fine, and beyond it the check fails before anything is written.
+void allowEveryOpenFile() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int interrupted() { return fail("place", interruptionReason(), kExitSignalBase + interruption()); }
 
 // Puts the sources into the folder placing is in, after going down the rest of into; the status.
@@ -153,7 +163,10 @@ int placeCommand(const Arguments& args) {
              if (::geteuid() != running) std::cout << " as " << jsonText(person.account->name);
              std::cout << '\n';
            },
-       .interrupted = [] { return interruption() != 0; }});
+       .interrupted = [] { return interruption() != 0; }},
+      // The person may not be allowed to read what root checked: all of it stays open.
+      personUid ? platform::SourceHold::kWhole : platform::SourceHold::kNamed);
+  if (personUid) allowEveryOpenFile();
   // Every source is looked at before anything is written, so a wrong one places nothing.
   for (const std::string& source : sources) {
     if (!placing.check(source)) return refuse(placing.failure(), person.account);

@@ -48,8 +48,13 @@ class TwoUsers : public ::testing::Test {
     tree.bundle("volume/Users/person/Applications/" + profile::keyword() + "/InDesign.app");
     giveToPerson("volume/Users/person");
     tree.file("payload/Example.pln", "plug-in").file("payload/Example.plugin/Contents/Info", "i");
-    // The post-install's payload lies where only root may look, as a package's staging folder.
-    ::chmod(tree.path("payload").c_str(), 0700);
+    // The post-install's payload lies where only root may look, as a package's staging folder
+    // made under root's umask 077: the person may not read any of it.
+    for (const char* folder :
+         {"payload", "payload/Example.plugin", "payload/Example.plugin/Contents"})
+      ::chmod(tree.path(folder).c_str(), 0700);
+    for (const char* file : {"payload/Example.pln", "payload/Example.plugin/Contents/Info"})
+      ::chmod(tree.path(file).c_str(), 0600);
     const process_run::Result reach =
         process_run::run("/bin/sh", {"-c", "cd \"$0\"", tree.path("volume")},
                          process_run::Options().withUser(kPerson));
@@ -127,6 +132,7 @@ TEST_F(TwoUsers, RootInstallsIntoThePersonsCopyAsThePerson) {
     EXPECT_EQ(tests::entryStat(made).st_gid, kPerson) << made;
   }
   EXPECT_EQ(tests::fileContents(plugIns + "/Example.pln"), "plug-in");
+  EXPECT_EQ(tests::fileContents(plugIns + "/Example.plugin/Contents/Info"), "i");
 }
 
 TEST_F(TwoUsers, RootInstallsIntoItsOwnCopyAsRoot) {
