@@ -31,17 +31,27 @@ finder::HandOffUsers handOffUsers(const std::optional<platform::UserAccount>& pe
   return {::geteuid(), person ? std::optional<std::uint32_t>(person->uid) : std::nullopt};
 }
 
-std::string ownerNote(std::uint32_t owner) {
+std::string ownerNote(std::uint32_t owner, const std::optional<platform::UserAccount>& person,
+                      std::string_view personsEntry) {
   const std::string uid = std::to_string(owner);
+  if (person && person->uid == owner) {
+    return fill(tr("; its owner is %s (uid %s), the person named: %s"),
+                {jsonText(person->name), uid, std::string(personsEntry)});
+  }
   const std::optional<platform::UserAccount> account = platform::accountOf(owner);
   if (!account) return fill(tr("; its owner is uid %s, whom this computer does not know"), {uid});
   return fill(tr("; its owner is %s (uid %s): if they ran the wizard, name them with --user %s"),
               {jsonText(account->name), uid, uid});
 }
 
-std::string notTrustedText(const finder::HandOffAnswer& answer) {
+std::string notTrustedText(const finder::HandOffAnswer& answer,
+                           const std::optional<platform::UserAccount>& person) {
   const std::string text = fill(tr("not trusted: %s"), {distrustText(answer)});
-  return answer.faultyOwner ? text + ownerNote(*answer.faultyOwner) : text;
+  if (!answer.faultyOwner) return text;
+  // The person's folders are trusted on the way: what is not is a link of theirs in root's folder,
+  // which the kernel would not follow for root either.
+  return text + ownerNote(*answer.faultyOwner, person,
+                          tr("a link of theirs is followed only in a folder of theirs"));
 }
 
 }  // namespace host

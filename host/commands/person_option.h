@@ -27,12 +27,15 @@ NamedPerson namedPerson(std::string_view command, const Arguments& args);
 // The users a hand-off may belong to: the running user and the person, if any.
 finder::HandOffUsers handOffUsers(const std::optional<platform::UserAccount>& person);
 
-// What follows the reason for an entry of owner, someone not trusted: who they are, and how to
-// name them when they are the person.
-std::string ownerNote(std::uint32_t owner);
+// What follows the reason for an entry of owner that is not trusted where it lies: who they are,
+// and how to name them when they are the person. When they are the person already named, naming
+// them again would change nothing: why is personsEntry.
+std::string ownerNote(std::uint32_t owner, const std::optional<platform::UserAccount>& person,
+                      std::string_view personsEntry);
 
-// The line that says answer is not trusted; for an entry of someone not trusted, whose it is and
-// how to name them when they are the person.
-std::string notTrustedText(const finder::HandOffAnswer& answer);
+// The line that says answer, read for person, is not trusted; for an entry of someone not trusted,
+// whose it is and how to name them when they are the person.
+std::string notTrustedText(const finder::HandOffAnswer& answer,
+                           const std::optional<platform::UserAccount>& person);
 
 }  // namespace host

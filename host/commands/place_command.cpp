@@ -1,5 +1,6 @@
 #include "host/commands/place_command.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,7 +47,8 @@ class KeepingReader : public platform::HandOffLinkReader {
   mutable platform::Descriptor folder_;
 };
 
-std::string placingFailureText(const platform::PlacingFailure& failure) {
+std::string placingFailureText(const platform::PlacingFailure& failure,
+                               const std::optional<platform::UserAccount>& person) {
   using platform::PlacingFault;
   const std::string path = jsonText(failure.path);
   const std::string error = std::strerror(failure.error);
@@ -81,24 +83,38 @@ std::string placingFailureText(const platform::PlacingFailure& failure) {
   const std::string text = finder::distrustReason(failure.refusal, {}) + ": " + path;
   // Whose folder it is, when that is why: the line names them.
   return failure.refusal == platform::HandOffDistrust::kPathFolderOwner
-             ? text + ownerNote(failure.owner)
+             ? text + ownerNote(failure.owner, person,
+                                tr("root writes into no folder of theirs inside one of root's"))
              : text;
 }
 
 int refuse(const std::string& why) { return fail("place", why, kExitNotTrusted); }
-int refuse(const platform::PlacingFailure& failure) { return refuse(placingFailureText(failure)); }
+int refuse(const platform::PlacingFailure& failure,
+           const std::optional<platform::UserAccount>& person) {
+  return refuse(placingFailureText(failure, person));
+}
+
+// A plug-in held open whole may need more descriptors than the soft limit gives; what the hard
+// limit allows is fine, and beyond it the check fails before anything is written.
+void allowEveryOpenFile() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 int interrupted() { return fail("place", interruptionReason(), kExitSignalBase + interruption()); }
 
 // Puts the sources into the folder placing is in, after going down the rest of into; the status.
 int placeSources(platform::FolderPlacing& placing, const std::vector<std::string_view>& into,
-                 const std::vector<std::string>& sources) {
+                 const std::vector<std::string>& sources,
+                 const std::optional<platform::UserAccount>& person) {
   for (const std::string_view name : into) {
-    if (!placing.enter(std::string(name))) return refuse(placing.failure());
+    if (!placing.enter(std::string(name))) return refuse(placing.failure(), person);
   }
   for (const std::string& source : sources) {
     if (!placing.place(source)) {
-      refuse(placing.failure());
+      refuse(placing.failure(), person);
       return interruption() != 0 ? kExitSignalBase + interruption() : kExitNotTrusted;
     }
   }
@@ -123,7 +139,7 @@ int placeCommand(const Arguments& args) {
   const KeepingReader keeping(linkReader);
   const finder::HandOffAnswer answer = finder::resolveHandOff(
       keeping, finder::volumePrefix(namedVolume(target).path), *pane, handOffUsers(person.account));
-  if (!answer.trusted()) return refuse(notTrustedText(answer));
+  if (!answer.trusted()) return refuse(notTrustedText(answer, person.account));
 
   // Whoever writes trusts folders of root's and their own: root, or the person once it writes as
   // them. So root never writes into the person's folders, and the person into no one else's.
@@ -147,10 +163,13 @@ int placeCommand(const Arguments& args) {
              if (::geteuid() != running) std::cout << " as " << jsonText(person.account->name);
              std::cout << '\n';
            },
-       .interrupted = [] { return interruption() != 0; }});
+       .interrupted = [] { return interruption() != 0; }},
+      // The person may not be allowed to read what root checked: all of it stays open.
+      personUid ? platform::SourceHold::kWhole : platform::SourceHold::kNamed);
+  if (personUid) allowEveryOpenFile();
   // Every source is looked at before anything is written, so a wrong one places nothing.
   for (const std::string& source : sources) {
-    if (!placing.check(source)) return refuse(placing.failure());
+    if (!placing.check(source)) return refuse(placing.failure(), person.account);
   }
   // A file size limit fails the write, to be cleaned up, rather than ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -161,12 +180,12 @@ int placeCommand(const Arguments& args) {
   if (into) rest = platform::pathComponents(*into);
   auto next = rest.begin();
   for (; next != rest.end() && (!personUid || placing.folderOwner() != personUid); ++next) {
-    if (!placing.enter(std::string(*next))) return refuse(placing.failure());
+    if (!placing.enter(std::string(*next))) return refuse(placing.failure(), person.account);
   }
   const std::vector<std::string_view> below(next, rest.end());
   goingDown = false;
   if (!personUid || placing.folderOwner() != personUid)
-    return placeSources(placing, below, sources);
+    return placeSources(placing, below, sources, person.account);
 
   // In the person's folder, what is made is made by the person: nothing they planted there can
   // lead a write anywhere they could not write themselves.
@@ -175,8 +194,8 @@ int placeCommand(const Arguments& args) {
         fill(tr("cannot write as %s: %s"), {jsonText(person.account->name), std::strerror(error)}));
   };
   const int status = platform::runAsAccount(
-      *person.account, [&] { return placeSources(placing, below, sources); }, cannotWrite,
-      interruption);
+      *person.account, [&] { return placeSources(placing, below, sources, person.account); },
+      cannotWrite, interruption);
   if (status < 0) return cannotWrite(errno);
   // A signal to this process alone after the child's last rename: still no run that ended as asked.
   if (status == kExitFinished && interruption() != 0) return interrupted();

@@ -42,7 +42,7 @@ int resolveCommand(const Arguments& args) {
       finder::resolveHandOff(linkReader, finder::volumePrefix(namedVolume(target).path), *pane,
                              handOffUsers(person.account));
   if (!answer.trusted()) {
-    fail("resolve", notTrustedText(answer), kExitNotTrusted);
+    fail("resolve", notTrustedText(answer, person.account), kExitNotTrusted);
     if (format != "path") writeJsonLine(std::cout, handOffAnswerJson(answer));
     return kExitNotTrusted;
   }

@@ -22,8 +22,12 @@ constexpr std::size_t kTemporaryDigits = 16;
 
 }  // namespace
 
-FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls)
-    : folder_(std::move(folder)), folderPath_(std::move(folderPath)), calls_(std::move(calls)) {}
+FolderPlacing::FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls,
+                             SourceHold hold)
+    : folder_(std::move(folder)),
+      folderPath_(std::move(folderPath)),
+      calls_(std::move(calls)),
+      hold_(hold) {}
 
 bool FolderPlacing::fail(PlacingFault fault, const std::string& path, int error) {
   failure_ = {.fault = fault, .path = path, .error = error};
@@ -61,10 +65,13 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
                                const std::string& sourcePath, int folder,
                                const std::string& folderPath, const std::string& name, bool write) {
   const bool named = sourceFolder == AT_FDCWD;
-  const auto kept = named && write ? checked_.find(sourceName) : checked_.end();
+  const CheckedKey key{named, sourcePath};
+  const auto kept = write ? checked_.find(key) : checked_.end();
   Descriptor source;
+  std::optional<std::vector<FolderEntry>> entries;
   if (kept != checked_.end()) {
-    source = std::move(kept->second);
+    source = std::move(kept->second.descriptor);
+    entries = std::move(kept->second.entries);
     checked_.erase(kept);
   } else {
     struct stat info {};
@@ -92,7 +99,7 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
   const std::string path = childPath(folderPath, name);
   if (S_ISREG(opened.st_mode)) {
     if (write) return placeFile(source.get(), opened, folder, path, name);
-    if (named) checked_[sourceName] = std::move(source);
+    if (named || hold_ == SourceHold::kWhole) checked_[key] = {std::move(source), std::nullopt};
     return true;
   }
 
@@ -103,8 +110,8 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
     if (!into.valid()) return false;
     calls_.placed(path);
   }
-  const std::optional<std::vector<FolderEntry>> entries =
-      folderEntries(source.get(), HiddenEntries::kKept);
+  // As checked: listing again means opening the folder again, which the writer may not be allowed.
+  if (!entries) entries = folderEntries(source.get(), HiddenEntries::kKept);
   if (!entries) return fail(PlacingFault::kUnreadable, sourcePath, errno);
   for (const FolderEntry& entry : *entries) {
     if (!placeEntry(source.get(), entry.name, childPath(sourcePath, entry.name), into.get(), path,
@@ -112,7 +119,8 @@ bool FolderPlacing::placeEntry(int sourceFolder, const std::string& sourceName,
       return false;
     }
   }
-  if (named && !write) checked_[sourceName] = std::move(source);
+  if (!write && (named || hold_ == SourceHold::kWhole))
+    checked_[key] = {std::move(source), std::move(entries)};
   return true;
 }
 

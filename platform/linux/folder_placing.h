@@ -15,9 +15,11 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/hand_off_link_reader.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/folder_listing.h"
 
 namespace platform {
 
@@ -62,17 +64,28 @@ struct PlacingFailure {
   uid_t owner = 0;
 };
 
+// Which of the entries check opened stay open for place to read.
+enum class SourceHold {
+  kNamed,  // the sources named; what lies below a folder is opened again by whoever places it
+  // Every entry, for a writer that may not be allowed to open what the checker could (a root-only
+  // staging folder, placed by a process that has become the person). Each entry of the sources
+  // takes a descriptor until it is placed.
+  kWhole,
+};
+
 class FolderPlacing {
  public:
   // folder is open for reading, and folderPath is the path it is known by.
-  FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls);
+  FolderPlacing(Descriptor folder, std::string folderPath, PlacingCalls calls,
+                SourceHold hold = SourceHold::kNamed);
 
   // Goes down to subfolder, a relative path, making each missing folder on the way.
   bool enter(const std::string& subfolder);
   // Whether source, read as it is named, is a regular file or a folder holding only such entries
-  // (links among them refused); nothing is written and nothing blocks. The source stays open, so
-  // that what is placed is what was checked, and so that it can still be read by a process that
-  // has given up the rights it was opened with.
+  // (links among them refused); nothing is written and nothing blocks. The source stays open, a
+  // folder with its listing, and so does every entry below it as hold says: so that what is placed
+  // is what was checked, and so that it can still be read by a process that has given up the
+  // rights it was opened with.
   bool check(const std::string& source);
   // Puts source, a file or a folder with all it holds, under its own name into the folder. A file
   // that is there already is replaced in one step; a folder is merged into.
@@ -98,9 +111,16 @@ class FolderPlacing {
 
   Descriptor folder_;
   std::string folderPath_;
-  // The sources check opened, by the name they were checked by.
-  std::map<std::string, Descriptor> checked_;
+  // The entries check opened: a source named, by the name it was checked by, or one below a
+  // folder source, by its path through that name.
+  using CheckedKey = std::pair<bool, std::string>;  // named, path
+  struct CheckedEntry {
+    Descriptor descriptor;
+    std::optional<std::vector<FolderEntry>> entries;  // a folder's, as check listed them
+  };
+  std::map<CheckedKey, CheckedEntry> checked_;
   PlacingCalls calls_;
+  SourceHold hold_;
   PlacingFailure failure_;
   std::set<std::pair<dev_t, ino_t>> cleaned_;  // the folders removeLeftOversOnce has seen to
 };

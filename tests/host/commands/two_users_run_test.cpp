@@ -48,8 +48,13 @@ class TwoUsers : public ::testing::Test {
     tree.bundle("volume/Users/person/Applications/" + profile::keyword() + "/InDesign.app");
     giveToPerson("volume/Users/person");
     tree.file("payload/Example.pln", "plug-in").file("payload/Example.plugin/Contents/Info", "i");
-    // The post-install's payload lies where only root may look, as a package's staging folder.
-    ::chmod(tree.path("payload").c_str(), 0700);
+    // The post-install's payload lies where only root may look, as a package's staging folder
+    // made under root's umask 077: the person may not read any of it.
+    for (const char* folder :
+         {"payload", "payload/Example.plugin", "payload/Example.plugin/Contents"})
+      ::chmod(tree.path(folder).c_str(), 0700);
+    for (const char* file : {"payload/Example.pln", "payload/Example.plugin/Contents/Info"})
+      ::chmod(tree.path(file).c_str(), 0600);
     const process_run::Result reach =
         process_run::run("/bin/sh", {"-c", "cd \"$0\"", tree.path("volume")},
                          process_run::Options().withUser(kPerson));
@@ -127,6 +132,7 @@ TEST_F(TwoUsers, RootInstallsIntoThePersonsCopyAsThePerson) {
     EXPECT_EQ(tests::entryStat(made).st_gid, kPerson) << made;
   }
   EXPECT_EQ(tests::fileContents(plugIns + "/Example.pln"), "plug-in");
+  EXPECT_EQ(tests::fileContents(plugIns + "/Example.plugin/Contents/Info"), "i");
 }
 
 TEST_F(TwoUsers, RootInstallsIntoItsOwnCopyAsRoot) {
@@ -142,10 +148,39 @@ TEST_F(TwoUsers, RootInstallsIntoItsOwnCopyAsRoot) {
   ASSERT_EQ(::chown((plugIns + "/Example.plugin").c_str(), kPerson, kPerson), 0);
   const ProgramRun refused = placeFor("nobody");
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_NE(refused.err.find("a folder on the target's way is owned by another user: \"" + plugIns +
-                             "/Example.plugin\"; its owner is \"nobody\""),
-            std::string::npos)
-      << refused.err;
+  EXPECT_EQ(refused.err,
+            "installpane place: a folder on the target's way is owned by another "
+            "user: \"" +
+                plugIns +
+                "/Example.plugin\"; its owner is \"nobody\" (uid 65534), the person "
+                "named: root writes into no folder of theirs inside one of root's\n");
+}
+
+// A link of the person's in a folder of root's is not followed, as the kernel would not follow it
+// for root: naming the person changes nothing, and the refusal says so rather than asking for it.
+TEST_F(TwoUsers, ThePersonsLinkInAFolderOfRootsIsNotFollowed) {
+  wizardAsPerson(tree.path("volume/Users"));
+  const std::string via = tree.path("volume/private/tmp/Via");
+  const process_run::Result planted = process_run::run("/bin/ln", {"-s", personsCopy(), via},
+                                                       process_run::Options().withUser(kPerson));
+  ASSERT_EQ(planted.exitCode, 0) << planted.err;
+  ASSERT_EQ(::unlink(link().c_str()), 0);
+  ASSERT_EQ(
+      process_run::run("/bin/ln", {"-s", via, link()}, process_run::Options().withUser(kPerson))
+          .exitCode,
+      0);
+
+  const ProgramRun resolved = asRoot({"resolve", "--user", "nobody", "--format", "path"});
+  EXPECT_EQ(resolved.exitCode, 1);
+  EXPECT_EQ(resolved.err,
+            "installpane resolve: not trusted: a link on the target's way is owned by another user "
+            "than its folder's: \"" +
+                via +
+                "\"; its owner is \"nobody\" (uid 65534), the person named: a link of theirs is "
+                "followed only in a folder of theirs\n");
+  const ProgramRun placed = placeFor("nobody");
+  EXPECT_EQ(placed.exitCode, 1);
+  EXPECT_EQ(plugInFolders(tree.root()), std::vector<std::string>{});
 }
 
 TEST_F(TwoUsers, TheExamplePostInstallPassesThePersonOn) {
