@@ -390,9 +390,11 @@ TEST(Interruption, AReaderThatGoesAwayEndsTheRunWith141AndTheDemoLeavesNothing) 
     const std::string shown = ::testing::PrintToString(args);
     const std::string tmp = "tmp" + std::to_string(++run);
     tree.folder(tmp);
+    // The reader is gone before the first line comes: the demo's whole output fits into a pipe,
+    // so a reader that took some first could be outrun by a program that had written it all.
     const process_run::Result ended = runWith(
         args,
-        process_run::Options().withInput(process_run::Input::bytes(c.input)).withOutputUpTo(100),
+        process_run::Options().withInput(process_run::Input::bytes(c.input)).withOutputUpTo(0),
         {"TMPDIR=" + tree.path(tmp)});
     EXPECT_EQ(ended.exitCode, 141) << shown << ": " << process_run::describe(ended) << ended.err;
     const bool kept = args.back() == "--keep";
