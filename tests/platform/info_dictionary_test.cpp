@@ -1,6 +1,7 @@
 #include "platform/linux/info_dictionary.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -563,14 +564,20 @@ TEST(InfoDictionary, ValueTextsReadInLinearTime) {
       {"a long date", date, true},
       {"many short values", many, true},
   };
-  // The best of three: a busy machine stretches one read, never all three.
+  // The time this thread ran, the best of three: on a busy machine the short read fits into one
+  // turn on a processor while the long one waits for many, which the wall clock counts.
   const auto timed = [](const std::string& body, bool reads) {
     const std::string bytes = xml("<dict><key>V</key>" + body + "</dict>");
-    std::chrono::steady_clock::duration best = std::chrono::hours(1);
+    const auto ran = [] {
+      timespec now{};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    std::chrono::nanoseconds best = std::chrono::hours(1);
     for (int round = 0; round < 3; ++round) {
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = ran();
       const auto strings = parseInfoDictionary(bytes);
-      best = std::min(best, std::chrono::steady_clock::now() - start);
+      best = std::min(best, ran() - start);
       EXPECT_EQ(strings.has_value(), reads);
     }
     return best;
