@@ -14,7 +14,11 @@ bool namesOneFolder(std::string_view a, std::string_view b, platform::FileSystem
   // disk for each entry.
   const std::optional<platform::FolderIdentity> first = fileSystem.folderIdentity(std::string(a));
   const std::optional<platform::FolderIdentity> second = fileSystem.folderIdentity(std::string(b));
-  return !first || !second || *first == *second;
+  // Where case is ignored both spellings lead to the folder or neither does: one that leads to a
+  // folder where the other leads to none is another folder, also when someone moved theirs aside
+  // just long enough for a copy of root's to pass for it.
+  if (!first && !second) return true;
+  return first && second && *first == *second;
 }
 
 }  // namespace finder

@@ -65,9 +65,11 @@ TEST(InstallationListOnDisk, ACaseVariantIsListedOnceOnlyWhereItIsTheSameFolder)
     GTEST_SKIP() << root.path() << " is on a file system that ignores letter case";
   }
   std::filesystem::create_directories(root / "V/APPLICATIONS/Acme");
+  std::filesystem::create_directories(root / "V/Applications/Moved aside");
   ASSERT_EQ(::symlink("Applications", (root / "V/applications").c_str()), 0);
   const std::vector<std::string> listed = {root / "V/Applications/Acme",
-                                           root / "V/Applications/Gone"};
+                                           root / "V/Applications/Gone",
+                                           root / "V/APPLICATIONS/Moved aside"};
   const struct {
     const char* folder;
     bool listed;
@@ -76,6 +78,9 @@ TEST(InstallationListOnDisk, ACaseVariantIsListedOnceOnlyWhereItIsTheSameFolder)
       {"V/APPLICATIONS/Acme", false},  // another folder, nobody's in the attack
       {"V/applications/Acme", true},   // the same folder
       {"V/APPLICATIONS/Gone", true},   // no folder on either side: the text says
+      // A folder on one side only: the listed one is gone for now (nobody moved theirs aside
+      // while root browsed), and the real copy is another folder.
+      {"V/Applications/Moved aside", false},
       {"V/APPLICATIONS/Other", false},
   };
   for (const auto& c : cases) {

@@ -124,22 +124,24 @@ TEST(Browse, AcceptsByIdentityAndVersionWhateverThePackageType) {
 }
 
 // Where the file system tells case apart, a folder that differs from a listed one in case alone
-// is another folder (nobody's, in the attack this guards against) and is listed beside it; where
-// the two spellings lead to one folder it is already listed.
+// is another folder (nobody's, in the attack this guards against) and is listed beside it, also
+// while nobody has theirs moved aside; where the two spellings lead to one folder it is already
+// listed.
 TEST(Browse, AFolderThatDiffersInCaseAloneIsAlreadyListedOnlyWhereItIsTheSameFolder) {
   const struct {
     const char* name;
-    platform::FolderIdentity variant;
+    std::optional<platform::FolderIdentity> variant;  // none: no folder there when browsing
     bool added;
   } cases[] = {
-      {"another folder", {1, 2}, true},
-      {"the same folder", {1, 1}, false},
+      {"another folder", platform::FolderIdentity{1, 2}, true},
+      {"another folder, moved aside for the moment", std::nullopt, true},
+      {"the same folder", platform::FolderIdentity{1, 1}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PaneFixture f;
-    f.fileSystem.folderIdentities = {{"/V/Applications/Acme", {1, 1}},
-                                     {"/V/APPLICATIONS/Acme", c.variant}};
+    f.fileSystem.folderIdentities = {{"/V/Applications/Acme", {1, 1}}};
+    if (c.variant) f.fileSystem.folderIdentities["/V/APPLICATIONS/Acme"] = *c.variant;
     f.reader.add(application("/V/Applications/Acme/InDesign.app"));
     f.reader.add(application("/V/APPLICATIONS/Acme/InDesign.app"));
     f.browseTo("/V/APPLICATIONS/Acme/InDesign.app");

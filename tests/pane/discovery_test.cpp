@@ -300,20 +300,24 @@ TEST_F(Discovery, EnteringAgainForTheSameVolumeInOtherLetterCaseKeepsEverything)
 }
 
 // The volume kept is the folder chosen: a destination that differs in case alone is another
-// volume where it leads to another folder, and the same one where it leads to the same folder.
+// volume where it leads to another folder, also once the first has been renamed away, and the
+// same one where it leads to the same folder.
 TEST(DiscoveryCases, ADestinationThatDiffersInCaseAloneIsKeptOnlyWhereItIsTheSameFolder) {
   const struct {
     const char* name;
+    std::optional<platform::FolderIdentity> first;  // none: no folder there by now
     platform::FolderIdentity other;
     bool kept;
   } cases[] = {
-      {"another folder", {1, 2}, false},
-      {"the same folder", {1, 1}, true},
+      {"another folder", platform::FolderIdentity{1, 1}, {1, 2}, false},
+      {"another folder, the first renamed away", std::nullopt, {1, 2}, false},
+      {"the same folder", platform::FolderIdentity{1, 1}, {1, 1}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PaneFixture f;
-    f.fileSystem.folderIdentities = {{"/x/Vol", {1, 1}}, {"/x/VOL", c.other}};
+    f.fileSystem.folderIdentities = {{"/x/VOL", c.other}};
+    if (c.first) f.fileSystem.folderIdentities["/x/Vol"] = *c.first;
     f.discover({"/A/InDesign.app"}, "/x/Vol");
     f.enter("/x/VOL");
     EXPECT_EQ(f.queries.latest()->starts, c.kept ? 1 : 2);

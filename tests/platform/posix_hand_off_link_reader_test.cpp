@@ -93,6 +93,27 @@ TEST_F(SwappedFolders, HiddenFoldersAndLinksInTheFolderAreNotRead) {
                                             tree.path("installation/B.app")}));
 }
 
+// A bundle listed and then swapped for a link, here to one the rules would take, is not read
+// through it: another user who may add to a sticky installation folder could otherwise have a
+// bundle of root's elsewhere stand for one of the folder's own.
+TEST_F(SwappedFolders, ABundleSwappedForALinkAfterTheListingIsNotRead) {
+  bool swapped = false;
+  const platform::HandOffLinkReading reading =
+      reader.read(place(), rules([&](const BundleFacts& facts) {
+                    if (!swapped) {
+                      swapped = std::rename(tree.path("installation/B.app").c_str(),
+                                            tree.path("moved").c_str()) == 0 &&
+                                ::symlink(tree.path("other/B.app").c_str(),
+                                          tree.path("installation/B.app").c_str()) == 0;
+                    }
+                    return facts.version == "11000";
+                  }));
+  ASSERT_TRUE(swapped);
+  EXPECT_FALSE(reading.distrust);
+  ASSERT_EQ(reading.bundles.size(), 1u);
+  EXPECT_EQ(reading.bundles[0].bundlePath, tree.path("installation/A.app"));
+}
+
 // ".." at the root stays at the root, as the kernel resolves it, in the link's target and in the
 // target of a link on the way.
 TEST_F(SwappedFolders, DotDotAtTheRootStaysThere) {
