@@ -280,10 +280,11 @@ int LineEditor::completeTyped() {
   const PathCompletion completion = completePath(std::string_view(typed).substr(0, point),
                                                  completion_->startFolder, completion_->quoting);
   if (!completion.insertion.empty()) {
-    // libedit draws the line again as if the cursor stood where the prompt begins.
+    // Erased from where the prompt begins, rows above the one typed on included, so the whole
+    // prompt is drawn again: libedit would draw only its last row.
     eraseShownLine();
     rl_insert_text(completion.insertion.c_str());
-    rl_forced_update_display();
+    showPromptAndLine(wholePrompt_);
   } else if (!completion.choices.empty()) {
     std::vector<std::string> shown;
     for (const std::string& choice : completion.choices) shown.push_back(shownText(choice));

@@ -1100,6 +1100,36 @@ TEST_P(TerminalCompletion, ListsEveryMatchEscapedAndInsertsWhatOpensTheFolder) {
 INSTANTIATE_TEST_SUITE_P(Widths, TerminalCompletion, ::testing::Values(50, 80),
                          [](const auto& info) { return std::to_string(info.param); });
 
+// A prompt wider than the terminal takes rows of its own above the one typed on: a completion
+// draws that row again and leaves every row above it as it was.
+TEST_F(TerminalWizard, ACompletionUnderAWrappedPromptKeepsTheRowsAboveIt) {
+  constexpr unsigned short kNarrow = 40;
+  tree.bundle("search/A/InDesign.app")
+      .bundle("volume/Applications/" + profile::folderName() + "/" + profile::folderName() +
+              ".app");
+  TerminalSession session({"run", "--target", volume(), "--search-root", searchRoot()}, kNarrow);
+  ASSERT_TRUE(session.waitFor("c continue")) << session.output();
+  session.type("c\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("b\r");
+  ASSERT_TRUE(session.waitFor("cancels): ")) << session.output();
+  const std::vector<std::string> before = session.screen(kNarrow);
+  ASSERT_GE(before.size(), 2u);
+  ASSERT_EQ(before.back(), "cancels): ") << "the prompt no longer wraps at this width";
+
+  session.type(profile::folderName().substr(0, 3) + "\t");
+  ASSERT_TRUE(session.waitForShown("cancels): " + profile::folderName() + "/", kNarrow))
+      << session.output();
+  const std::vector<std::string> after = session.screen(kNarrow);
+  ASSERT_EQ(after.size(), before.size()) << session.output();
+  EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, after.begin())) << session.output();
+  EXPECT_EQ(after.back(), "cancels): " + profile::folderName() + "/");
+  session.type("\x15\r");
+  ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
+  session.type("q\r");
+  EXPECT_EQ(session.exitCode(), 3);
+}
+
 // At the destination's prompt, too, a folder completes with its slash.
 TEST_F(TerminalWizard, TheDestinationCompletesAFolderWithItsSlash) {
   tree.folder("Disks/Studio Volume/Applications");
