@@ -46,15 +46,126 @@ std::string oneLineUsage(const Subcommand& subcommand) {
   return fill(tr("usage: %s"), {line});
 }
 
-// text wrapped to width columns, each line after the first indented by indent columns.
+// The fewest columns a text beside its indent is wrapped to.
+constexpr std::size_t kLeastTextColumns = 20;
+
+// Where the later lines of a usage or a table's row start: at preferred columns, or, on a
+// terminal too narrow for the widest word there, at a few.
+std::size_t hangingIndent(std::size_t preferred, std::size_t widest, std::size_t width) {
+  constexpr std::size_t kNarrowIndent = 4;
+  return preferred + widest <= width ? preferred : std::min(preferred, kNarrowIndent);
+}
+
+// The paths a help text names (VOL/private/tmp/…, $XDG_STATE_HOME/…): the runs of the characters
+// that make them up that hold a slash.
+std::vector<std::string> pathsNamedIn(std::string_view text) {
+  const auto inPath = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("$_./~-").find(c) != std::string_view::npos;
+  };
+  std::vector<std::string> paths;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at;
+    while (end < text.size() && inPath(text[end])) ++end;
+    const std::string_view run = text.substr(at, end - at);
+    if (run.find('/') != std::string_view::npos) paths.emplace_back(run);
+    at = end == at ? at + 1 : end;
+  }
+  return paths;
+}
+
+// text wrapped to width columns, each line after the first indented by indent columns; a path
+// in it broken, where it must be, only after a slash.
 void appendHanging(std::string& out, std::string_view text, std::size_t indent) {
   const std::size_t width = helpWidth();
-  const std::vector<std::string> lines = wrapText(text, width > indent + 20 ? width - indent : 20);
+  const std::vector<std::string> lines =
+      wrapText(text, width > indent + kLeastTextColumns ? width - indent : kLeastTextColumns,
+               pathsNamedIn(text));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out.append(indent, ' ');
     out += lines[i];
     out += '\n';
   }
+}
+
+// Rows of a label and its text: the texts in a column beside the labels, or under each label
+// where that column would leave them too little room.
+void appendTable(std::string& out, const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, displayWidth(row.first));
+  const bool beside = width + 4 + kLeastTextColumns <= helpWidth();
+  const std::size_t indent = beside ? width + 4 : 6;
+  for (const auto& [label, text] : rows) {
+    out += "  " + label;
+    if (beside) {
+      out.append(width + 2 - displayWidth(label), ' ');
+    } else {
+      out += '\n';
+      out.append(indent, ' ');
+    }
+    appendHanging(out, text, indent);
+  }
+}
+
+// "usage: HEAD WORD...", broken before a word where it would pass width columns; later lines
+// start under the first word, wherever the language puts "usage:".
+std::string usageText(const std::string& head, std::span<const std::string> words,
+                      std::size_t width) {
+  std::string text = fill(tr("usage: %s"), {head});
+  const std::size_t at = text.find(head);
+  std::size_t widest = 0;
+  for (const std::string& word : words) widest = std::max(widest, word.size());
+  const std::size_t indent = hangingIndent(
+      displayWidth(std::string_view(text).substr(0, at == std::string::npos ? 0 : at)) +
+          head.size() + 1,
+      widest, width);
+  std::size_t column = displayWidth(text);
+  for (const std::string& word : words) {
+    if (column + 1 + word.size() > width && column > indent) {
+      text += '\n';
+      text.append(indent, ' ');
+      column = indent;
+    } else {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+  }
+  return text;
+}
+
+// A command line in lines of at most width columns where it can be: whole when it fits, else
+// broken at spaces outside quotes, each line but the last ending in " \\", so that a shell given
+// the lines runs the one command.
+std::vector<std::string> commandLines(std::string_view command, std::size_t width) {
+  constexpr std::string_view kGoesOn = " \\";
+  constexpr std::string_view kIndent = "  ";
+  if (displayWidth(command) <= width) return {std::string(command)};
+  std::vector<std::string> words(1);
+  char quote = '\0';
+  for (const char c : command) {
+    if (quote == '\0' && c == ' ') {
+      if (!words.back().empty()) words.emplace_back();
+      continue;
+    }
+    if (c == quote) {
+      quote = '\0';
+    } else if (quote == '\0' && (c == '\'' || c == '"')) {
+      quote = c;
+    }
+    words.back() += c;
+  }
+  std::vector<std::string> lines{words.front()};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (displayWidth(lines.back()) + 1 + displayWidth(words[i]) + kGoesOn.size() > width) {
+      lines.back() += kGoesOn;
+      lines.push_back(std::string(kIndent) + words[i]);
+    } else {
+      lines.back() += ' ' + words[i];
+    }
+  }
+  return lines;
 }
 
 const Option* optionNamed(const Subcommand& subcommand, std::string_view name) {
@@ -129,27 +240,7 @@ std::optional<std::int64_t> Arguments::value(const NumberOption& option) const {
 
 std::string usageLine(const Subcommand& subcommand, std::size_t width) {
   const std::vector<std::string> words = usageWords(subcommand);
-  const std::string head = "installpane " + words[0];
-  std::string text = fill(tr("usage: %s"), {head});
-  // Later lines start under the subcommand's first option, wherever the language puts "usage:".
-  const std::size_t at = text.find(head);
-  const std::size_t indent =
-      displayWidth(std::string_view(text).substr(0, at == std::string::npos ? 0 : at)) +
-      head.size() + 1;
-  std::size_t column = displayWidth(text);
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (column + 1 + words[i].size() > width && column > indent) {
-      text += '\n';
-      text.append(indent, ' ');
-      column = indent;
-    } else {
-      text += ' ';
-      ++column;
-    }
-    text += words[i];
-    column += words[i].size();
-  }
-  return text;
+  return usageText("installpane " + words[0], std::span(words).subspan(1), width);
 }
 
 std::string subcommandHelp(const Subcommand& subcommand) {
@@ -163,37 +254,38 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     rows.emplace_back("--", fill(tr("what follows is a %s even when it starts with -"),
                                  {subcommand.operands.noun}));
   }
-  std::size_t width = 0;
-  for (const auto& row : rows) width = std::max(width, row.first.size());
-  for (const auto& [label, help] : rows) {
-    text += "  " + label;
-    text.append(width + 2 - label.size(), ' ');
-    appendHanging(text, help, width + 4);
-  }
-  // The example whole, to be copied: on a line of its own when it does not fit beside its label.
-  const std::string example =
-      finder::withDisplayName(subcommand.example, finder::builtInPane().app.appDisplayName);
-  for (const std::string& line :
-       wrapText(fill(tr("example: %s"), {example}), helpWidth(), {example}))
+  appendTable(text, rows);
+  // The example whole, to be copied: on a line of its own when it does not fit beside its label,
+  // on lines the shell joins again when it does not fit on one.
+  const std::vector<std::string> example = commandLines(
+      finder::withDisplayName(subcommand.example, finder::builtInPane().app.appDisplayName),
+      helpWidth());
+  std::string joined;
+  for (const std::string& line : example) joined += (joined.empty() ? "" : "\n") + line;
+  for (const std::string& line : wrapText(fill(tr("example: %s"), {joined}), helpWidth(), example))
     text += line + '\n';
   return text;
 }
 
 std::string programHelp(std::span<const Subcommand> subcommands) {
-  const std::string usage = fill(tr("usage: %s"), {"installpane SUBCOMMAND [ARG...]"});
-  const std::size_t at = usage.find("installpane");
-  const std::string indent(displayWidth(std::string_view(usage).substr(0, at)), ' ');
-  std::string text = usage + "\n" + indent + "installpane help [SUBCOMMAND]\n" + indent +
-                     "installpane SUBCOMMAND --help\n" + indent + "installpane --version\n\n" +
-                     tr("Subcommands:") + "\n";
-  std::size_t width = 0;
-  for (const Subcommand& subcommand : subcommands) width = std::max(width, subcommand.name.size());
-  for (const Subcommand& subcommand : subcommands) {
-    text += "  ";
-    text += subcommand.name;
-    text.append(width + 2 - subcommand.name.size(), ' ');
-    appendHanging(text, tr(subcommand.summary), width + 4);
-  }
+  const std::string head = "installpane SUBCOMMAND";
+  const std::string usage = fill(tr("usage: %s"), {head});
+  const std::vector<std::string> others{"installpane help [SUBCOMMAND]",
+                                        "installpane SUBCOMMAND --help", "installpane --version"};
+  std::size_t widest = 0;
+  for (const std::string& other : others) widest = std::max(widest, other.size());
+  // The other forms start under the first, unless the terminal is too narrow for that.
+  const std::string indent(
+      hangingIndent(displayWidth(std::string_view(usage).substr(0, usage.find(head))), widest,
+                    helpWidth()),
+      ' ');
+  std::string text = usageText(head, std::vector<std::string>{"[ARG...]"}, helpWidth()) + "\n";
+  for (const std::string& other : others) text += indent + other + "\n";
+  text += "\n" + std::string(tr("Subcommands:")) + "\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Subcommand& subcommand : subcommands)
+    rows.emplace_back(std::string(subcommand.name), tr(subcommand.summary));
+  appendTable(text, rows);
   text += '\n';
   appendHanging(text,
                 tr("Exit status: 0 finished, 1 output not written, 2 usage error, 3 cancelled by "

@@ -1342,35 +1342,59 @@ TEST_F(TerminalWizard, APathInAMessageBreaksOnlyAfterItsSlashes) {
 
 // installpane help fits the terminal it is shown on, every word whole.
 TEST(TerminalHelp, FitsTheTerminalWithEveryWordWhole) {
-  for (const char* command : {"run", "place", "resolve", "demo"}) {
-    SCOPED_TRACE(command);
-    const auto linesAt = [&](unsigned short columns) {
-      TerminalSession session({"help", command}, columns);
-      session.readToEnd();
-      EXPECT_EQ(session.exitCode(), 0);
-      std::vector<std::string> lines;
-      const std::string& output = session.output();
-      for (std::size_t at = 0; at < output.size();) {
-        const std::size_t end = std::min(output.find("\r\n", at), output.size());
-        lines.push_back(output.substr(at, end - at));
-        at = end + 2;
+  // 40 columns leave the option texts no room beside their labels, nor a usage's later lines
+  // under its first option; Russian's "usage:" is the longest.
+  const struct {
+    unsigned short columns;
+    const char* language;
+  } terminals[] = {{80, "en"}, {40, "en"}, {40, "ru"}, {40, "ja"}};
+  // Not a structured binding: clang 14's lambdas cannot capture one.
+  for (const auto& terminal : terminals) {
+    const unsigned short columns = terminal.columns;
+    const std::string language = terminal.language;
+    for (const char* command : {"", "run", "place", "resolve", "demo"}) {
+      SCOPED_TRACE(std::to_string(columns) + " " + language + " help " + command);
+      const auto linesAt = [&](unsigned short width) {
+        std::vector<std::string> args{"help"};
+        if (*command != '\0') args.emplace_back(command);
+        TerminalSession session(args, width, {{"LANGUAGE", language}});
+        session.readToEnd();
+        EXPECT_EQ(session.exitCode(), 0);
+        std::vector<std::string> lines;
+        const std::string& output = session.output();
+        for (std::size_t at = 0; at < output.size();) {
+          const std::size_t end = std::min(output.find("\r\n", at), output.size());
+          lines.push_back(output.substr(at, end - at));
+          at = end + 2;
+        }
+        return lines;
+      };
+      const std::vector<std::string> narrow = linesAt(columns);
+      const std::vector<std::string> wide = linesAt(kWideTerminal);
+      EXPECT_GT(narrow.size(), wide.size());
+      std::vector<std::string> narrowWords, wideWords;
+      // A path may break after a slash, and the example command where the shell joins its lines.
+      for (const std::string& line : narrow) {
+        EXPECT_LE(host::displayWidth(line), columns) << line;
+        std::istringstream in(line);
+        for (std::string word; in >> word;) {
+          if (word == "\\") continue;
+          if (!narrowWords.empty() && narrowWords.back().ends_with('/')) {
+            narrowWords.back() += word;
+          } else {
+            narrowWords.push_back(word);
+          }
+        }
       }
-      return lines;
-    };
-    const std::vector<std::string> narrow = linesAt(80);
-    const std::vector<std::string> wide = linesAt(kWideTerminal);
-    EXPECT_GT(narrow.size(), wide.size());
-    std::vector<std::string> narrowWords, wideWords;
-    for (const std::string& line : narrow) {
-      EXPECT_LE(host::displayWidth(line), 80u) << line;
-      std::istringstream in(line);
-      for (std::string word; in >> word;) narrowWords.push_back(word);
+      for (const std::string& line : wide) {
+        std::istringstream in(line);
+        for (std::string word; in >> word;) wideWords.push_back(word);
+      }
+      // Japanese breaks between its characters, where no space tells the words apart.
+      if (language != "ja") {
+        EXPECT_EQ(narrowWords, wideWords);
+      }
     }
-    for (const std::string& line : wide) {
-      std::istringstream in(line);
-      for (std::string word; in >> word;) wideWords.push_back(word);
-    }
-    EXPECT_EQ(narrowWords, wideWords);
   }
 }
 
