@@ -281,7 +281,9 @@ std::string programHelp(std::span<const Subcommand> subcommands) {
       ' ');
   std::string text = usageText(head, std::vector<std::string>{"[ARG...]"}, helpWidth()) + "\n";
   for (const std::string& other : others) text += indent + other + "\n";
-  text += "\n" + std::string(tr("Subcommands:")) + "\n";
+  text += '\n';
+  text += tr("Subcommands:");
+  text += '\n';
   std::vector<std::pair<std::string, std::string>> rows;
   for (const Subcommand& subcommand : subcommands)
     rows.emplace_back(std::string(subcommand.name), tr(subcommand.summary));
