@@ -218,7 +218,8 @@ TEST(GuiCommandTest, AnXServerThatGoesAwayLeavesNothingBehind) {
   tests::BundleTree tree;
   tree.folder("tmp");
   // Xvfb names the display it took on its standard output.
-  process_run::Session server("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+  process_run::Session server("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"},
+                              process_run::Options().withLimit(std::chrono::seconds(30)));
   ASSERT_EQ(server.failure(), "");
   const std::optional<std::string> display = server.nextLine(std::chrono::seconds(10));
   ASSERT_TRUE(display) << server.err();
@@ -242,7 +243,9 @@ TEST(GuiCommandTest, AnXServerThatGoesAwayLeavesNothingBehind) {
   ASSERT_EQ(made(), 2) << "the demo computer and the runtime folder" << demo.out();
   // Time for the window to show, so that Qt is in its event loop when the server goes.
   ::usleep(500000);
-  server.stop();
+  // Shut down, not killed: a killed server leaves its socket in /tmp/.X11-unix.
+  ::kill(server.pid(), SIGTERM);
+  server.finish();
 
   const process_run::Result ended = demo.finish();
   EXPECT_FALSE(ended.timedOut) << ended.out;
