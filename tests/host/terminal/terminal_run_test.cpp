@@ -473,9 +473,11 @@ TEST_F(TerminalWizard, TheLogsLinesGoWhereTheSummarySaysAndNotOntoTheScreen) {
     std::vector<std::string> args{"run", "--target", tree.path(target), "--search-root",
                                   searchRoot()};
     args.insert(args.end(), c.log.begin(), c.log.end());
+    // Each log file is new: the session's state folder is its own, and the chosen file is taken
+    // away before the run can open it, never from under it.
+    if (!c.log.empty() && !c.onScreen) std::filesystem::remove(chosen);
     TerminalSession session(args);
     const std::string file = c.log.empty() ? session.logFile() : c.onScreen ? "" : chosen;
-    std::filesystem::remove(file.empty() ? tree.path("nothing") : file);
     ASSERT_TRUE(session.waitFor("q quit\r\n> ")) << session.output();
     session.type("c\r");
     ASSERT_TRUE(session.waitFor("1 choose")) << session.output();
