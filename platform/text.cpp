@@ -325,14 +325,7 @@ bool isPlainAscii(std::string_view text) {
 }  // namespace
 
 void forEachShownPiece(std::string_view text, const std::function<void(const ShownPiece&)>& each) {
-  // A space that begins or ends a name draws nothing that tells it from no space there: the
-  // folders "X" and "X " were listed alike.
-  const std::size_t firstNotSpace = text.find_first_not_of(' ');
-  const std::size_t edgeSpacesEnd =
-      firstNotSpace == std::string_view::npos ? text.size() : firstNotSpace;
-  const std::size_t edgeSpacesStart =
-      firstNotSpace == std::string_view::npos ? 0 : text.find_last_not_of(' ') + 1;
-  if (isPlainAscii(text) && edgeSpacesEnd == 0 && edgeSpacesStart == text.size()) {
+  if (isPlainAscii(text)) {
     if (!text.empty()) each({ShownPiece::Kind::kKept, text, 0});
     return;
   }
@@ -366,11 +359,6 @@ void forEachShownPiece(std::string_view text, const std::function<void(const Sho
       continue;
     }
     const auto character = static_cast<char32_t>(c);
-    const auto at = static_cast<std::size_t>(start);
-    if (c == ' ' && (at < edgeSpacesEnd || at >= edgeSpacesStart)) {
-      escape(ShownPiece::Kind::kCharacter, start, i, character);
-      continue;
-    }
     const bool mark = (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
     if (!isActingCharacter(character)) {
       const bool alone = mark && !markHasBase;
@@ -400,7 +388,16 @@ std::string visiblyEscaped(std::string_view text) {
   };
   std::string out;
   out.reserve(text.size());
-  forEachShownPiece(text, [&](const ShownPiece& piece) {
+  // A space that begins or ends a name draws nothing that tells it from no space there: the
+  // folders "X" and "X " were listed alike. Between JSON's quotes, or inside a typed line, it
+  // shows.
+  const std::size_t firstNotSpace = text.find_first_not_of(' ');
+  const std::size_t leading = firstNotSpace == std::string_view::npos ? text.size() : firstNotSpace;
+  const std::size_t trailing =
+      firstNotSpace == std::string_view::npos ? 0 : text.size() - 1 - text.find_last_not_of(' ');
+  for (std::size_t i = 0; i < leading; ++i) octal(out, ' ');
+  const std::string_view middle = text.substr(leading, text.size() - leading - trailing);
+  forEachShownPiece(middle, [&](const ShownPiece& piece) {
     if (piece.kind == ShownPiece::Kind::kKept) {
       for (const char c : piece.bytes) {
         if (c == '\\') out += '\\';
@@ -426,6 +423,7 @@ std::string visiblyEscaped(std::string_view text) {
       out += digits;
     }
   });
+  for (std::size_t i = 0; i < trailing; ++i) octal(out, ' ');
   return out;
 }
 

@@ -72,8 +72,8 @@ void forEachShownPiece(std::string_view text, const std::function<void(const Sho
 // \v \f \r by name, any other control below 0x80 and DEL as three octal digits (\033, \177),
 // the other characters forEachShownPiece escapes as \u and four hex digits (\u202e, \u200b), or \U
 // and eight beyond the first plane (\U000e0020), each byte that is not part of valid UTF-8 as three
-// octal digits (\377), and a backslash as \\, so that the shown text cannot be mistaken for
-// another name. The rest is kept as it is.
+// octal digits (\377), a space that begins or ends text as \040, and a backslash as \\, so that
+// the shown text cannot be mistaken for another name. The rest is kept as it is.
 std::string visiblyEscaped(std::string_view text);
 
 // What an escape of visiblyEscaped's at the start of text stands for, so that a name typed as it is

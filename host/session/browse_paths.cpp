@@ -74,11 +74,6 @@ std::string typedRest(std::string_view whole, std::size_t from, Quoting quoting,
     const auto start = static_cast<std::size_t>(piece.bytes.data() - whole.data());
     const std::size_t end = start + piece.bytes.size();
     if (end <= from) return;
-    // The line's own edges are seen to below; the completed text's end is no name's end.
-    if (piece.kind == platform::ShownPiece::Kind::kCharacter && piece.character == ' ') {
-      out += ' ';
-      return;
-    }
     if (piece.kind == platform::ShownPiece::Kind::kKept) {
       const std::string_view rest = piece.bytes.substr(from > start ? from - start : 0);
       // A character the text before ends inside of: its last bytes, each as a byte.

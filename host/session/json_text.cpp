@@ -50,11 +50,7 @@ void appendText(std::string& out, std::string_view text) {
         appendEscape(out, 0xDC00u + piece.character);
         break;
       case platform::ShownPiece::Kind::kCharacter:
-        // A space at a name's edge is seen between the quotes.
-        if (piece.character == ' ') {
-          out += ' ';
-        } else if (const char named = shortEscape(static_cast<UChar32>(piece.character));
-                   named != '\0') {
+        if (const char named = shortEscape(static_cast<UChar32>(piece.character)); named != '\0') {
           out += '\\';
           out += named;
         } else if (piece.character > 0xFFFF) {
